@@ -1,0 +1,83 @@
+#pragma once
+#include "core/BaseBehaviour.h"
+#include "core/utils/TypeName.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Runtime.h"
+
+namespace VTCore::Utils {
+
+/// Single-instance component. T derives from MonoSingleton<T> and is reached through
+/// T::Instance(). A derived Awake must call MonoSingleton<T>::Awake() first.
+///
+/// Per type there is one stored instance (weak: a destroyed instance reads as absent), an
+/// initialised flag and a quitting flag. Init and the survive-scene-loads marking happen once
+/// per type for the whole run, even if the first instance is destroyed later.
+template <class T>
+class MonoSingleton : public BaseBehaviour {
+public:
+    static T* Instance() {
+        if (T* live = s_instance.Get(); live && !live->IsDestroying()) return live;
+        if (s_quitting || engine::Application::isQuitting()) return nullptr;
+        T* found = engine::FindObjectOfType<T>();
+        if (found) {
+            s_instance = found;
+        } else {
+            engine::GameObject* go = engine::GameObject::Create(FullTypeName<T>());
+            go->isTemporary = true;
+            // Its Awake stores it and runs the first-time step.
+            found = go->AddComponent<T>();
+            s_instance = found;
+        }
+        FirstTimeSetup();
+        return s_instance.Get();
+    }
+
+    /// Whether a live instance is stored, without creating one.
+    static bool HasInstance() {
+        T* live = s_instance.Get();
+        return live && !live->IsDestroying();
+    }
+
+    void Awake() override {
+        T* live = s_instance.Get();
+        if (live && live != static_cast<T*>(this) && !live->IsDestroying()) {
+            // A second instance removes itself (the component, not its object).
+            engine::Destroy(this);
+            return;
+        }
+        s_instance = static_cast<T*>(this);
+        FirstTimeSetup();
+    }
+
+    void OnApplicationQuit() override { s_quitting = true; }
+
+    /// Called once per type, the first time an instance is established.
+    virtual void Init() {}
+
+    /// Test support: forget every per-type flag (a new "run").
+    static void ResetForTests() {
+        s_instance.Reset();
+        s_initialised = false;
+        s_quitting = false;
+    }
+
+protected:
+    /// Types whose instance must not outlive its scene override this to return false.
+    virtual bool SurvivesSceneLoads() const { return true; }
+
+private:
+    static void FirstTimeSetup() {
+        if (s_initialised) return;
+        T* inst = s_instance.Get();
+        if (!inst) return;
+        s_initialised = true;
+        if (inst->SurvivesSceneLoads()) engine::DontDestroyOnLoad(inst->gameObject());
+        inst->Init();
+    }
+
+    static inline engine::Ref<T> s_instance;
+    static inline bool s_initialised = false;
+    static inline bool s_quitting = false;
+};
+
+} // namespace VTCore::Utils

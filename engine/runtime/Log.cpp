@@ -1,0 +1,69 @@
+#include "engine/runtime/Log.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+struct LogState {
+    FILE* file = nullptr;
+    bool toStderr = true;
+    int nextId = 1;
+    std::vector<std::pair<int, Debug::Sink>> sinks;
+    ~LogState() {
+        if (file) std::fclose(file);
+    }
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+} // namespace
+
+void Debug::Log(const std::string& line) { Write(LogLevel::Info, line); }
+void Debug::LogWarning(const std::string& line) { Write(LogLevel::Warning, line); }
+void Debug::LogError(const std::string& line) { Write(LogLevel::Error, line); }
+
+void Debug::Write(LogLevel level, const std::string& line) {
+    LogState& s = State();
+    if (s.toStderr) {
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (s.file) {
+        std::fputs(line.c_str(), s.file);
+        std::fputc('\n', s.file);
+        std::fflush(s.file);
+    }
+    // Copy: a sink may add or remove sinks while being called.
+    auto sinks = s.sinks;
+    for (auto& [id, sink] : sinks) sink(level, line);
+}
+
+bool Debug::SetLogFile(const std::string& path) {
+    LogState& s = State();
+    if (s.file) std::fclose(s.file);
+    s.file = std::fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+void Debug::SetStderrEnabled(bool enabled) { State().toStderr = enabled; }
+
+int Debug::AddSink(Sink sink) {
+    LogState& s = State();
+    int id = s.nextId++;
+    s.sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Debug::RemoveSink(int id) {
+    auto& v = State().sinks;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == id) {
+            v.erase(it);
+            return;
+        }
+}
+
+} // namespace engine

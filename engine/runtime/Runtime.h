@@ -1,0 +1,170 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Coroutine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+/// A back end that takes part in the frame (physics, rendering, UI, audio, input).
+/// Called in registration order at the points named.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    /// Start of the frame, before any game code (input polling, UI hit tests).
+    virtual void OnFrameBegin() {}
+    /// After FixedUpdate of every component, once per physics step.
+    virtual void OnFixedStep(float /*dt*/) {}
+    /// After LateUpdate (drawing).
+    virtual void OnRender() {}
+    /// After destroyed objects were freed.
+    virtual void OnFrameEnd() {}
+    /// Before the object's components are torn down.
+    virtual void OnObjectDestroying(GameObject* /*go*/) {}
+};
+
+/// The scheduler and owner of all scene objects. One per process.
+class Runtime {
+public:
+    static Runtime& Get();
+
+    /// Runs one frame of dt game seconds. The order, written down once:
+    ///   1. clock; subsystems' frame begin (input)
+    ///   2. pending Start calls
+    ///   3. fixed steps at Time::fixedDeltaTime from an accumulator: FixedUpdate of every
+    ///      component, then subsystems' fixed step (kinematic sync, physics, triggers)
+    ///   4. pending Start calls (components created during the fixed steps)
+    ///   5. Update
+    ///   6. staged sequences (coroutines)
+    ///   7. LateUpdate
+    ///   8. subsystems' render
+    ///   9. end of frame: delayed and queued destruction, finished scene unloads,
+    ///      subsystems' frame end
+    void Tick(float dt);
+
+    void AddSubsystem(Subsystem* s);
+    void RemoveSubsystem(Subsystem* s);
+
+    /// Broadcasts OnApplicationPause to every component that overrides it.
+    void SetApplicationPaused(bool paused);
+    void SetApplicationFocused(bool focused);
+    /// Broadcasts OnApplicationQuit (once) and sets Application::isQuitting.
+    void Quit();
+    /// Destroys every object and scene at once and clears all queues (process end, tests).
+    void Clear();
+
+    /// Every live object not queued for destruction, in creation order.
+    std::vector<GameObject*> AllObjects() const;
+    /// Components of type T on active objects in loaded scenes, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& go : m_objects)
+            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()))
+                for (auto& c : go->m_components)
+                    if (!c->m_destroying)
+                        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& go : m_objects)
+            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()))
+                for (auto& c : go->m_components)
+                    if (!c->m_destroying)
+                        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    GameObject* Find(const std::string& name) const;
+
+    /// While suspended, new components do not run Awake/OnEnable; the content loader builds a
+    /// whole tree this way and then calls ActivateTree so references are set before Awake.
+    void SuspendActivation() { ++m_activationSuspended; }
+    void ResumeActivation() { --m_activationSuspended; }
+    void ActivateTree(GameObject* root);
+
+    size_t ScheduledCount(HookBits hook) const;
+    int RunningCoroutineCount() const;
+
+    // Internal (used by GameObject, Component, SceneManager).
+    GameObject* NewObject(const std::string& name, Transform* parent, Scene* scene);
+    void OnComponentAttached(Component* c);
+    void OnEnabledChanged(Component* c);
+    void OnActiveChanged(GameObject* go, bool wasActive);
+    void QueueDestroy(Object* o, double atTime);
+    void MarkDestroying(GameObject* go);
+    CoroutineId StartCoroutine(Component* owner, Coroutine&& routine);
+    void StopCoroutine(Component* owner, CoroutineId id);
+    void StopCoroutines(Component* owner);
+    Scene* CreateScene(const std::string& name);
+    Scene* DontDestroyScene();
+    Scene* activeScene() const { return m_activeScene; }
+    void SetActiveScene(Scene* s) { m_activeScene = s; }
+    std::vector<std::unique_ptr<Scene>>& scenes() { return m_scenes; }
+    void QueueUnload(Scene* s, std::shared_ptr<AsyncOperation> op);
+    Scene* buildingScene() const { return m_buildingScene; }
+    void SetBuildingScene(Scene* s) { m_buildingScene = s; }
+    int RootIndexOf(const GameObject* go) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+
+private:
+    Runtime() = default;
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void Schedule(Component* c);
+    void Unschedule(Component* c);
+    void RunStarts();
+    void RunHook(int hookIndex);
+    void RunCoroutines();
+    void EndOfFrame();
+    void DestroyNow(Object* o);
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void Compact(int hookIndex);
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    bool m_objectsDirty = false;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_activeScene = nullptr;
+    Scene* m_buildingScene = nullptr;
+    std::vector<Component*> m_hooks[SCHEDULED_HOOK_COUNT];
+    bool m_hookDirty[SCHEDULED_HOOK_COUNT] = {};
+    int m_iterating[SCHEDULED_HOOK_COUNT] = {};
+    std::vector<Ref<Component>> m_startQueue;
+    struct Pending {
+        Handle handle;
+        double time;
+    };
+    std::vector<Pending> m_destroyQueue;
+    std::vector<Pending> m_delayedDestroy;
+    struct Unload {
+        Scene* scene;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    std::vector<Unload> m_unloads;
+    struct Run {
+        std::unique_ptr<CoroutineRun> run;
+        Ref<Component> owner;
+    };
+    std::vector<Run> m_coroutines;
+    uint64_t m_nextCoroutineId = 1;
+    std::vector<Subsystem*> m_subsystems;
+    int m_activationSuspended = 0;
+    double m_fixedAccumulator = 0.0;
+    bool m_quitSent = false;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Get().FindObjectsOfType<T>(includeInactive);
+}
+
+} // namespace engine

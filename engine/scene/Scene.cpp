@@ -1,0 +1,141 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+namespace {
+SceneSource* s_source = nullptr;
+int s_nextListener = 1;
+std::vector<std::pair<int, SceneManager::SceneListener>>& Listeners() {
+    static std::vector<std::pair<int, SceneManager::SceneListener>> v;
+    return v;
+}
+} // namespace
+
+namespace detail {
+void NotifySceneListeners(Scene* scene, bool loaded) {
+    auto copy = Listeners();
+    for (auto& [id, l] : copy) l(scene, loaded);
+}
+} // namespace detail
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : Runtime::Get().objects())
+        if (o && !o->IsDestroying() && !o->transform()->parent() && o->scene() == this) out.push_back(o.get());
+    return out;
+}
+
+void AsyncOperation::OnCompleted(std::function<void()> fn) {
+    if (m_done)
+        fn();
+    else
+        m_callbacks.push_back(std::move(fn));
+}
+
+void AsyncOperation::Complete() {
+    m_done = true;
+    auto cbs = std::move(m_callbacks);
+    for (auto& f : cbs) f();
+}
+
+Scene* Runtime::CreateScene(const std::string& name) {
+    m_scenes.push_back(std::make_unique<Scene>(name));
+    m_scenes.back()->m_loaded = true;
+    return m_scenes.back().get();
+}
+
+Scene* Runtime::DontDestroyScene() {
+    for (auto& s : m_scenes)
+        if (s->name() == "DontDestroyOnLoad") return s.get();
+    return CreateScene("DontDestroyOnLoad");
+}
+
+void Runtime::QueueUnload(Scene* s, std::shared_ptr<AsyncOperation> op) {
+    s->m_unloading = true;
+    m_unloads.push_back({s, std::move(op)});
+}
+
+void SceneManager::SetSceneSource(SceneSource* source) { s_source = source; }
+
+bool SceneManager::CanLoadScene(const std::string& name) { return s_source && s_source->Exists(name); }
+
+Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    Runtime& rt = Runtime::Get();
+    if (!CanLoadScene(name)) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not in the asset folder");
+        return nullptr;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : rt.scenes())
+            if (s->name() != "DontDestroyOnLoad" && !s->m_unloading) rt.QueueUnload(s.get(), nullptr);
+    }
+    Scene* scene = rt.CreateScene(name);
+    Scene* previousBuilding = rt.buildingScene();
+    rt.SetBuildingScene(scene);
+    rt.SuspendActivation();
+    try {
+        s_source->Build(name, *scene);
+    } catch (...) {
+        rt.ResumeActivation();
+        rt.SetBuildingScene(previousBuilding);
+        throw;
+    }
+    rt.ResumeActivation();
+    rt.SetBuildingScene(previousBuilding);
+    if (mode == LoadSceneMode::Single || !rt.activeScene() || rt.activeScene()->m_unloading) rt.SetActiveScene(scene);
+    Time::s_levelLoadTime = Time::s_time;
+    // References inside the scene are all set before the first Awake runs.
+    for (GameObject* root : scene->GetRootGameObjects()) rt.ActivateTree(root);
+    detail::NotifySceneListeners(scene, true);
+    return scene;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    Runtime& rt = Runtime::Get();
+    for (auto& s : rt.scenes())
+        if (s->name() == name && s->isLoaded()) {
+            auto op = std::make_shared<AsyncOperation>();
+            rt.QueueUnload(s.get(), op);
+            return op;
+        }
+    return nullptr;
+}
+
+Scene* SceneManager::GetActiveScene() { return Runtime::Get().activeScene(); }
+void SceneManager::SetActiveScene(Scene* scene) { Runtime::Get().SetActiveScene(scene); }
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+    for (auto& s : Runtime::Get().scenes())
+        if (s->name() == name && s->isLoaded()) return s.get();
+    return nullptr;
+}
+
+int SceneManager::sceneCount() {
+    int n = 0;
+    for (auto& s : Runtime::Get().scenes()) n += s->isLoaded() && s->name() != "DontDestroyOnLoad";
+    return n;
+}
+
+Scene* SceneManager::GetSceneAt(int index) {
+    for (auto& s : Runtime::Get().scenes())
+        if (s->isLoaded() && s->name() != "DontDestroyOnLoad" && index-- == 0) return s.get();
+    return nullptr;
+}
+
+int SceneManager::AddListener(SceneListener l) {
+    int id = s_nextListener++;
+    Listeners().emplace_back(id, std::move(l));
+    return id;
+}
+
+void SceneManager::RemoveListener(int id) {
+    auto& v = Listeners();
+    v.erase(std::remove_if(v.begin(), v.end(), [id](auto& p) { return p.first == id; }), v.end());
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with warnings as errors, runs every test, then runs the
+# suites that benefit from it again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+JOBS=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAUL_WERROR=ON >/dev/null
+cmake --build build -j"$JOBS"
+# Window tests run under a virtual display when none is present.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1080x1920x24" ctest --test-dir build --output-on-failure -j"$JOBS"
+else
+  ctest --test-dir build --output-on-failure -j"$JOBS"
+fi
+
+if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
+  SAN_SUITES=(engine assets prefs savedata flow core vehicles cargo physics)
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAUL_WERROR=ON -DHAUL_SANITIZE=ON -DHAUL_BENCH=OFF >/dev/null
+  targets=()
+  for s in "${SAN_SUITES[@]}"; do
+    [ -d "tests/$s" ] && targets+=("test_$s")
+  done
+  cmake --build build-asan -j"$JOBS" --target haul "${targets[@]}"
+  regex=$(IFS='|'; echo "^(${SAN_SUITES[*]})\$")
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -R "$regex"
+fi

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class Object;
+class Component;
+class ScriptableObject;
+class LoadContext;
+
+/// Reads one content value into a field of type V. Specialisations (FieldCodec.h) provide
+///   static void Read(const nlohmann::json& j, V& out, LoadContext& ctx, const std::string& path);
+/// which throws ContentError naming ctx.file() and `path`, and, for values that hold object
+/// references, static void Remap(V& v, const Remapper& r) used when a tree is copied.
+template <class V, class = void>
+struct FieldCodec;
+
+/// Maps objects of a copied tree to their copies; anything outside the tree maps to itself.
+class Remapper {
+public:
+    virtual ~Remapper() = default;
+    virtual Object* Map(Object* original) const = 0;
+};
+
+/// One registered field. `self` is the address of the owning T (or struct) as void*.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx, const std::string& path)> read;
+    std::function<void(void* dst, const void* src)> copy;
+    std::function<void(void* self, const Remapper& remap)> remap;  // empty when no references inside
+};
+
+enum class TypeKind { Component, DataAsset, Struct };
+
+/// A registered type: its content name, fields (base fields first) and how to make one.
+struct TypeInfo {
+    std::string name;
+    TypeKind kind = TypeKind::Component;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> fields;
+    uint32_t hooks = 0;  // HookMaskOf<T>() for components
+    std::function<std::unique_ptr<Component>()> makeComponent;      // null for abstract types
+    std::function<std::unique_ptr<ScriptableObject>()> makeAsset;   // null for abstract types
+    void* (*self)(Object*) = nullptr;                                // Object* -> T* (as void*)
+    /// Extra copy step for state that is not a registered field (set by TypeBuilder::CloneWith).
+    std::function<void(void* dst, const void* src)> cloneHook;
+
+    const FieldInfo* FindField(const std::string& fieldName) const;
+};
+
+/// Name table of an enum registered with TypeRegistry::RegisterEnum.
+template <class E>
+struct EnumNames {
+    static std::vector<std::pair<std::string, E>>& Entries() {
+        static std::vector<std::pair<std::string, E>> s_entries;
+        return s_entries;
+    }
+};
+
+/// The registered content name of a type, or its (demangled) C++ name when not registered.
+std::string TypeNameOf(const std::type_info& type);
+
+} // namespace engine

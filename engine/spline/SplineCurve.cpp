@@ -134,6 +134,11 @@ void SplineCurve::SetCacheDensity(float samplesPerUnit) {
 
 void SplineCurve::SetDirty() { MarkEdited(); }
 
+void SplineCurve::AdvanceRevisionPast(uint64_t seen) {
+    m_dirty = true;
+    m_revision = std::max(m_revision, seen) + 1;
+}
+
 void SplineCurve::Refresh() { Rebuild(); }
 
 void SplineCurve::EnsureCache() const {
@@ -619,7 +624,7 @@ bool SplineCurve::FromJson(const nlohmann::json& json, SplineCurve& out, std::st
     SplineCurve curve(std::move(knots), closed);
     curve.m_cacheDensity = density;
     // Dependants compare revisions; the replacement must never reuse the one they saw.
-    curve.m_revision = out.m_revision + 1;
+    curve.AdvanceRevisionPast(out.m_revision);
     out = std::move(curve);
     return true;
 }

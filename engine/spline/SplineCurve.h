@@ -82,6 +82,9 @@ public:
     void Refresh();
     /// Bumped on every edit; lets dependants (meshes, placed objects) see that the shape changed.
     uint64_t Revision() const { return m_revision; }
+    /// Marks dirty with a revision above `seen`: for a curve replacing one whose revision
+    /// dependants have already seen.
+    void AdvanceRevisionPast(uint64_t seen);
 
     // --- Measures ---
     /// Needs at least two knots to have a length; fewer give a curve of length 0.

@@ -10,12 +10,18 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 /// Scene component holding a spline in its object's local space: the track that vehicles,
 /// the camera and placed objects follow. The queries mirror SplineCurve's and answer in the
 /// spline's own coordinates; the To World helpers convert through this object's transform
 /// (points with position, rotation and scale; directions with rotation only).
 class SplineContainer : public Component {
 public:
+    /// Content fields: "m_curve" (the curve's JSON form).
+    static void Reflect(TypeBuilder<SplineContainer>& b);
+
     /// Editing through this reference marks the curve dirty; queries rebuild it on demand.
     SplineCurve& Curve() { return m_curve; }
     const SplineCurve& Curve() const { return m_curve; }

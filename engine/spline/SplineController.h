@@ -6,6 +6,8 @@
 namespace engine {
 
 class SplineContainer;
+template <class T>
+class TypeBuilder;
 
 /// Direction along a spline: towards its end or towards its start.
 enum class SplineDirection {
@@ -21,6 +23,11 @@ enum class SplineDirection {
 /// the clamping rule; on a closed spline CLAMP wraps like LOOP (a loop has no ends to stop at).
 class SplineController : public Component {
 public:
+    /// Content fields: "m_spline" ({"ref": id} of a SplineContainer), "m_useCache", "m_speed",
+    /// "m_position" (distance), "m_direction" ("FORWARD"/"BACKWARD"), "m_clamping"
+    /// ("CLAMP"/"LOOP"/"PING_PONG"), "m_orientToSpline".
+    static void Reflect(TypeBuilder<SplineController>& b);
+
     /// First run: places the object at its starting position.
     void Start() override;
     void Update() override;

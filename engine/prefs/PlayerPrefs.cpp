@@ -363,6 +363,14 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Find(key) != nullptr; }
 
+std::optional<PlayerPrefs::Type> PlayerPrefs::GetType(const std::string& key) {
+    const Value* v = Find(key);
+    if (!v) return std::nullopt;
+    if (std::holds_alternative<int>(*v)) return Type::Int;
+    if (std::holds_alternative<float>(*v)) return Type::Float;
+    return Type::String;
+}
+
 void PlayerPrefs::DeleteKey(const std::string& key) {
     PrefsState& s = State();
     s.values.erase(key);

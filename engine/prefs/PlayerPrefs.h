@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
 
     static bool HasKey(const std::string& key);
+    /// The type the key holds, or nothing when it is absent.
+    static std::optional<Type> GetType(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 

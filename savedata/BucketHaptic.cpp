@@ -1,0 +1,10 @@
+#include "savedata/BucketHaptic.h"
+
+namespace VTCore::SaveData {
+
+void BucketHaptic::AddKeys(KeyBucketDict& keyBucketDict) {
+    BucketBase::AddKeys(keyBucketDict);
+    AddKey(keyBucketDict, HAPTIC_ENABLED);
+}
+
+} // namespace VTCore::SaveData

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "savedata/BucketBase.h"
+#include "savedata/SaveValue.h"
+
+namespace VTCore::SaveData {
+
+/// The bucketed save-data store. It owns the buckets, keeps their values in memory and writes
+/// every changed bucket to the preferences store (engine::PlayerPrefs) as one document.
+///
+/// Reads never fail: a key no bucket registers, or a value of another type, gives the caller's
+/// default. A key whose full key is absent from its bucket falls back (int, bool, float and
+/// string only) to a preferences entry named by the key alone. Main thread only.
+class SaveDataManager {
+public:
+    /// The game's hook for adding its own buckets after the core's.
+    class IDelegate {
+    public:
+        virtual ~IDelegate() = default;
+        /// Appends new buckets to `bucketsToAdd`; the store takes ownership.
+        virtual void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& bucketsToAdd) = 0;
+    };
+
+    SaveDataManager() = default;
+    virtual ~SaveDataManager() = default;
+    SaveDataManager(const SaveDataManager&) = delete;
+    SaveDataManager& operator=(const SaveDataManager&) = delete;
+
+    /// Creates the core's buckets, then the game's (`del` may be null), registers their keys
+    /// and loads every bucket from the preferences store. Called once. The store does not own
+    /// `del` and calls it only from here.
+    void Initialise(IDelegate* del);
+
+    virtual bool WantsServerTransfer() const { return false; }
+
+    /// The bucket that registers `paramKey`, or null.
+    BucketBase* GetBucketForKey(const std::string& paramKey) const;
+    /// The bucket stored under `bucketKey`, or null.
+    BucketBase* GetBucketByStorageKey(const std::string& bucketKey) const;
+    /// Buckets in creation order.
+    const std::vector<std::unique_ptr<BucketBase>>& Buckets() const { return m_buckets; }
+
+    int GetIntInternal(const std::string& key, int defaultValue, const std::string& subKey = "") const;
+    void SetIntInternal(const std::string& key, int value, const std::string& subKey = "");
+    /// Stored as int 1 or 0; true only for a stored 1.
+    bool GetBoolInternal(const std::string& key, bool defaultValue, const std::string& subKey = "") const;
+    void SetBoolInternal(const std::string& key, bool value, const std::string& subKey = "");
+    /// Any stored number reads as a float.
+    float GetFloatInternal(const std::string& key, float defaultValue, const std::string& subKey = "") const;
+    void SetFloatInternal(const std::string& key, float value, const std::string& subKey = "");
+    std::string GetStringInternal(const std::string& key, const std::string& defaultValue,
+                                  const std::string& subKey = "") const;
+    void SetStringInternal(const std::string& key, const std::string& value, const std::string& subKey = "");
+    /// Stored as decimal text. Text that does not parse reads as 0; a stored value that is not
+    /// text, or an absent one, reads as the default (no preferences fallback for longs).
+    int64_t GetLongInternal(const std::string& key, int64_t defaultValue, const std::string& subKey = "") const;
+    void SetLongInternal(const std::string& key, int64_t value, const std::string& subKey = "");
+
+    /// The raw stored value, or null.
+    const SaveValue* GetValue(const std::string& key, const std::string& subKey = "") const;
+    /// Stores any value; a key no bucket registers is refused (logged, nothing stored).
+    void SetValue(const std::string& key, const std::string& subKey, SaveValue value);
+
+    /// Removes the full key from its bucket when held; otherwise changes nothing.
+    void DeleteKey(const std::string& key, const std::string& subKey = "");
+    /// Removes `key` from its bucket and deletes a preferences entry of that name.
+    void DeleteKeyInternal(const std::string& key);
+    /// Every bucket empties itself, deletes its preferences entry and marks itself changed, so
+    /// the next save writes empty documents. Backups of unreadable documents are kept.
+    void DeleteAll();
+
+    /// Writes every changed bucket to the preferences store (no flush).
+    void SaveToDisk();
+    /// SaveToDisk, then flushes the preferences store.
+    void Save();
+
+protected:
+    virtual void CreateBuckets();
+    virtual void TransferAnyDataBetweenBuckets();
+    /// For CreateBuckets only. A bucket whose key is taken replaces the old one when
+    /// `allowReplaceBucket`, and is dropped (logged) otherwise.
+    void AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplaceBucket);
+
+private:
+    void CreateBucketDictionary();
+    void LoadFromDisk();
+    BucketBase* BucketForWrite(const std::string& key) const;
+
+    IDelegate* m_delegate = nullptr;
+    BucketBase::KeyBucketDict m_keyBucketDict;
+    std::unordered_map<std::string, BucketBase*> m_storageKeyBucketDict;
+    std::vector<std::unique_ptr<BucketBase>> m_buckets;
+};
+
+} // namespace VTCore::SaveData

@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "engine/assets/ContentError.h"
+
+int main(int argc, char** argv) {
+    AppOptions opts;
+    if (int code = ParseCommandLine(argc, argv, opts); code >= 0) return code;
+    try {
+        App app(opts);
+        return app.Run();
+    } catch (const engine::ContentError& e) {
+        std::fprintf(stderr, "haul: bad content: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul: %s\n", e.what());
+        return 3;
+    }
+}

@@ -1,0 +1,108 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Trace.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+volatile std::sig_atomic_t s_signal = 0;
+extern "C" void OnTerminate(int sig) { s_signal = sig; }
+
+void InstallSignalHandlers() {
+    struct sigaction sa{};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+} // namespace
+
+App::App(AppOptions opts) : m_opts(std::move(opts)) {}
+
+App::~App() {
+    if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
+    Trace::Close();
+}
+
+void App::SetUp() {
+    if (!m_opts.logFile.empty() && !engine::Debug::SetLogFile(m_opts.logFile))
+        std::fprintf(stderr, "haul: cannot open log file %s\n", m_opts.logFile.c_str());
+    if (!m_opts.traceFile.empty() && !Trace::Open(m_opts.traceFile))
+        std::fprintf(stderr, "haul: cannot open trace file %s\n", m_opts.traceFile.c_str());
+    InstallSignalHandlers();
+    engine::Random::InitState(m_opts.seed);
+    engine::Application::SetHeadless(m_opts.headless);
+    engine::Application::SetPersistentDataPath(m_opts.dataDir);
+    if (!engine::PlayerPrefs::Open(m_opts.dataDir))
+        engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
+                                "; settings will not be saved");
+    RegisterAllTypes();
+    engine::AssetDatabase::SetRoot(m_opts.assetsDir);
+    m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
+        Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
+    });
+}
+
+int App::Run() {
+    SetUp();
+    const std::string first = m_opts.scene.empty() ? "Main" : m_opts.scene;
+    if (!engine::SceneManager::CanLoadScene(first)) {
+        std::fprintf(stderr, "haul: %s: no scene named '%s'\n", m_opts.assetsDir.c_str(), first.c_str());
+        QuitSequence();
+        return 2;
+    }
+    try {
+        engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
+        int code = RunHeadless();
+        QuitSequence();
+        return code;
+    } catch (...) {
+        // Malformed content found mid-run: still write what the player has earned.
+        QuitSequence();
+        throw;
+    }
+}
+
+bool App::AfterFrame() {
+    bool go = true;
+    for (auto& h : m_frameHooks) go = h() && go;
+    if (s_signal) {
+        engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
+        engine::Application::Quit();
+    }
+    if (engine::Application::quitRequested()) go = false;
+    if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
+    if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
+    return go;
+}
+
+int App::RunHeadless() {
+    engine::Runtime& rt = engine::Runtime::Get();
+    for (;;) {
+        if (!AfterFrame()) break;
+        rt.Tick(m_opts.dt);
+    }
+    return 0;
+}
+
+void App::QuitSequence() {
+    if (m_quitDone) return;
+    m_quitDone = true;
+    engine::Runtime& rt = engine::Runtime::Get();
+    // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
+    rt.Quit();
+    engine::PlayerPrefs::Save();
+    rt.Clear();
+    engine::AssetDatabase::Clear();
+    engine::PlayerPrefs::Close();
+}

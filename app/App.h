@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "app/AppOptions.h"
+
+/// The haul process: set-up, the frame loop (headless or windowed), and the quit sequence.
+class App {
+public:
+    explicit App(AppOptions opts);
+    ~App();
+    /// Returns the process exit code. Throws engine::ContentError for malformed content.
+    int Run();
+
+    /// Called after every frame; returning false ends the run (the quit sequence still runs).
+    using FrameHook = std::function<bool()>;
+    void AddFrameHook(FrameHook hook) { m_frameHooks.push_back(std::move(hook)); }
+
+private:
+    void SetUp();
+    int RunHeadless();
+    bool AfterFrame();
+    void QuitSequence();
+
+    AppOptions m_opts;
+    std::vector<FrameHook> m_frameHooks;
+    int m_sceneListener = 0;
+    bool m_quitDone = false;
+};
+
+/// Registers every component and data-asset type of every layer (one place, explicit calls).
+void RegisterAllTypes();

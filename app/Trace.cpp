@@ -1,0 +1,36 @@
+#include "app/Trace.h"
+
+#include <cmath>
+
+#include "engine/runtime/Time.h"
+
+namespace {
+FILE* s_file = nullptr;
+}
+
+bool Trace::Open(const std::string& path) {
+    Close();
+    s_file = std::fopen(path.c_str(), "w");
+    return s_file != nullptr;
+}
+
+void Trace::Close() {
+    if (s_file) std::fclose(s_file);
+    s_file = nullptr;
+}
+
+bool Trace::IsOpen() { return s_file != nullptr; }
+
+void Trace::Write(const std::string& kind, const std::string& name, const nlohmann::json& fields) {
+    if (!s_file) return;
+    nlohmann::ordered_json line;
+    line["frame"] = engine::Time::frameCount();
+    line["time"] = std::round(static_cast<double>(engine::Time::timeAsDouble()) * 1e6) / 1e6;
+    line["kind"] = kind;
+    line["name"] = name;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    std::fputs(line.dump().c_str(), s_file);
+    std::fputc('\n', s_file);
+    std::fflush(s_file);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace haul::test {
+
+struct ProcessResult {
+    int exitCode = -1;   // -1 when killed by a signal
+    int signal = 0;      // the signal that ended it, or 0
+    std::string output;  // stdout and stderr together
+};
+
+/// Runs the haul executable with args (no shell), waiting at most timeoutSeconds.
+ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds = 120);
+
+/// A fresh empty directory under the system temp dir, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace haul::test

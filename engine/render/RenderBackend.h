@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class Mesh;
+
+/// What the render system asks of a graphics API. Calls come in this order each frame:
+/// BeginFrame, then per camera BeginCamera followed by its draws (opaque meshes, blended
+/// meshes, particles, ribbons), then BeginOverlay (when there are overlay passes) and EndFrame.
+/// Arrays are only valid during the call.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// False for back ends that draw nothing (headless); overlay passes are skipped then.
+    virtual bool IsGraphical() const = 0;
+    /// Drawable size in pixels; the whole drawable is cleared to black (letterbox bars).
+    virtual void BeginFrame(int width, int height) = 0;
+    virtual void BeginCamera(const CameraPass& pass) = 0;
+    /// Instanced draw of one mesh; `blended` draws with alpha blending and no depth writes.
+    virtual void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                            bool blended) = 0;
+    /// Soft camera-facing discs, drawn in the order given (sorted far to near by the caller).
+    virtual void DrawParticles(const ParticleInstance* particles, size_t count) = 0;
+    /// Unlit blended triangles, three vertices each.
+    virtual void DrawTriangles(const ColorVertex* vertices, size_t count) = 0;
+    /// Sets the state for 2D drawing over the whole drawable (see RenderSystem::AddOverlayPass).
+    virtual void BeginOverlay(int width, int height) = 0;
+    virtual void EndFrame() = 0;
+};
+
+} // namespace engine

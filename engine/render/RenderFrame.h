@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+/// Plain data handed from the render system to a back end for one frame. All positions are in
+/// world space; colours are linear RGBA.
+
+/// One drawn copy of a mesh.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    /// rgb: emission added after lighting; a: 1 for unlit (colour only).
+    glm::vec4 emission{0.0f};
+};
+
+/// One camera-facing particle quad.
+struct ParticleInstance {
+    glm::vec3 position{0.0f};
+    float size = 1.0f;
+    glm::vec4 color{1.0f};
+};
+
+/// Vertex of unlit, blended triangles (line ribbons).
+struct ColorVertex {
+    glm::vec3 position{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+/// Everything a back end needs to know about the camera being drawn.
+struct CameraPass {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    /// Pixel rectangle of the drawable: x, y (lower left), width, height.
+    int viewport[4] = {0, 0, 1, 1};
+    bool clearColor = true;
+    bool clearDepth = true;
+    glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
+    /// Direction the light travels (unit), its colour times intensity, and the ambient pair.
+    glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
+    glm::vec3 lightColor{0.0f};
+    glm::vec3 ambientSky{0.4f};
+    glm::vec3 ambientGround{0.3f};
+};
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+struct OverlayEntry {
+    int id;
+    RenderSystem::OverlayPass pass;
+};
+std::vector<OverlayEntry>& Overlays() {
+    static std::vector<OverlayEntry> v;
+    return v;
+}
+int s_nextOverlayId = 1;
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+bool InMask(int mask, const GameObject* go) { return (mask & (1 << (go->layer() & 31))) != 0; }
+} // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {
+    if (!m_backend) m_backend = std::make_unique<NullRenderBackend>();
+}
+
+RenderSystem::~RenderSystem() = default;
+
+int RenderSystem::AddOverlayPass(OverlayPass pass) {
+    int id = s_nextOverlayId++;
+    Overlays().push_back({id, std::move(pass)});
+    return id;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+    auto& v = Overlays();
+    v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayEntry& e) { return e.id == id; }), v.end());
+}
+
+void RenderSystem::OnRender() { RenderFrame(); }
+
+void RenderSystem::RenderFrame() {
+    m_stats = RenderStats{};
+    const int width = Screen::width(), height = Screen::height();
+    m_backend->BeginFrame(width, height);
+
+    std::vector<Camera*> cams = Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->m_depth < b->m_depth; });
+    for (Camera* c : cams) DrawCamera(*c, width, height);
+
+    if (m_backend->IsGraphical() && !Overlays().empty()) {
+        m_backend->BeginOverlay(width, height);
+        // Copy: a pass may add or remove passes.
+        auto passes = Overlays();
+        for (auto& e : passes) e.pass(width, height);
+    }
+    m_backend->EndFrame();
+}
+
+void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
+    Rect r = cam.pixelRect();
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = std::min(width, static_cast<int>(std::lround(r.x + r.width)));
+    int y1 = std::min(height, static_cast<int>(std::lround(r.y + r.height)));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    CameraPass pass;
+    pass.view = cam.worldToCameraMatrix();
+    pass.projection = cam.projectionMatrix();
+    const Transform* t = cam.transform();
+    pass.position = t->position();
+    pass.right = t->right();
+    pass.up = t->up();
+    pass.viewport[0] = x0;
+    pass.viewport[1] = y0;
+    pass.viewport[2] = x1 - x0;
+    pass.viewport[3] = y1 - y0;
+    pass.clearColor = cam.m_clearFlags == Camera::ClearFlags::SOLID_COLOR;
+    pass.clearDepth = cam.m_clearFlags != Camera::ClearFlags::NOTHING;
+    pass.background = cam.m_clearColor.ToVec4();
+    if (Light* light = Light::mainLight()) {
+        pass.lightDirection = glm::normalize(light->transform()->forward());
+        pass.lightColor = Rgb(light->m_color) * std::max(0.0f, light->m_intensity);
+        pass.ambientSky = Rgb(light->m_ambientSkyColor);
+        pass.ambientGround = Rgb(light->m_ambientGroundColor);
+    } else {
+        // No light in the scene: flat ambient so things are still readable.
+        pass.lightColor = glm::vec3(0.0f);
+        pass.ambientSky = pass.ambientGround = glm::vec3(0.85f);
+    }
+    m_backend->BeginCamera(pass);
+    ++m_stats.cameras;
+
+    CollectMeshes(cam);
+    for (int blended = 0; blended < 2; ++blended)
+        for (const Batch& b : m_batches)
+            if (b.blended == (blended == 1)) {
+                m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.blended);
+                ++m_stats.drawCalls;
+                m_stats.meshInstances += static_cast<int>(b.instances.size());
+            }
+
+    CollectParticles(cam, pass);
+    if (!m_particles.empty()) {
+        m_backend->DrawParticles(m_particles.data(), m_particles.size());
+        ++m_stats.drawCalls;
+        m_stats.particles += static_cast<int>(m_particles.size());
+    }
+
+    m_ribbons.clear();
+    for (const LineRenderer* lr : LineRenderer::enabledRenderers())
+        if (InMask(cam.m_cullingMask, lr->gameObject())) lr->AppendGeometry(pass.position, m_ribbons);
+    if (!m_ribbons.empty()) {
+        m_backend->DrawTriangles(m_ribbons.data(), m_ribbons.size());
+        ++m_stats.drawCalls;
+        m_stats.ribbonTriangles += static_cast<int>(m_ribbons.size() / 3);
+    }
+}
+
+void RenderSystem::CollectMeshes(const Camera& cam) {
+    m_batches.clear();
+    m_batchIndex.clear();
+    for (const MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
+        if (!InMask(cam.m_cullingMask, mr->gameObject())) continue;
+        const std::shared_ptr<Mesh>& mesh = mr->mesh();
+        if (!mesh || mesh->indices().empty()) continue;
+        if (!mesh->IsDrawable()) {
+            if (m_warnedMeshes.insert(mesh->id()).second)
+                Debug::LogWarning("Mesh '" + mesh->name() + "' on '" + mr->name() + "' is not drawn: " + mesh->Validate());
+            continue;
+        }
+        const Material& mat = mr->drawMaterial();
+        const bool blended = mat.IsTransparent();
+        const uint64_t key = mesh->id() * 2 + (blended ? 1 : 0);
+        auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
+        if (added) m_batches.push_back(Batch{mesh, blended, {}});
+        MeshInstance inst;
+        inst.model = mr->transform()->localToWorldMatrix();
+        inst.color = mat.m_color.ToVec4();
+        inst.emission = glm::vec4(Rgb(mat.m_emission), mat.m_unlit ? 1.0f : 0.0f);
+        m_batches[it->second].instances.push_back(inst);
+    }
+}
+
+void RenderSystem::CollectParticles(const Camera& cam, const CameraPass& pass) {
+    m_particles.clear();
+    for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
+        if (!InMask(cam.m_cullingMask, ps->gameObject())) continue;
+        for (const auto& p : ps->particles()) {
+            ParticleInstance inst;
+            Color c;
+            ps->WorldParticle(p, inst.position, inst.size, c);
+            inst.color = c.ToVec4();
+            if (inst.size > 0.0f && inst.color.w > 0.0f) m_particles.push_back(inst);
+        }
+    }
+    // Far to near, for blending.
+    const glm::vec3 eye = pass.position, fwd = cam.transform()->forward();
+    std::sort(m_particles.begin(), m_particles.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+        return glm::dot(a.position - eye, fwd) > glm::dot(b.position - eye, fwd);
+    });
+}
+
+} // namespace engine

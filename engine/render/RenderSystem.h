@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+class Camera;
+
+/// Counts of the last drawn frame (what was submitted, whether or not the back end draws).
+struct RenderStats {
+    int cameras = 0;
+    /// Back-end draw submissions: one per distinct mesh (instanced), plus particles and ribbons.
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int particles = 0;
+    int ribbonTriangles = 0;
+};
+
+/// Draws the scene each frame (its OnRender) through a back end: every enabled camera in
+/// increasing depth, into its viewport rectangle, then the overlay passes on top.
+/// Mesh renderers that share a mesh are drawn as one instanced call; each instance carries its
+/// own transform and material colour.
+class RenderSystem : public Subsystem {
+public:
+    /// Takes ownership of the back end; null means the null back end.
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void OnRender() override;
+    /// Draws one frame now (OnRender calls this).
+    void RenderFrame();
+
+    RenderBackend& backend() { return *m_backend; }
+    const RenderStats& lastFrameStats() const { return m_stats; }
+
+    /// A 2D pass drawn after the 3D scene of every frame, with the drawable size in pixels.
+    /// On entry: viewport = whole drawable, no depth test or writes, no culling, no scissor,
+    /// blending SRC_ALPHA / ONE_MINUS_SRC_ALPHA, no program or vertex array bound. Passes run
+    /// in the order added and only on back ends that draw (not headless). Returns an id.
+    using OverlayPass = std::function<void(int width, int height)>;
+    static int AddOverlayPass(OverlayPass pass);
+    static void RemoveOverlayPass(int id);
+
+private:
+    struct Batch {
+        std::shared_ptr<Mesh> mesh;
+        bool blended = false;
+        std::vector<MeshInstance> instances;
+    };
+    void DrawCamera(const Camera& cam, int width, int height);
+    void CollectMeshes(const Camera& cam);
+    void CollectParticles(const Camera& cam, const CameraPass& pass);
+
+    std::unique_ptr<RenderBackend> m_backend;
+    RenderStats m_stats;
+    std::vector<Batch> m_batches;
+    std::unordered_map<uint64_t, size_t> m_batchIndex;
+    std::vector<ParticleInstance> m_particles;
+    std::vector<ColorVertex> m_ribbons;
+    std::unordered_set<uint64_t> m_warnedMeshes;
+};
+
+} // namespace engine

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace engine {
 
@@ -76,17 +77,21 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& name, s
             return false;
         }
         e.down = word == "down";
-        float x, y;
-        if (ls >> x) {
-            if (!(ls >> y)) {
-                error = name + ":" + std::to_string(lineNo) + ": a position needs both x and y";
+        std::vector<std::string> rest;
+        while (ls >> word) rest.push_back(word);
+        if (rest.size() == 2) {
+            try {
+                size_t ax = 0, ay = 0;
+                float x = std::stof(rest[0], &ax), y = std::stof(rest[1], &ay);
+                if (ax != rest[0].size() || ay != rest[1].size()) throw std::invalid_argument("position");
+                e.hasPosition = true;
+                e.position = {x, y};
+            } catch (const std::exception&) {
+                error = name + ":" + std::to_string(lineNo) + ": a position is two numbers, x and y";
                 return false;
             }
-            e.hasPosition = true;
-            e.position = {x, y};
-        }
-        if (ls >> word) {
-            error = name + ":" + std::to_string(lineNo) + ": unexpected '" + word + "'";
+        } else if (!rest.empty()) {
+            error = name + ":" + std::to_string(lineNo) + ": expected nothing or a position 'x y' after '" + std::string(e.down ? "down" : "up") + "'";
             return false;
         }
         last = e.time;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/DumpPrefs.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -54,6 +55,7 @@ void App::SetUp() {
 }
 
 int App::Run() {
+    if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
     SetUp();
     const std::string first = m_opts.scene.empty() ? "Main" : m_opts.scene;
     if (!engine::SceneManager::CanLoadScene(first)) {

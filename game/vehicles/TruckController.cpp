@@ -1,0 +1,246 @@
+#include "game/vehicles/TruckController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineContainer.h"
+#include "game/cargo/CargoBin.h"
+#include "game/cargo/CargoManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Track.h"
+#include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/UnitHUD.h"
+
+namespace {
+// Radius of the landing square when the track has no bin to read one from.
+constexpr float FALLBACK_BIN_RADIUS = 2.0f;
+} // namespace
+
+void TruckController::Reflect(engine::TypeBuilder<TruckController>& t) {
+    t.Base<VehicleController>()
+        .Field("m_smokeParticleSystem", &TruckController::m_smokeParticleSystem)
+        .Field("m_fuelGaugePrefab", &TruckController::m_fuelGaugePrefab)
+        .Field("m_rateOfFuelBurn", &TruckController::m_rateOfFuelBurn)
+        .Field("m_lowFuelLevel", &TruckController::m_lowFuelLevel)
+        .Field("m_stationOffset", &TruckController::m_stationOffset)
+        .Field("m_friction", &TruckController::m_friction)
+        .Field("m_minFriction", &TruckController::m_minFriction)
+        .Field("m_gravityMultiplier", &TruckController::m_gravityMultiplier)
+        .Field("m_minAccelerationWhenThrusting", &TruckController::m_minAccelerationWhenThrusting)
+        .Field("m_power", &TruckController::m_power)
+        .Field("m_maxFuel", &TruckController::m_maxFuel);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TruckController::Awake() {
+    GameplayEvents::GameStarted.Subscribe({this, &TruckController::OnGameStarted});
+    GameplayEvents::Paused.Subscribe({this, &TruckController::OnPaused});
+}
+
+void TruckController::Start() {
+    m_fuel = m_maxFuel;
+    if (m_fuelGaugePrefab && m_fuelGaugePrefab.GetComponent<UnitHUD>()) {
+        GameManager* gm = GameManager::Instance();
+        engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
+        if (UnitHUD* ring = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent)) {
+            ring->Init(transform(), "name", true);
+            m_unitHUD = ring;
+        }
+    }
+    m_startedMoving = false;
+}
+
+void TruckController::OnDestroy() {
+    if (UnitHUD* ring = m_unitHUD.Get()) engine::Destroy(ring->gameObject());
+    m_unitHUD.Reset();
+    GameplayEvents::GameStarted.Unsubscribe({this, &TruckController::OnGameStarted});
+    GameplayEvents::Paused.Unsubscribe({this, &TruckController::OnPaused});
+}
+
+void TruckController::OnGameStarted() { m_state = TruckState::DRIVING; }
+
+void TruckController::OnPaused(bool paused) { m_paused = paused; }
+
+// ---------------------------------------------------------------- set-up
+
+void TruckController::SetSpline(engine::SplineContainer* spline) { m_spline = spline; }
+
+void TruckController::SetMaxFuel(float max) {
+    if (m_maxFuel <= 0.0f) m_maxFuel = max;
+    m_fuel = m_maxFuel;
+}
+
+void TruckController::SetPower(float power) {
+    if (m_power <= 0.0f) m_power = power;
+}
+
+void TruckController::Setup() {
+    if (engine::SplineContainer* spline = m_spline.Get(); spline && spline->Dirty()) spline->Refresh();
+    m_splinePos = START_DISTANCE;
+}
+
+void TruckController::StopTruck() {
+    m_speed = 0.0f;
+    m_state = TruckState::STOPPED;
+}
+
+UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
+
+float TruckController::FuelTankLevel() const { return m_maxFuel > 0.0f ? m_fuel / m_maxFuel : 0.0f; }
+
+bool TruckController::OutOfFuelFails(float distanceToFinish, float speed) {
+    if (speed <= 0.0f) return true;
+    return distanceToFinish > 100.0f && distanceToFinish / speed > 10.0f;
+}
+
+// ---------------------------------------------------------------- per frame
+
+void TruckController::Update() {
+    m_touchingScreen = engine::Input::pointerHeld();
+    if (GameManager* gm = GameManager::Instance()) gm->CheckForNearbyPickups(this);
+}
+
+void TruckController::FixedUpdate() {
+    const float dt = engine::Time::deltaTime();
+    if (!m_paused) {
+        if (m_state == TruckState::END_OF_RACE)
+            DoEndOfRace(dt);
+        else if (m_state == TruckState::DRIVING)
+            DoDriving(dt);
+        m_splinePos += m_speed * dt;
+    }
+    // Held on the track in every state, so a waiting or paused truck stays where it is.
+    PositionTruckOnSpline();
+}
+
+// ---------------------------------------------------------------- driving
+
+void TruckController::DoDriving(float dt) {
+    glm::vec3 f = transform()->forward();
+    float run = std::sqrt(f.x * f.x + f.z * f.z);
+    // Straight up or down has no run; keep the last slope rather than divide by zero.
+    if (run > 1e-6f) m_gradient = f.y / run;
+
+    float g = engine::Physics::gravity().y;
+    float a = m_gradient * (m_gravityMultiplier * g);
+
+    if (m_touchingScreen && m_fuel > 0.0f) {
+        m_fuel -= m_rateOfFuelBurn * dt;
+        if (m_fuel <= 0.0f) m_fuel = 0.0f;
+        SetSmokeRate(THRUST_SMOKE_RATE);
+        a += m_power;
+        if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
+        if (!m_startedMoving) {
+            if (GameManager* gm = GameManager::Instance()) gm->TruckHasStartedMoving();
+            m_startedMoving = true;
+        }
+    } else {
+        SetSmokeRate(0.0f);
+    }
+
+    if (m_fuel == 0.0f) CheckOutOfFuel();
+
+    float friction = std::max(m_friction * std::fabs(m_speed), m_minFriction);
+    m_speed += a * dt;
+    // Friction brings the speed towards 0 but never past it.
+    float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
+    m_speed -= std::min(friction * dt, std::fabs(m_speed)) * sign;
+
+    Track* track = Track::Instance();
+    if (track && m_splinePos > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
+}
+
+void TruckController::CheckOutOfFuel() {
+    if (m_levelFailSequenceHasStarted) return;
+    Track* track = Track::Instance();
+    if (!track) return;
+    if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
+    m_levelFailSequenceHasStarted = true;
+    StartCoroutine(LevelFailSequence());
+}
+
+engine::Coroutine TruckController::LevelFailSequence() {
+    // The truck coasts on meanwhile, and can no longer succeed.
+    co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
+    m_speed = 0.0f;
+    m_state = TruckState::STOPPED;
+    if (GameManager* gm = GameManager::Instance())
+        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
+}
+
+// ---------------------------------------------------------------- end of race
+
+void TruckController::StartLevelSuccessSequence() {
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->CompletedLevel(true);
+        gm->AdvanceToNextLevel();  // the next level index is saved now
+    }
+    m_state = TruckState::END_OF_RACE;
+    m_endOfRaceSequenceTimer = 0.0f;
+    m_levelCompleteScreenShown = false;
+
+    // The constant deceleration that stops the truck over the finish-to-station distance.
+    Track* track = Track::Instance();
+    float distance = track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f;
+    m_endOfRaceDeceleration = distance > 0.0f ? (m_speed * m_speed) / (distance * -2.0f)
+                                              : -engine::Mathf::POSITIVE_INFINITY;  // stop at once
+
+    engine::Debug::Log("SendLevelCompleteEvent");
+    GameplayEvents::SendLevelCompleteEvent();
+    GameplayEvents::SendCrossedFinishLineEvent();
+    StartCoroutine(DeliverCargo());
+}
+
+engine::Coroutine TruckController::DeliverCargo() {
+    co_await engine::WaitForSeconds(DELIVERY_DELAY);
+    glm::vec3 binPosition(0.0f);
+    float radius = FALLBACK_BIN_RADIUS;
+    Track* track = Track::Instance();
+    if (CargoBin* bin = track ? track->CargoBin() : nullptr) {
+        binPosition = bin->transform()->position();
+        radius = bin->Radius();
+    } else if (track) {
+        // A level without a station has no bin; the cargo lands on the track where the station
+        // would stand, so the delivery still completes and the level can end.
+        engine::SplineContainer* spline = m_spline.Get();
+        if (spline) {
+            glm::vec3 tangent, up;
+            GetInterpolatedSourcePosition(spline->DistanceToRelative(spline->Length() - track->m_stationPosition),
+                                          binPosition, tangent, up);
+        }
+    }
+    if (CargoManager* cargo = CargoManager::Instance()) cargo->CargosJumpIntoBin(binPosition, radius);
+}
+
+void TruckController::DoEndOfRace(float dt) {
+    SetSmokeRate(0.0f);
+    // The deceleration is applied twice over: the truck comes to rest after about half the
+    // finish-to-station distance.
+    m_speed = m_speed + 2.0f * m_endOfRaceDeceleration * dt;
+    if (!(m_speed > 0.0f)) m_speed = 0.0f;
+
+    CargoManager* cargo = CargoManager::Instance();
+    if (!cargo || !cargo->ItemDeliveryIsComplete()) return;
+    m_endOfRaceSequenceTimer += dt;
+    if (m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION && !m_levelCompleteScreenShown) {
+        if (GameManager* gm = GameManager::Instance())
+            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
+        m_levelCompleteScreenShown = true;
+    }
+}
+
+void TruckController::SetSmokeRate(float rate) {
+    if (engine::ParticleSystem* smoke = m_smokeParticleSystem.Get()) smoke->emission().rateOverTime = rate;
+}

@@ -1,0 +1,126 @@
+#pragma once
+#include "engine/assets/Prefab.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "game/vehicles/VehicleController.h"
+
+namespace engine {
+class ParticleSystem;
+}
+class UnitHUD;
+
+/// The truck's driving model: one number, the distance along the track spline, advanced each
+/// physics step by a speed that the player's hold (thrust, burning fuel), gravity on slopes and
+/// friction change. Decides when the level is won (the truck passes the track's finish
+/// position) and lost (the tank is empty and the truck will not make it), runs the stop at the
+/// station with the cargo delivery, and answers the fuel and progress queries.
+///
+/// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
+/// units per second, distances in world units from the spline's start, fuel in tank units.
+class TruckController : public VehicleController {
+public:
+    enum class TruckState {
+        WAITING_AT_START = 0,
+        DRIVING = 1,
+        FALLEN_OFF = 2,  // no fall model leads here
+        STOPPED = 3,
+        END_OF_RACE = 4,
+    };
+
+    /// Seconds between the delivery completing and the level-complete screen opening.
+    static constexpr float END_OF_RACE_SEQUENCE_DURATION = 1.0f;
+    /// Where the game manager puts a freshly set-up truck.
+    static constexpr float START_DISTANCE = 50.0f;
+    /// Smoke emitted per second while thrusting.
+    static constexpr float THRUST_SMOKE_RATE = 30.0f;
+    /// Seconds between running dry short of the finish and the failed level-complete screen.
+    static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
+    /// Seconds between crossing the finish and the cargo jumping into the bin.
+    static constexpr float DELIVERY_DELAY = 1.0f;
+
+    static void Reflect(engine::TypeBuilder<TruckController>& t);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    // --- Set-up (game manager) ---
+    void SetSpline(engine::SplineContainer* spline);
+    /// A positive tank size already stored (the template's) wins; either way the tank is filled.
+    void SetMaxFuel(float max);
+    /// A positive power already stored (the template's) wins.
+    void SetPower(float power);
+    /// Refreshes the spline's cache when it is dirty and puts the truck at START_DISTANCE.
+    void Setup();
+    /// Halts the truck for good (the empty-container screen).
+    void StopTruck();
+
+    // --- Vehicle queries ---
+    bool IsMoving() const { return m_state == TruckState::DRIVING; }
+    bool HasFinished() const { return m_state == TruckState::END_OF_RACE; }
+    /// Fuel as a fraction of the tank, 0..1 (0 for a tank of no size).
+    float FuelTankLevel() const;
+    bool IsOutOfFuel() const { return m_fuel == 0.0f; }
+    bool HasLowFuel() const { return m_fuel < m_lowFuelLevel; }
+    float DistanceAlongSpline() override { return m_splinePos; }
+
+    // --- Reads for the camera, HUD and tools ---
+    TruckState State() const { return m_state; }
+    /// Rise over horizontal run of the truck's forward direction, as of the last driving step.
+    float Gradient() const { return m_gradient; }
+    float Speed() const { return m_speed; }
+    float Fuel() const { return m_fuel; }
+    float MaxFuel() const { return m_maxFuel; }
+    float Power() const { return m_power; }
+    bool IsPaused() const { return m_paused; }
+    bool TouchingScreen() const { return m_touchingScreen; }
+    /// The fuel ring created when the truck first ran (absent without a fuel-ring template).
+    UnitHUD* FuelRing() const;
+
+    /// Whether running dry at `distanceToFinish` short of the finish, moving at `speed`, loses
+    /// the level: far out and more than 10 s away, or not moving forward at all.
+    static bool OutOfFuelFails(float distanceToFinish, float speed);
+
+private:
+    friend struct TruckControllerTestAccess;
+
+    void OnGameStarted();
+    void OnPaused(bool paused);
+
+    void DoDriving(float dt);
+    void DoEndOfRace(float dt);
+    void CheckOutOfFuel();
+    void StartLevelSuccessSequence();
+    void SetSmokeRate(float rate);
+    engine::Coroutine LevelFailSequence();
+    engine::Coroutine DeliverCargo();
+
+    // Template data.
+    engine::Ref<engine::ParticleSystem> m_smokeParticleSystem;
+    engine::Prefab m_fuelGaugePrefab;
+    float m_rateOfFuelBurn = 25.0f;
+    float m_lowFuelLevel = 20.0f;
+    float m_stationOffset = 10.0f;
+    float m_friction = 0.2f;
+    float m_minFriction = 3.0f;
+    float m_gravityMultiplier = 4.0f;
+    float m_minAccelerationWhenThrusting = 1.0f;
+    float m_power = 20.0f;
+    float m_maxFuel = 1000.0f;
+
+    // Run state.
+    float m_gradient = 0.0f;
+    float m_speed = 0.0f;
+    bool m_touchingScreen = false;
+    float m_fuel = 0.0f;
+    bool m_levelCompleteScreenShown = false;
+    bool m_levelFailSequenceHasStarted = false;
+    TruckState m_state = TruckState::WAITING_AT_START;
+    float m_endOfRaceDeceleration = 0.0f;
+    float m_endOfRaceSequenceTimer = 0.0f;
+    engine::Ref<UnitHUD> m_unitHUD;
+    bool m_startedMoving = false;
+    bool m_paused = false;
+};

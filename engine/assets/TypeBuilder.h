@@ -44,7 +44,15 @@ public:
         return *this;
     }
 
-    /// Takes over the fields that B::Reflect registers (B a base class of T).
+    /// A method without arguments that content may bind to by name ({"method": "OnPress"}).
+    TypeBuilder& Method(const char* name, void (T::*method)()) {
+        if (m_info.FindMethod(name))
+            throw std::logic_error(std::string("method '") + name + "' registered twice on " + m_info.name);
+        m_info.methods.push_back({name, [method](void* self) { (static_cast<T*>(self)->*method)(); }});
+        return *this;
+    }
+
+    /// Takes over the fields and methods that B::Reflect registers (B a base class of T).
     template <class B>
     TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>, "Base<B>() needs a base class of T");
@@ -67,6 +75,12 @@ public:
             if (bf.remap)
                 f.remap = [inner = bf.remap](void* self, const Remapper& r) { inner(static_cast<B*>(static_cast<T*>(self)), r); };
             m_info.fields.push_back(std::move(f));
+        }
+        for (MethodInfo& bm : baseInfo.methods) {
+            if (m_info.FindMethod(bm.name))
+                throw std::logic_error("method '" + bm.name + "' registered twice on " + m_info.name);
+            m_info.methods.push_back(
+                {bm.name, [inner = bm.invoke](void* self) { inner(static_cast<B*>(static_cast<T*>(self))); }});
         }
         if (baseInfo.cloneHook) {
             auto prev = m_info.cloneHook;

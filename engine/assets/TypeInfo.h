@@ -38,6 +38,12 @@ struct FieldInfo {
     std::function<void(void* self, const Remapper& remap)> remap;  // empty when no references inside
 };
 
+/// A method that content binds to by name (button presses, editor-bound events); no arguments.
+struct MethodInfo {
+    std::string name;
+    std::function<void(void* self)> invoke;  // self: the owning T as void*, as in FieldInfo
+};
+
 enum class TypeKind { Component, DataAsset, Struct };
 
 /// A registered type: its content name, fields (base fields first) and how to make one.
@@ -46,6 +52,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Component;
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;  // base methods first (TypeBuilder::Method)
     uint32_t hooks = 0;  // HookMaskOf<T>() for components
     std::function<std::unique_ptr<Component>()> makeComponent;      // null for abstract types
     std::function<std::unique_ptr<ScriptableObject>()> makeAsset;   // null for abstract types
@@ -54,6 +61,11 @@ struct TypeInfo {
     std::function<void(void* dst, const void* src)> cloneHook;
 
     const FieldInfo* FindField(const std::string& fieldName) const;
+    const MethodInfo* FindMethod(const std::string& methodName) const {
+        for (const MethodInfo& m : methods)
+            if (m.name == methodName) return &m;
+        return nullptr;
+    }
 };
 
 /// Name table of an enum registered with TypeRegistry::RegisterEnum.

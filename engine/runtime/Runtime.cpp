@@ -59,7 +59,7 @@ std::vector<GameObject*> Runtime::AllObjects() const {
 
 GameObject* Runtime::Find(const std::string& name) const {
     for (auto& o : m_objects)
-        if (o && !o->m_destroying && o->activeInHierarchy() && o->name() == name) return o.get();
+        if (o && !o->m_destroying && o->activeInHierarchy() && o->name() == name && !InHiddenScene(o.get())) return o.get();
     return nullptr;
 }
 
@@ -277,7 +277,14 @@ void Runtime::EndOfFrame() {
             keep = std::move(*it);
             m_scenes.erase(it);
         }
-        if (m_activeScene == u.scene) m_activeScene = m_scenes.empty() ? nullptr : m_scenes.front().get();
+        if (m_activeScene == u.scene) {
+            m_activeScene = nullptr;
+            for (auto& s : m_scenes)
+                if (!s->m_hidden) {
+                    m_activeScene = s.get();
+                    break;
+                }
+        }
         detail::NotifySceneListeners(u.scene, false);
         if (u.op) u.op->Complete();
     }

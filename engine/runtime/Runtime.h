@@ -64,7 +64,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& go : m_objects)
-            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()))
+            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()) && !InHiddenScene(go.get()))
                 for (auto& c : go->m_components)
                     if (!c->m_destroying)
                         if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -73,7 +73,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (auto& go : m_objects)
-            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()))
+            if (go && !go->m_destroying && (includeInactive || go->activeInHierarchy()) && !InHiddenScene(go.get()))
                 for (auto& c : go->m_components)
                     if (!c->m_destroying)
                         if (T* t = dynamic_cast<T*>(c.get())) return t;
@@ -85,6 +85,7 @@ public:
     /// whole tree this way and then calls ActivateTree so references are set before Awake.
     void SuspendActivation() { ++m_activationSuspended; }
     void ResumeActivation() { --m_activationSuspended; }
+    bool activationSuspended() const { return m_activationSuspended > 0; }
     void ActivateTree(GameObject* root);
 
     size_t ScheduledCount(HookBits hook) const;
@@ -102,6 +103,9 @@ public:
     void StopCoroutines(Component* owner);
     Scene* CreateScene(const std::string& name);
     Scene* DontDestroyScene();
+    /// The scene of stored template objects (made on first use).
+    Scene* HiddenScene();
+    static bool InHiddenScene(const GameObject* go);
     Scene* activeScene() const { return m_activeScene; }
     void SetActiveScene(Scene* s) { m_activeScene = s; }
     std::vector<std::unique_ptr<Scene>>& scenes() { return m_scenes; }

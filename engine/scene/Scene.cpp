@@ -49,6 +49,19 @@ Scene* Runtime::CreateScene(const std::string& name) {
     return m_scenes.back().get();
 }
 
+Scene* Runtime::HiddenScene() {
+    for (auto& s : m_scenes)
+        if (s->m_hidden) return s.get();
+    Scene* s = CreateScene("HiddenTemplates");
+    s->m_hidden = true;
+    return s;
+}
+
+bool Runtime::InHiddenScene(const GameObject* go) {
+    Scene* s = go->scene();
+    return s && s->m_hidden;
+}
+
 Scene* Runtime::DontDestroyScene() {
     for (auto& s : m_scenes)
         if (s->name() == "DontDestroyOnLoad") return s.get();
@@ -72,7 +85,7 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     }
     if (mode == LoadSceneMode::Single) {
         for (auto& s : rt.scenes())
-            if (s->name() != "DontDestroyOnLoad" && !s->m_unloading) rt.QueueUnload(s.get(), nullptr);
+            if (s->name() != "DontDestroyOnLoad" && !s->m_hidden && !s->m_unloading) rt.QueueUnload(s.get(), nullptr);
     }
     Scene* scene = rt.CreateScene(name);
     Scene* previousBuilding = rt.buildingScene();
@@ -83,6 +96,8 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     } catch (...) {
         rt.ResumeActivation();
         rt.SetBuildingScene(previousBuilding);
+        // Whatever was built goes with the scene at the end of the frame, never awoken.
+        rt.QueueUnload(scene, nullptr);
         throw;
     }
     rt.ResumeActivation();
@@ -111,19 +126,19 @@ void SceneManager::SetActiveScene(Scene* scene) { Runtime::Get().SetActiveScene(
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& s : Runtime::Get().scenes())
-        if (s->name() == name && s->isLoaded()) return s.get();
+        if (s->name() == name && s->isLoaded() && !s->m_hidden) return s.get();
     return nullptr;
 }
 
 int SceneManager::sceneCount() {
     int n = 0;
-    for (auto& s : Runtime::Get().scenes()) n += s->isLoaded() && s->name() != "DontDestroyOnLoad";
+    for (auto& s : Runtime::Get().scenes()) n += s->isLoaded() && s->name() != "DontDestroyOnLoad" && !s->m_hidden;
     return n;
 }
 
 Scene* SceneManager::GetSceneAt(int index) {
     for (auto& s : Runtime::Get().scenes())
-        if (s->isLoaded() && s->name() != "DontDestroyOnLoad" && index-- == 0) return s.get();
+        if (s->isLoaded() && s->name() != "DontDestroyOnLoad" && !s->m_hidden && index-- == 0) return s.get();
     return nullptr;
 }
 

@@ -14,6 +14,9 @@ public:
     explicit Scene(std::string name) : m_name(std::move(name)) {}
     const std::string& name() const { return m_name; }
     bool isLoaded() const { return m_loaded && !m_unloading; }
+    /// Hidden scenes hold the content loader's stored template objects: never unloaded by
+    /// scene loads, not listed by SceneManager, and their objects are not found by Find*.
+    bool isHidden() const { return m_hidden; }
     /// Root objects in creation order (not those already queued for destruction).
     std::vector<GameObject*> GetRootGameObjects() const;
 
@@ -23,6 +26,7 @@ private:
     std::string m_name;
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_hidden = false;
 };
 
 enum class LoadSceneMode { Single, Additive };

@@ -1,0 +1,313 @@
+#include "engine/assets/AssetDatabase.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/assets/AssetInternal.h"
+#include "engine/assets/AssetSceneSource.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/DocumentBuilder.h"
+#include "engine/assets/LoadContext.h"
+#include "engine/assets/TemplateAsset.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+struct State {
+    fs::path root;
+    fs::path rootCanonical;
+    std::unordered_map<std::string, std::unique_ptr<ScriptableObject>> assets;
+    // Assets whose loading failed; kept so that pointers taken to them meanwhile stay valid.
+    std::vector<std::unique_ptr<ScriptableObject>> failed;
+    std::unordered_map<std::string, std::shared_ptr<TemplateAsset>> templates;
+    std::unordered_map<std::string, std::string> inMemory;
+    AssetSceneSource sceneSource;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+fs::path RootOrCurrent() {
+    const State& s = S();
+    return s.root.empty() ? fs::path(".") : s.root;
+}
+
+fs::path CanonicalRoot() {
+    State& s = S();
+    if (s.rootCanonical.empty()) {
+        std::error_code ec;
+        s.rootCanonical = fs::weakly_canonical(fs::absolute(RootOrCurrent(), ec), ec);
+    }
+    return s.rootCanonical;
+}
+
+bool WellFormed(const std::string& assetPath) {
+    if (assetPath.empty() || assetPath.find('\0') != std::string::npos || assetPath.find('\\') != std::string::npos)
+        return false;
+    fs::path p(assetPath);
+    if (assetPath[0] == '/' || p.is_absolute() || p.has_root_name()) return false;
+    for (const fs::path& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+json Parse(const std::string& text, const std::string& file) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        size_t byte = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < byte; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        std::string detail = e.what();
+        // "[json.exception.parse_error.101] parse error at line 2, column 3: <detail>"
+        if (auto p = detail.find("] "); p != std::string::npos) detail = detail.substr(p + 2);
+        if (detail.rfind("parse error", 0) == 0)
+            if (auto p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
+        throw ContentError(file, "", "invalid JSON at line " + std::to_string(line) + ", column " +
+                                         std::to_string(byte - lineStart + 1) + ": " + detail);
+    }
+}
+
+void ReadProjectSettings() {
+    const fs::path file = RootOrCurrent() / "ProjectSettings.json";
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string name = file.string();
+    json j = Parse(ss.str(), name);
+    LoadContext ctx(name, false);
+    if (!j.is_object()) ctx.Fail("", "project settings must be an object");
+    // Other keys belong to other parts of the engine (physics reads its own).
+    auto layers = j.find("layers");
+    if (layers == j.end()) return;
+    if (!layers->is_object()) ctx.Fail("layers", std::string("expected an object of layer names, got ") + LoadContext::KindOf(*layers));
+    std::set<std::string> seen;
+    for (int i = 0; i < Layers::COUNT; ++i)
+        if (!Layers::LayerToName(i).empty()) seen.insert(Layers::LayerToName(i));
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
+        const std::string p = LoadContext::Key("layers", it.key());
+        int layer = -1;
+        try {
+            size_t used = 0;
+            layer = std::stoi(it.key(), &used);
+            if (used != it.key().size()) layer = -1;
+        } catch (const std::exception&) {
+            layer = -1;
+        }
+        if (layer < 0 || layer >= Layers::COUNT) ctx.Fail(p, "layer numbers are 0..31");
+        if (!it.value().is_string() || it.value().get<std::string>().empty())
+            ctx.Fail(p, "expected a layer name (a non-empty string)");
+        const std::string layerName = it.value().get<std::string>();
+        const std::string builtIn = Layers::LayerToName(layer);
+        if (!builtIn.empty()) {
+            if (builtIn != layerName) ctx.Fail(p, "layer " + it.key() + " is the engine's \"" + builtIn + "\"");
+            continue;
+        }
+        if (!seen.insert(layerName).second) ctx.Fail(p, "layer name \"" + layerName + "\" is used twice");
+        Layers::SetLayerName(layer, layerName);
+    }
+}
+} // namespace
+
+namespace assets_internal {
+
+std::string Normalize(const std::string& assetPath) {
+    std::string n = fs::path(assetPath).lexically_normal().generic_string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+}
+
+std::string FileFor(const std::string& assetPath) { return (RootOrCurrent() / (Normalize(assetPath) + ".json")).string(); }
+
+Document ReadDocument(const std::string& assetPath) {
+    State& s = S();
+    const std::string key = Normalize(assetPath);
+    Document doc;
+    doc.file = FileFor(key);
+    std::string text;
+    if (auto it = s.inMemory.find(key); it != s.inMemory.end()) {
+        text = it->second;
+    } else {
+        auto file = AssetDatabase::Resolve(assetPath);
+        if (!file) throw ContentError(doc.file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
+        std::error_code ec;
+        if (!fs::is_regular_file(*file, ec)) throw ContentError(doc.file, "", "file not found");
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) throw ContentError(doc.file, "", "file cannot be read");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    doc.json = std::make_shared<const json>(Parse(text, doc.file));
+    return doc;
+}
+
+std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath) {
+    State& s = S();
+    const std::string key = Normalize(assetPath);
+    auto& slot = s.templates[key];
+    if (!slot) slot = std::make_shared<TemplateAsset>(key, FileFor(key));
+    return slot;
+}
+
+} // namespace assets_internal
+
+void AssetDatabase::SetRoot(const std::string& assetsDir) {
+    Clear();
+    State& s = S();
+    s.root = assetsDir;
+    s.rootCanonical.clear();
+    Layers::ResetToDefaults();
+    SceneManager::SetSceneSource(&s.sceneSource);
+    ReadProjectSettings();
+}
+
+const fs::path& AssetDatabase::root() { return S().root; }
+
+std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath, const std::string& extension) {
+    if (!WellFormed(assetPath)) return std::nullopt;
+    const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
+    std::error_code ec;
+    // Symbolic links are followed: a link that leads out of the root does not count as inside.
+    fs::path canon = fs::weakly_canonical(fs::absolute(full, ec), ec);
+    if (ec) return std::nullopt;
+    fs::path rel = canon.lexically_relative(CanonicalRoot());
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    return full;
+}
+
+bool AssetDatabase::Exists(const std::string& assetPath) {
+    if (!WellFormed(assetPath)) return false;
+    if (S().inMemory.count(assets_internal::Normalize(assetPath))) return true;
+    auto file = Resolve(assetPath);
+    std::error_code ec;
+    return file && fs::is_regular_file(*file, ec);
+}
+
+ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
+    State& s = S();
+    const std::string key = assets_internal::Normalize(assetPath);
+    if (auto it = s.assets.find(key); it != s.assets.end()) return it->second.get();
+    assets_internal::Document doc = assets_internal::ReadDocument(key);
+    const json& j = *doc.json;
+    LoadContext ctx(doc.file, false);
+    if (!j.is_object()) ctx.Fail("", "a data asset is an object with \"type\" and \"fields\"");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && !assets_internal::IsComment(it.key()))
+            ctx.Fail(LoadContext::Key("", it.key()), "unknown key \"" + it.key() + "\" (a data asset has \"type\" and \"fields\")");
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) ctx.Fail("type", "a data asset needs its \"type\" name");
+    const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
+    if (!info) ctx.Fail("type", "unknown data asset type \"" + type->get<std::string>() + "\"");
+    if (info->kind != TypeKind::DataAsset) ctx.Fail("type", "\"" + info->name + "\" is not a data asset type");
+    if (!info->makeAsset) ctx.Fail("type", "\"" + info->name + "\" is abstract and cannot be created");
+    std::unique_ptr<ScriptableObject> made = info->makeAsset();
+    ScriptableObject* asset = made.get();
+    asset->m_assetPath = key;
+    asset->m_name = fs::path(key).filename().string();
+    // In the cache before its fields are read, so assets that refer to each other load.
+    s.assets[key] = std::move(made);
+    try {
+        if (auto fields = j.find("fields"); fields != j.end()) {
+            if (!fields->is_object()) ctx.Fail("fields", std::string("expected an object of fields, got ") + LoadContext::KindOf(*fields));
+            void* self = info->self(asset);
+            for (auto it = fields->begin(); it != fields->end(); ++it) {
+                if (assets_internal::IsComment(it.key())) continue;
+                const std::string fpath = LoadContext::Key("fields", it.key());
+                const FieldInfo* f = info->FindField(it.key());
+                if (!f) ctx.Fail(fpath, "unknown field \"" + it.key() + "\" of " + info->name);
+                f->read(self, it.value(), ctx, fpath);
+            }
+        }
+    } catch (...) {
+        auto it = s.assets.find(key);
+        if (it != s.assets.end()) {
+            s.failed.push_back(std::move(it->second));
+            s.assets.erase(it);
+        }
+        throw;
+    }
+    asset->OnEnable();
+    return asset;
+}
+
+Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
+    if (!Exists(assetPath)) {
+        const std::string file = assets_internal::FileFor(assetPath);
+        if (!Resolve(assetPath)) throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
+        throw ContentError(file, "", "template not found");
+    }
+    std::shared_ptr<TemplateAsset> t = assets_internal::TemplateRecord(assetPath);
+    t->Root();
+    return Prefab(t);
+}
+
+void AssetDatabase::BuildScene(const std::string& name, Scene& scene) {
+    const std::string assetPath = "scenes/" + name;
+    if (!WellFormed(name) || !Resolve(assetPath))
+        throw ContentError(assets_internal::FileFor(assetPath), "", "scene name '" + name + "' is malformed or outside the asset root");
+    assets_internal::Document doc = assets_internal::ReadDocument(assetPath);
+    const json& j = *doc.json;
+    LoadContext ctx(doc.file);
+    if (!j.is_object()) ctx.Fail("", "a scene document is an object with \"objects\"");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects" && !assets_internal::IsComment(it.key()))
+            ctx.Fail(LoadContext::Key("", it.key()), "unknown key \"" + it.key() + "\" (a scene document has \"objects\")");
+    auto objects = j.find("objects");
+    if (objects == j.end() || !objects->is_array()) ctx.Fail("objects", "a scene document needs an \"objects\" array");
+
+    Runtime& rt = Runtime::Get();
+    Scene* previous = rt.buildingScene();
+    rt.SetBuildingScene(&scene);
+    rt.SuspendActivation();
+    DocumentBuilder builder(ctx);
+    try {
+        for (size_t i = 0; i < objects->size(); ++i) builder.Create((*objects)[i], LoadContext::Index("objects", i), nullptr);
+        builder.ApplyFields();
+    } catch (...) {
+        builder.Abort();
+        rt.ResumeActivation();
+        rt.SetBuildingScene(previous);
+        throw;
+    }
+    rt.ResumeActivation();
+    rt.SetBuildingScene(previous);
+}
+
+void AssetDatabase::SetInMemory(const std::string& assetPath, const std::string& jsonText) {
+    if (!WellFormed(assetPath)) throw std::invalid_argument("malformed asset path '" + assetPath + "'");
+    const std::string key = assets_internal::Normalize(assetPath);
+    State& s = S();
+    s.inMemory[key] = jsonText;
+    // A changed document is read again on next use.
+    if (auto it = s.templates.find(key); it != s.templates.end()) {
+        it->second->Release();
+        s.templates.erase(it);
+    }
+}
+
+void AssetDatabase::Clear() {
+    State& s = S();
+    for (auto& [path, t] : s.templates) t->Release();
+    s.templates.clear();
+    s.assets.clear();
+    s.failed.clear();
+    s.inMemory.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Shared between the content loader's own files; not for game code.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class TemplateAsset;
+class Scene;
+class GameObject;
+class Transform;
+class Object;
+
+namespace assets_internal {
+
+/// A parsed document and the name errors use for its file.
+struct Document {
+    std::string file;
+    std::shared_ptr<const nlohmann::json> json;
+};
+
+/// "data/./X" and "data/X" are one asset.
+std::string Normalize(const std::string& assetPath);
+/// How errors name the file of an asset path (root joined with the path and extension).
+std::string FileFor(const std::string& assetPath);
+/// Reads and parses the asset's document; missing files and bad JSON are ContentErrors.
+Document ReadDocument(const std::string& assetPath);
+/// The cache record of a template (made on first ask; not built yet).
+std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath);
+/// True for keys that documents treat as comments ("//": "...").
+inline bool IsComment(const std::string& key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+
+} // namespace assets_internal
+} // namespace engine

@@ -3,6 +3,7 @@
 #include "core/utils/TypeName.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/Scene.h"
 
 namespace VTCore::Utils {
 
@@ -16,9 +17,14 @@ template <class T>
 class MonoSingleton : public BaseBehaviour {
 public:
     static T* Instance() {
-        if (T* live = s_instance.Get(); live && !live->IsDestroying()) return live;
+        if (T* live = s_instance.Get(); IsLive(live)) return live;
         if (s_quitting || engine::Application::isQuitting()) return nullptr;
-        T* found = engine::FindObjectOfType<T>();
+        T* found = nullptr;
+        for (T* candidate : engine::FindObjectsOfType<T>())
+            if (IsLive(candidate)) {
+                found = candidate;
+                break;
+            }
         if (found) {
             s_instance = found;
         } else {
@@ -33,14 +39,11 @@ public:
     }
 
     /// Whether a live instance is stored, without creating one.
-    static bool HasInstance() {
-        T* live = s_instance.Get();
-        return live && !live->IsDestroying();
-    }
+    static bool HasInstance() { return IsLive(s_instance.Get()); }
 
     void Awake() override {
         T* live = s_instance.Get();
-        if (live && live != static_cast<T*>(this) && !live->IsDestroying()) {
+        if (live && live != static_cast<T*>(this) && IsLive(live)) {
             // A second instance removes itself (the component, not its object).
             engine::Destroy(this);
             return;
@@ -62,16 +65,26 @@ public:
     }
 
 protected:
-    /// Types whose instance must not outlive its scene override this to return false.
+    /// Types whose instance must not outlive its scene override this to return false. Such an
+    /// instance is not marked to survive scene loads, and once its scene is being unloaded it
+    /// counts as absent, so the next scene's instance takes over at once.
     virtual bool SurvivesSceneLoads() const { return true; }
 
 private:
+    static bool IsLive(T* inst) {
+        if (!inst || inst->IsDestroying()) return false;
+        const MonoSingleton* base = inst;
+        if (base->SurvivesSceneLoads()) return true;
+        engine::Scene* scene = inst->gameObject()->scene();
+        return !scene || scene->isLoaded();
+    }
+
     static void FirstTimeSetup() {
         if (s_initialised) return;
         T* inst = s_instance.Get();
         if (!inst) return;
         s_initialised = true;
-        if (inst->SurvivesSceneLoads()) engine::DontDestroyOnLoad(inst->gameObject());
+        if (static_cast<const MonoSingleton*>(inst)->SurvivesSceneLoads()) engine::DontDestroyOnLoad(inst->gameObject());
         inst->Init();
     }
 

@@ -1,0 +1,32 @@
+#pragma once
+#include "core/utils/MulticastEvent.h"
+
+namespace VTCore {
+
+/// The core's application events, sent by the boot component. The high-priority events go out
+/// before the core saves its state, the plain ones after, so listeners of the plain events see
+/// the store already written.
+class CoreEvents {
+public:
+    CoreEvents() = delete;
+
+    static inline Utils::MulticastEvent<bool> HighPriorityPause;
+    static inline Utils::MulticastEvent<bool> Pause;
+    static inline Utils::MulticastEvent<> HighPriorityQuit;
+    static inline Utils::MulticastEvent<> Quit;
+
+    static void SendHighPriorityPause(bool paused) { HighPriorityPause.Invoke(paused); }
+    static void SendPause(bool paused) { Pause.Invoke(paused); }
+    static void SendHighPriorityQuit() { HighPriorityQuit.Invoke(); }
+    static void SendQuit() { Quit.Invoke(); }
+
+    /// Drops every handler (test support).
+    static void ResetForTests() {
+        HighPriorityPause.Clear();
+        Pause.Clear();
+        HighPriorityQuit.Clear();
+        Quit.Clear();
+    }
+};
+
+} // namespace VTCore

@@ -1,0 +1,5 @@
+#include "game/flow/EventPropagator.h"
+
+void EventPropagator::Reflect(engine::TypeBuilder<EventPropagator>& /*t*/) {}
+
+void EventPropagator::PropagateEvent() {}

@@ -1,0 +1,266 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "game/camera/OverheadCam2.h"
+#include "game/cargo/CargoVolume.h"
+#include "game/cargo/PickupManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Level.h"
+#include "game/flow/ScenarioManager.h"
+#include "game/flow/Track.h"
+#include "game/ui/EmptyTruckScreen.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/ScreenManager.h"
+#include "game/vehicles/Truck.h"
+#include "game/vehicles/TruckController.h"
+
+using engine::PlayerPrefs;
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("m_canvas", &GameManager::m_canvas)
+        .Field("m_camera", &GameManager::m_camera)
+        .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
+        .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
+        .Field("m_loadScenarios", &GameManager::m_loadScenarios);
+}
+
+void GameManager::Awake() {
+    MonoSingleton::Awake();
+    if (IsDestroying()) return;  // a second game manager removed itself
+    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    GameplayEvents::RestartedGame.Subscribe({this, &GameManager::OnRestartedGame});
+    GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
+    GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
+    UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
+}
+
+void GameManager::Start() { m_completedLevel = true; }
+
+void GameManager::OnDestroy() {
+    GameplayEvents::RestartedGame.Unsubscribe({this, &GameManager::OnRestartedGame});
+    GameplayEvents::UpgradePurchased.Unsubscribe({this, &GameManager::OnUpgradePurchased});
+    GameplayEvents::ContainerIsEmpty.Unsubscribe({this, &GameManager::OnContainerIsEmpty});
+}
+
+// ---------------------------------------------------------------- level cycle
+
+void GameManager::RegisterLevel(Level* level) {
+    m_level = level;
+    if (level) SpawnTruck(level);
+    m_gotTimeBonus = false;
+
+    m_pickupManager = level ? level->GetComponent<PickupManager>() : nullptr;
+    if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
+
+    LevelReport report;
+    report.levelIndex = m_levelNum;
+    report.sceneName = ScenarioManager::HasInstance() ? ScenarioManager::Instance()->CurrentScenario() : "";
+    if (report.sceneName.empty() && level && level->gameObject()->scene())
+        report.sceneName = level->gameObject()->scene()->name();
+    m_reports.push_back(report);
+    m_levelRegisteredAt = engine::Time::time();
+
+    if (m_completedLevel) {
+        ShowStartScreen(true);
+    } else {
+        GameScreenManager::ReplaceScreen(GameScreenManager::GAMEPLAY_SCREEN, false);
+        GameplayEvents::SendGameStartedEvent();
+    }
+}
+
+void GameManager::SpawnTruck(Level* level) {
+    engine::GameObject* go = engine::Instantiate(level->TruckPrefab());
+    m_truck = go ? go->GetComponent<Truck>() : nullptr;
+    Truck* truck = m_truck.Get();
+    if (!truck) {
+        engine::Debug::LogError("Level '" + level->name() + "' has no truck template with a Truck");
+        if (go) engine::Destroy(go);
+        m_truckController = nullptr;
+        return;
+    }
+    m_truckController = truck->TruckController();
+    if (TruckController* tc = m_truckController.Get()) {
+        tc->SetSpline(level->TrackSpline());
+        UpgradeManager* upgrades = UpgradeManager::Instance();
+        tc->SetMaxFuel(upgrades ? upgrades->GetFuelCapacity() : 0.0f);
+        tc->SetPower(upgrades ? upgrades->GetPowerLevel() : 0.0f);
+        tc->Setup();
+        if (OverheadCam2* cam = m_camera.Get()) cam->InitFollowCarriage(tc, true);
+    }
+    truck->AddTrailers();
+    m_truckCargoVolume = go->GetComponentInChildren<CargoVolume>();
+    m_truckContainerVolume =
+        m_truckCargoVolume ? m_truckCargoVolume->GetComponent<engine::BoxCollider>() : nullptr;
+}
+
+void GameManager::DestroyTruck() {
+    // The trailers and markers live under the truck's root and go with it.
+    if (Truck* truck = m_truck.Get()) engine::Destroy(truck->gameObject());
+    m_truck = nullptr;
+    m_truckController = nullptr;
+    m_truckCargoVolume = nullptr;
+    m_truckContainerVolume = nullptr;
+}
+
+void GameManager::ShowStartScreen(bool push) {
+    if (push) {
+        GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
+        if (UpgradeManager* upgrades = UpgradeManager::Instance()) upgrades->WhileYouWereAwayPopupCheck();
+    } else {
+        GameScreenManager::ReplaceScreen(GameScreenManager::START_SCREEN, false);
+    }
+}
+
+void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus) {
+    RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
+    auto* screen = dynamic_cast<LevelCompleteScreen*>(
+        GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
+    if (screen) screen->Config(completeStatus);
+}
+
+void GameManager::ShowTruckIsEmptyScreen() {
+    RecordOutcome("empty");
+    auto* screen =
+        dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY, false));
+    if (screen) screen->Config();
+    if (TruckController* tc = m_truckController.Get()) tc->StopTruck();
+}
+
+void GameManager::CompletedLevel(bool completed) {
+    m_completedLevel = completed;
+    // The quick-delivery bonus is judged at the finish: the first thrust to this moment.
+    if (completed && m_level && m_level->BonusTimeLimit() > 0.0f && IsWithinTimeLimit()) m_gotTimeBonus = true;
+}
+
+void GameManager::AdvanceToNextLevel() {
+    int n = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = n + 1;
+    PlayerPrefs::SetInt(LEVEL_KEY, n + 1);
+    // Written through at once: the player may close (or lose) the app before continuing.
+    PlayerPrefs::Save();
+}
+
+int GameManager::CurrentLevelNum() {
+    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    return m_levelNum;
+}
+
+void GameManager::LoadNewLevel(const std::string& levelName) {
+    if (PickupManager* pickups = m_pickupManager.Get()) pickups->ClearAllPickups();
+    DestroyTruck();
+    ScenarioManager::Instance()->LoadScenario(levelName);
+}
+
+void GameManager::TruckHasStartedMoving() { m_truckStartTime = engine::Time::timeSinceLevelLoad(); }
+
+bool GameManager::IsWithinTimeLimit() const {
+    Level* level = m_level.Get();
+    if (!level) return false;
+    return level->BonusTimeLimit() >= engine::Time::timeSinceLevelLoad() - m_truckStartTime;
+}
+
+// ---------------------------------------------------------------- events
+
+void GameManager::OnRestartedGame() {
+    DestroyTruck();
+    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+}
+
+void GameManager::OnUpgradePurchased(UpgradeManager::UpgradeType type, int /*level*/) {
+    if (type != UpgradeManager::POWER) return;
+    TruckController* tc = m_truckController.Get();
+    UpgradeManager* upgrades = UpgradeManager::Instance();
+    if (tc && upgrades) tc->SetPower(upgrades->GetPowerLevel());
+}
+
+void GameManager::OnContainerIsEmpty() { ShowTruckIsEmptyScreen(); }
+
+// ---------------------------------------------------------------- queries
+
+Level* GameManager::CurrentLevel() const { return m_level.Get(); }
+OverheadCam2* GameManager::Camera() const { return m_camera.Get(); }
+engine::Transform* GameManager::UnitHUDParent() const { return m_unitHUDParent.Get(); }
+TruckController* GameManager::GetTruckController() const { return m_truckController.Get(); }
+Truck* GameManager::GetTruck() const { return m_truck.Get(); }
+
+float GameManager::FuelTankLevel() const {
+    TruckController* tc = m_truckController.Get();
+    return tc ? tc->FuelTankLevel() : 0.0f;
+}
+bool GameManager::TruckIsDriving() const {
+    TruckController* tc = m_truckController.Get();
+    return tc && tc->IsMoving();
+}
+bool GameManager::TrainHasLowFuel() const {
+    TruckController* tc = m_truckController.Get();
+    return tc && tc->HasLowFuel();
+}
+bool GameManager::TrainIsOutOfFuel() const {
+    TruckController* tc = m_truckController.Get();
+    return tc && tc->IsOutOfFuel();
+}
+float GameManager::DistanceTrainHasTravelled() const {
+    TruckController* tc = m_truckController.Get();
+    return tc ? tc->DistanceAlongSpline() : 0.0f;
+}
+bool GameManager::TruckHasFinished() const {
+    TruckController* tc = m_truckController.Get();
+    return tc && tc->HasFinished();
+}
+
+float GameManager::CameraAngleRangeOverride() const {
+    Level* level = m_level.Get();
+    return level ? level->CameraAngleRangeOverride() : 0.0f;
+}
+float GameManager::CameraRestAngle() const {
+    Level* level = m_level.Get();
+    return level ? level->CameraRestAngle() : 0.0f;
+}
+
+glm::vec3 GameManager::TruckContainerVelocity() const {
+    CargoVolume* volume = m_truckCargoVolume.Get();
+    return volume ? volume->Velocity() : glm::vec3(0.0f);
+}
+
+void GameManager::RemovePickup(Pickup* pickup) {
+    if (PickupManager* pickups = m_pickupManager.Get()) pickups->Remove(pickup);
+}
+
+void GameManager::CheckForNearbyPickups(VehicleController* truckController) {
+    if (PickupManager* pickups = m_pickupManager.Get()) pickups->CheckForNearbyPickups(truckController);
+}
+
+// ---------------------------------------------------------------- report
+
+void GameManager::RecordOutcome(const char* outcome) {
+    if (m_reports.empty() || !m_reports.back().outcome.empty()) return;
+    LevelReport& r = m_reports.back();
+    r.outcome = outcome;
+    r.distance = DistanceTrainHasTravelled();
+    r.finishPos = Track::HasInstance() ? Track::Instance()->FinishPos() : 0.0f;
+    r.seconds = engine::Time::time() - m_levelRegisteredAt;
+}
+
+void GameManager::LevelCoinsPaid(int64_t coins) {
+    for (auto it = m_reports.rbegin(); it != m_reports.rend(); ++it)
+        if (!it->outcome.empty()) {
+            it->coinsPaid += coins;
+            return;
+        }
+}
+
+int GameManager::OutcomeCount() const {
+    int n = 0;
+    for (const auto& r : m_reports) n += !r.outcome.empty();
+    return n;
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/utils/MonoSingleton.h"
+#include "engine/assets/TypeBuilder.h"
+#include "engine/scene/Ref.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/LevelReport.h"
+#include "game/ui/LevelCompleteScreen.h"
+
+namespace engine {
+class BoxCollider;
+class Canvas;
+class Transform;
+} // namespace engine
+class CargoVolume;
+class Level;
+class OverheadCam2;
+class Pickup;
+class PickupManager;
+class Truck;
+class TruckController;
+class VehicleController;
+
+/// Drives the cycle of a level. It loads the level scene of the saved level number, and when
+/// that scene's Level registers it spawns the truck, wires camera, trailers, container and
+/// pickups to it, and opens the start screen or goes straight into driving. It answers the end
+/// of a level (success, failure, empty container) with the right screen, reloads the level
+/// scene on restart, advances and saves the level number, and forwards the truck's state to
+/// the HUD, screens and camera.
+///
+/// Lives in the main scene for the whole run. Its set-up runs when the boot component switches
+/// its object on, so the core services exist by then.
+class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
+public:
+    /// Preferences key of the level index (int, 0 for the first level).
+    static constexpr const char* LEVEL_KEY = "LevelNum";
+    static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
+
+    static void Reflect(engine::TypeBuilder<GameManager>& t);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void RegisterLevel(Level* level);
+    /// push: push the start screen and run the while-away check; otherwise replace the top screen.
+    void ShowStartScreen(bool push);
+    void ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus);
+    void ShowTruckIsEmptyScreen();
+    /// Sets whether the next registration shows the start screen.
+    void CompletedLevel(bool completed);
+    /// Saves the next level index at once.
+    void AdvanceToNextLevel();
+    /// Re-reads the saved level index.
+    int CurrentLevelNum();
+    Level* CurrentLevel() const;
+    /// Debug jump: clears the pickups, destroys the truck and loads the named level scene.
+    void LoadNewLevel(const std::string& levelName);
+    void TruckHasStartedMoving();
+    /// Whether the time since the truck's first thrust is within the level's bonus limit.
+    bool IsWithinTimeLimit() const;
+
+    // The truck's state, with defaults when there is no truck.
+    float FuelTankLevel() const;
+    bool TruckIsDriving() const;
+    bool TrainHasLowFuel() const;
+    bool TrainIsOutOfFuel() const;
+    float DistanceTrainHasTravelled() const;
+    bool TruckHasFinished() const;
+
+    float CameraAngleRangeOverride() const;
+    float CameraRestAngle() const;
+    glm::vec3 TruckContainerVelocity() const;
+    void RemovePickup(Pickup* pickup);
+    void CheckForNearbyPickups(VehicleController* truckController);
+    float FinishLinePositionAdjust() const { return m_finishLinePositionAdjust; }
+    bool ShouldLoadScenarios() const { return m_loadScenarios; }
+    OverheadCam2* Camera() const;
+    engine::Transform* UnitHUDParent() const;
+    bool GotTimeBonus() const { return m_gotTimeBonus; }
+    void SetGotTimeBonus(bool value) { m_gotTimeBonus = value; }
+
+    TruckController* GetTruckController() const;
+    Truck* GetTruck() const;
+    bool HasCompletedLevel() const { return m_completedLevel; }
+    int LevelNum() const { return m_levelNum; }
+
+    // --- Run report ---
+    /// Every level registered in this run, in order; the last one may still be in play.
+    const std::vector<LevelReport>& LevelReports() const { return m_reports; }
+    /// Number of levels that reached an outcome.
+    int OutcomeCount() const;
+    /// The level-complete screen's continue reports what it paid into the bank.
+    void LevelCoinsPaid(int64_t coins);
+
+private:
+    void OnRestartedGame();
+    void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
+    void OnContainerIsEmpty();
+    void SpawnTruck(Level* level);
+    void DestroyTruck();
+    void RecordOutcome(const char* outcome);
+
+    engine::Ref<engine::Canvas> m_canvas;
+    engine::Ref<OverheadCam2> m_camera;
+    engine::Ref<engine::Transform> m_unitHUDParent;
+    float m_finishLinePositionAdjust = DEFAULT_FINISH_LINE_POSITION_ADJUST;
+    bool m_loadScenarios = true;
+    engine::Ref<Level> m_level;
+    engine::Ref<PickupManager> m_pickupManager;
+    int m_levelNum = 0;
+    engine::Ref<TruckController> m_truckController;
+    engine::Ref<Truck> m_truck;
+    engine::Ref<CargoVolume> m_truckCargoVolume;
+    engine::Ref<engine::BoxCollider> m_truckContainerVolume;
+    bool m_completedLevel = true;
+    float m_truckStartTime = 0.0f;
+    bool m_gotTimeBonus = false;
+
+    std::vector<LevelReport> m_reports;
+    float m_levelRegisteredAt = 0.0f;
+};

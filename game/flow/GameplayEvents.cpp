@@ -1,0 +1,98 @@
+#include "game/flow/GameplayEvents.h"
+
+#include <utility>
+
+namespace {
+GameplayEvents::TraceHook& Hook() {
+    static GameplayEvents::TraceHook hook;
+    return hook;
+}
+const std::string NO_ARGS = "{}";
+} // namespace
+
+void GameplayEvents::SetTraceHook(TraceHook hook) { Hook() = std::move(hook); }
+
+void GameplayEvents::Trace(const char* eventName, const std::string& argsJson) {
+    if (auto& hook = Hook()) hook(eventName, argsJson);
+}
+
+void GameplayEvents::SendDummyEvent() {
+    Trace("DummyEvent", NO_ARGS);
+    DummyEvent.Invoke();
+}
+
+void GameplayEvents::SendUpgraded(UpgradeManager::UpgradeType upgradeType, int level) {
+    Trace("UpgradePurchased", "{\"upgradeType\":\"" + UpgradeManager::UpgradeTypeName(upgradeType) +
+                                  "\",\"level\":" + std::to_string(level) + "}");
+    UpgradePurchased.Invoke(upgradeType, level);
+}
+
+void GameplayEvents::SendFireworksEvent() {
+    Trace("FireworksEvent", NO_ARGS);
+    FireworksEvent.Invoke();
+}
+
+void GameplayEvents::SendTutorialShowTouchToGoEvent() {
+    Trace("TutorialShowTouchToTurn", NO_ARGS);
+    TutorialShowTouchToTurn.Invoke();
+}
+
+void GameplayEvents::SendTutorialKeepHoldingEvent() {
+    Trace("TutorialKeepHolding", NO_ARGS);
+    TutorialKeepHolding.Invoke();
+}
+
+void GameplayEvents::SendTutorialReleaseNowEvent() {
+    Trace("TutorialReleaseNow", NO_ARGS);
+    TutorialReleaseNow.Invoke();
+}
+
+void GameplayEvents::SendTutorialClearAllEvent() {
+    Trace("TutorialClearAll", NO_ARGS);
+    TutorialClearAll.Invoke();
+}
+
+void GameplayEvents::SendContainerIsEmptyEvent() {
+    Trace("ContainerIsEmpty", NO_ARGS);
+    ContainerIsEmpty.Invoke();
+}
+
+void GameplayEvents::SendCrossedFinishLineEvent() {
+    Trace("CrossedFinishLine", NO_ARGS);
+    CrossedFinishLine.Invoke();
+}
+
+void GameplayEvents::SendPausedEvent(bool paused) {
+    Trace("Paused", paused ? "{\"paused\":true}" : "{\"paused\":false}");
+    Paused.Invoke(paused);
+}
+
+void GameplayEvents::SendLevelCompleteEvent() {
+    Trace("LevelComplete", NO_ARGS);
+    LevelComplete.Invoke();
+}
+
+void GameplayEvents::SendGameOverEvent() {
+    Trace("GameOver", NO_ARGS);
+    GameOver.Invoke();
+}
+
+void GameplayEvents::SendRestartGameEvent() {
+    Trace("RestartedGame", NO_ARGS);
+    RestartedGame.Invoke();
+}
+
+void GameplayEvents::SendGameStartedEvent() {
+    Trace("GameStarted", NO_ARGS);
+    GameStarted.Invoke();
+}
+
+void GameplayEvents::ResetForTests() {
+    for (BasicEvent* e : {&DummyEvent, &FireworksEvent, &TutorialShowTouchToTurn, &TutorialKeepHolding,
+                          &TutorialReleaseNow, &TutorialClearAll, &ContainerIsEmpty, &CrossedFinishLine,
+                          &LevelComplete, &GameOver, &RestartedGame, &GameStarted})
+        e->Clear();
+    UpgradePurchased.Clear();
+    Paused.Clear();
+    Hook() = nullptr;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+/// What happened in one played level, for run reports and tools. Kept by the game manager.
+struct LevelReport {
+    /// The level index played (the saved "LevelNum" at registration; 0 for the first level).
+    int levelIndex = 0;
+    std::string sceneName;
+    /// "complete", "fail" or "empty"; empty while the level is still being played.
+    std::string outcome;
+    /// Truck distance along the track at the outcome, world units.
+    float distance = 0.0f;
+    /// The track's finish position, world units.
+    float finishPos = 0.0f;
+    /// Game seconds from the level's registration to its outcome.
+    float seconds = 0.0f;
+    /// Coins paid into the bank for this level (by the level-complete screen's continue).
+    int64_t coinsPaid = 0;
+};

@@ -1,0 +1,50 @@
+#include "game/flow/ScenarioManager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/flow/GameManager.h"
+
+void ScenarioManager::Reflect(engine::TypeBuilder<ScenarioManager>& t) {
+    t.Field("m_scenarioNames", &ScenarioManager::m_scenarioNames);
+}
+
+std::string ScenarioManager::ScenarioNameForIndex(const std::vector<std::string>& names, int index) {
+    const int n = static_cast<int>(names.size());
+    if (n == 0) return "";
+    index = std::max(index, 0);
+    if (index < n) return names[static_cast<size_t>(index)];
+    const int cycle = std::min(CYCLE_LENGTH, n);
+    return names[static_cast<size_t>(n - cycle + (index - n) % cycle)];
+}
+
+void ScenarioManager::LoadScenario(int index) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->ShouldLoadScenarios()) return;
+    std::string name = ScenarioName(index);
+    if (name.empty()) {
+        engine::Debug::LogError("ScenarioManager: no level scenes are listed");
+        return;
+    }
+    LoadScenario(name);
+}
+
+void ScenarioManager::LoadScenario(const std::string& name) {
+    engine::Debug::Log("currentlyLoadedSceneratio = " + m_currentlyLoadedScenario);
+    UnloadScenario();
+    try {
+        if (engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Additive)) m_currentlyLoadedScenario = name;
+    } catch (const std::exception& e) {
+        // Malformed level content must not take the game down; the log names the file and place.
+        engine::Debug::LogError(std::string("Level scene '") + name + "' could not be loaded: " + e.what());
+    }
+}
+
+void ScenarioManager::UnloadScenario() {
+    if (m_currentlyLoadedScenario.empty()) return;
+    engine::SceneManager::UnloadSceneAsync(m_currentlyLoadedScenario);
+    m_currentlyLoadedScenario.clear();
+}

@@ -1,0 +1,23 @@
+#include "game/ui/EmptyTruckScreen.h"
+
+#include <algorithm>
+
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Track.h"
+
+void EmptyTruckScreen::Config() {
+    GameManager* gm = GameManager::Instance();
+    UpgradeManager* upgrades = UpgradeManager::Instance();
+    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    float finish = track ? track->FinishPos() : 0.0f;
+    float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
+    m_moneyEarnt = static_cast<int32_t>(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
+    m_earningsText = "$" + std::to_string(m_moneyEarnt);
+}
+
+void EmptyTruckScreen::RestartLevel() {
+    if (GameManager* gm = GameManager::Instance()) gm->CompletedLevel(false);
+    GameplayEvents::SendRestartGameEvent();
+}

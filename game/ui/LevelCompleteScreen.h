@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/runtime/Coroutine.h"
+#include "game/ui/Screen.h"
+
+/// The screen after a finished or failed drive: shows the coins earned and pays them into the
+/// bank when the player continues.
+class LevelCompleteScreen : public UI::Screen {
+public:
+    enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
+    static constexpr float TIME_BONUS_MULTIPLIER = 2.0f;
+
+    static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
+
+    /// Works out the amount for the drive that just ended and shows it.
+    void Config(LevelCompleteStatus status);
+    /// Restarts (the next level after a success, the same after a failure), then pays.
+    void OnContinuePressed();
+    /// Back to the start screen.
+    void ResetGame();
+
+    int64_t MoneyEarnt() const { return m_moneyEarnt; }
+    LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
+    /// The text the earnings label shows ("$245").
+    const std::string& EarningsText() const { return m_earningsText; }
+
+private:
+    engine::Coroutine TimeBonusSequence();
+    void ShowAmount();
+
+    LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
+    bool m_configured = false;
+    int64_t m_moneyEarnt = 0;
+    std::string m_earningsText;
+};

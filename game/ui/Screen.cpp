@@ -1,0 +1,14 @@
+#include "game/ui/Screen.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "game/ui/ScreenManager.h"
+
+namespace UI {
+
+void Screen::Reflect(engine::TypeBuilder<Screen>& t) { t.Field("m_screenID", &Screen::m_screenID); }
+
+void Screen::OnBackPressed() { ScreenManager::Instance()->PopScreen(); }
+
+void Screen::OnBlackClicked() { ScreenManager::Instance()->PopScreen(); }
+
+} // namespace UI

@@ -1,0 +1,36 @@
+#include "game/ui/StartScreen.h"
+
+#include "engine/runtime/Log.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/ui/GameScreenManager.h"
+
+void StartScreen::Reflect(engine::TypeBuilder<StartScreen>& t) { t.Base<UI::Screen>(); }
+
+void StartScreen::Awake() { VTGameplay::TouchArea::Input.Subscribe({this, &StartScreen::OnTouch}); }
+
+void StartScreen::OnDestroy() { VTGameplay::TouchArea::Input.Unsubscribe({this, &StartScreen::OnTouch}); }
+
+void StartScreen::Start() {
+    GameManager* gm = GameManager::Instance();
+    m_levelLabel = "LEVEL " + std::to_string((gm ? gm->CurrentLevelNum() : 0) + 1);
+    m_gameStarted = false;
+}
+
+void StartScreen::OnTouch(VTGameplay::TouchArea::PressType pressType) {
+    if (pressType != VTGameplay::TouchArea::DOWN || m_gameStarted) return;
+    engine::Debug::Log("press down");
+    StartGame();
+}
+
+void StartScreen::StartGame() {
+    m_gameStarted = true;
+    // The leaving animation completes only on a screen that is on show.
+    if (isActiveAndEnabled()) StartCoroutine(StartOut());
+    GameplayEvents::SendGameStartedEvent();
+}
+
+engine::Coroutine StartScreen::StartOut() {
+    co_await engine::NextFrame();
+    GameScreenManager::ReplaceScreen(GameScreenManager::GAMEPLAY_SCREEN, false);
+}

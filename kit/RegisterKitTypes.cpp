@@ -1,0 +1,21 @@
+#include "kit/RegisterKitTypes.h"
+
+#include "core/Bootstrap.h"
+#include "core/RegisterCoreTypes.h"
+#include "engine/assets/TypeRegistry.h"
+#include "kit/audio/AudioManager.h"
+#include "kit/gameplay/RegisterSplineKitTypes.h"
+#include "kit/gameplay/TouchArea.h"
+#include "kit/haptics/HapticsManager.h"
+
+void RegisterKitTypes() {
+    RegisterCoreTypes();
+    using engine::TypeRegistry;
+    TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
+    TypeRegistry::Register<VTGameplay::TouchArea>("TouchArea");
+    VTGameplay::RegisterSplineKitTypes();
+
+    VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<VTAudio::AudioManager>(); });
+    VTCore::Bootstrap::SetHapticsManagerFactory(
+        [](engine::GameObject* go) -> engine::Component* { return go->AddComponent<VTHaptics::HapticsManager>(); });
+}

@@ -1,52 +1,111 @@
 #include "engine/input/Input.h"
 
-#include <deque>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace engine {
-namespace {
-std::deque<PointerEvent>& Queue() {
-    static std::deque<PointerEvent> q;
-    return q;
-}
-} // namespace
 
-void Input::SetPointer(bool held, const glm::vec2& position) { Queue().push_back({held, position, true}); }
-
-void Input::SetPointerPosition(const glm::vec2& position) {
-    // A move keeps whatever the last queued state was.
-    bool held = Queue().empty() ? s_held : Queue().back().held;
-    Queue().push_back({held, position, true});
+void Input::SetHeld(InputChannel channel, bool held) {
+    unsigned bit = 1u << static_cast<unsigned>(channel);
+    bool before = s_channels != 0;
+    if (held)
+        s_channels |= bit;
+    else
+        s_channels &= ~bit;
+    bool after = s_channels != 0;
+    if (!before && after) s_pressedBetween = true;
+    if (before && !after) s_releasedBetween = true;
 }
 
-void Input::SetSource(InputSource* source) { s_source = source; }
+void Input::SetPosition(const glm::vec2& pixels) { s_position = pixels; }
 
-void Input::BeginFrame(double now) {
-    s_down = s_up = false;
-    auto& q = Queue();
-    if (s_source) {
-        std::vector<PointerEvent> polled;
-        s_source->Poll(now, polled);
-        q.insert(q.end(), polled.begin(), polled.end());
-    }
-    bool changed = false;
-    while (!q.empty()) {
-        const PointerEvent& e = q.front();
-        if (e.held != s_held) {
-            if (changed) break;  // the next change waits for the next frame
-            changed = true;
-            s_held = e.held;
-            (s_held ? s_down : s_up) = true;
-        }
-        if (e.hasPosition) s_position = e.position;
-        q.pop_front();
-    }
+void Input::BeginFrame() {
+    bool was = s_held;
+    s_held = s_channels != 0;
+    s_down = (!was && s_held) || (s_pressedBetween && !was);
+    s_up = (was && !s_held) || (s_releasedBetween && s_pressedBetween && !was);
+    s_pressedBetween = s_releasedBetween = false;
 }
 
 void Input::Reset() {
     s_held = s_down = s_up = false;
-    s_position = glm::vec2(0.0f);
-    s_source = nullptr;
-    Queue().clear();
+    s_channels = 0;
+    s_pressedBetween = s_releasedBetween = false;
+    s_position = {0.0f, 0.0f};
+}
+
+bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), path, error);
+}
+
+bool ScriptedInput::LoadText(const std::string& text, const std::string& name, std::string& error) {
+    m_events.clear();
+    m_next = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    double last = 0.0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream ls(line);
+        Event e;
+        std::string word;
+        if (!(ls >> e.time)) {
+            std::string rest;
+            std::istringstream probe(line);
+            if (probe >> rest) {
+                error = name + ":" + std::to_string(lineNo) + ": expected '<seconds> down [x y]' or '<seconds> up'";
+                return false;
+            }
+            continue;  // blank or comment
+        }
+        if (!(ls >> word) || (word != "down" && word != "up")) {
+            error = name + ":" + std::to_string(lineNo) + ": expected 'down' or 'up' after the time";
+            return false;
+        }
+        if (e.time < last || e.time < 0) {
+            error = name + ":" + std::to_string(lineNo) + ": times must not decrease";
+            return false;
+        }
+        e.down = word == "down";
+        std::vector<std::string> rest;
+        while (ls >> word) rest.push_back(word);
+        if (rest.size() == 2) {
+            try {
+                size_t ax = 0, ay = 0;
+                float x = std::stof(rest[0], &ax), y = std::stof(rest[1], &ay);
+                if (ax != rest[0].size() || ay != rest[1].size()) throw std::invalid_argument("position");
+                e.hasPosition = true;
+                e.position = {x, y};
+            } catch (const std::exception&) {
+                error = name + ":" + std::to_string(lineNo) + ": a position is two numbers, x and y";
+                return false;
+            }
+        } else if (!rest.empty()) {
+            error = name + ":" + std::to_string(lineNo) + ": expected nothing or a position 'x y' after '" + std::string(e.down ? "down" : "up") + "'";
+            return false;
+        }
+        last = e.time;
+        m_events.push_back(e);
+    }
+    return true;
+}
+
+void ScriptedInput::Play(double now) {
+    while (m_next < m_events.size() && m_events[m_next].time <= now + 1e-9) {
+        const Event& e = m_events[m_next++];
+        if (e.hasPosition) Input::SetPosition(e.position);
+        Input::SetHeld(InputChannel::Scripted, e.down);
+    }
 }
 
 } // namespace engine

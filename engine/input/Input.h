@@ -1,52 +1,71 @@
 #pragma once
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
-#include "engine/input/InputSource.h"
+#include <glm/vec2.hpp>
 
 namespace engine {
 
-/// The primary pointer as game code reads it: a touch, the left mouse button or Space, merged by
-/// the window back end. State changes only at the start of a frame (Input::BeginFrame, run by
-/// InputSubsystem), so every component sees the same values for the whole frame. A press and a
-/// release that arrive within one frame are spread over two frames (down, then up): a quick tap
-/// is never lost.
+/// Where a press comes from. The pointer is held while any source holds it.
+enum class InputChannel { Mouse = 0, Touch = 1, Key = 2, Scripted = 3, Bot = 4 };
+
+/// The primary pointer as game code sees it during a frame: held, went down this frame, went
+/// up this frame, and its position in pixels (origin bottom-left). Sources feed it between
+/// frames; the frame's state is fixed at the start of the frame by BeginFrame.
 class Input {
 public:
-    /// Button 0 is the primary pointer; other buttons are never held.
+    static bool pointerHeld() { return s_held; }
+    static bool pointerDown() { return s_down; }
+    static bool pointerUp() { return s_up; }
+    static glm::vec2 pointerPosition() { return s_position; }
+    /// Unity-style names for the primary button.
     static bool GetMouseButton(int button) { return button == 0 && s_held; }
     static bool GetMouseButtonDown(int button) { return button == 0 && s_down; }
     static bool GetMouseButtonUp(int button) { return button == 0 && s_up; }
-    /// Pixels from the bottom-left corner of the window; z is 0.
-    static glm::vec3 mousePosition() { return {s_position.x, s_position.y, 0.0f}; }
-    /// 1 while the pointer is held, else 0 (one pointer).
+    static glm::vec2 mousePosition() { return s_position; }
     static int touchCount() { return s_held ? 1 : 0; }
 
-    static bool pointerHeld() { return s_held; }
-    static bool pointerWentDown() { return s_down; }
-    static bool pointerWentUp() { return s_up; }
-    static glm::vec2 pointerPosition() { return s_position; }
+    /// Feeds one source's state; takes effect at the next BeginFrame. A press and release
+    /// between two frames still gives that frame a down and an up.
+    static void SetHeld(InputChannel channel, bool held);
+    static void SetPosition(const glm::vec2& pixels);
 
-    /// From the window back end, at any time: the pointer's current state. Applied at the next
-    /// BeginFrame, in the order given.
-    static void SetPointer(bool held, const glm::vec2& position);
-    static void SetPointerPosition(const glm::vec2& position);
-    /// A source polled at every BeginFrame (null for none). Not owned.
-    static void SetSource(InputSource* source);
-    static InputSource* source() { return s_source; }
-
-    /// Start of a frame at game time `now`: takes the queued changes (at most one press or
-    /// release per frame) and sets this frame's edges.
-    static void BeginFrame(double now);
-    /// Released, no edges, no queue, no source (tests, restarts).
+    /// Fixes this frame's state from what the sources reported (called at frame begin).
+    static void BeginFrame();
+    /// Forgets everything (tests, new runs).
     static void Reset();
 
 private:
-    static inline bool s_held = false;
-    static inline bool s_down = false;
-    static inline bool s_up = false;
+    static inline bool s_held = false, s_down = false, s_up = false;
     static inline glm::vec2 s_position{0.0f};
-    static inline InputSource* s_source = nullptr;
+    static inline unsigned s_channels = 0;       // bit per held channel
+    static inline bool s_pressedBetween = false;  // went down since the last frame
+    static inline bool s_releasedBetween = false;
+};
+
+/// A scripted source: timed presses read from a file and played by game time. Lines:
+///   <seconds> down [x y]
+///   <seconds> up
+/// with '#' comments and blank lines allowed; times must not decrease.
+class ScriptedInput {
+public:
+    struct Event {
+        double time = 0.0;
+        bool down = false;
+        bool hasPosition = false;
+        glm::vec2 position{0.0f};
+    };
+    /// Parses the file; on failure returns false with error naming the file and line.
+    bool LoadFile(const std::string& path, std::string& error);
+    bool LoadText(const std::string& text, const std::string& name, std::string& error);
+    /// Applies every event whose time has come (call once per frame, before BeginFrame).
+    void Play(double now);
+    bool Finished() const { return m_next >= m_events.size(); }
+    const std::vector<Event>& events() const { return m_events; }
+
+private:
+    std::vector<Event> m_events;
+    size_t m_next = 0;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "savedata/BucketBase.h"
 #include "savedata/SaveValue.h"
+#include "savedata/SaveValueCodec.h"
 
 namespace VTCore::SaveData {
 
@@ -65,6 +67,25 @@ public:
     const SaveValue* GetValue(const std::string& key, const std::string& subKey = "") const;
     /// Stores any value; a key no bucket registers is refused (logged, nothing stored).
     void SetValue(const std::string& key, const std::string& subKey, SaveValue value);
+
+    /// Generic lists and dictionaries (encodings: SaveValueCodec). A missing or non-list value
+    /// reads as empty.
+    template <class T>
+    std::vector<T> GetList(const std::string& key, const std::string& subKey = "") const {
+        return SaveValueCodec::DecodeList<T>(GetValue(key, subKey));
+    }
+    template <class T>
+    void SetList(const std::string& key, const std::vector<T>& value, const std::string& subKey = "") {
+        SetValue(key, subKey, SaveValueCodec::EncodeList(value));
+    }
+    template <class K, class V>
+    std::map<K, V> GetDictionary(const std::string& key, const std::string& subKey = "") const {
+        return SaveValueCodec::DecodeDictionary<K, V>(GetValue(key, subKey));
+    }
+    template <class K, class V>
+    void SetDictionary(const std::string& key, const std::map<K, V>& value, const std::string& subKey = "") {
+        SetValue(key, subKey, SaveValueCodec::EncodeDictionary(value));
+    }
 
     /// Removes the full key from its bucket when held; otherwise changes nothing.
     void DeleteKey(const std::string& key, const std::string& subKey = "");

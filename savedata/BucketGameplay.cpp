@@ -1,0 +1,6 @@
+#include "savedata/BucketGameplay.h"
+
+void BucketGameplay::AddKeys(KeyBucketDict& keyBucketDict) {
+    BucketBase::AddKeys(keyBucketDict);
+    AddKey(keyBucketDict, SAMPLE_KEY);
+}

@@ -1,0 +1,13 @@
+#include "savedata/RegisterSaveDataTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "savedata/GameProgressManager.h"
+#include "savedata/ProjectSaveDataInterface.h"
+#include "savedata/SimpleBank.h"
+
+void RegisterSaveDataTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<ProjectSaveDataInterface>("ProjectSaveDataInterface");
+    TypeRegistry::Register<VTGameplay::SimpleBank>("SimpleBank");
+    TypeRegistry::Register<VTGameplay::GameProgressManager>("GameProgressManager");
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace VTCore::SaveData {
+
+/// Every key the program saves, with where it lives, how it is encoded and its default: the
+/// one place that lists them (tools use it to explain a preferences dump). Bucketed keys are
+/// also declared by their bucket classes; keys kept directly in the preferences store are
+/// declared here.
+class SavedKeys {
+public:
+    SavedKeys() = delete;
+
+    // Kept directly in the preferences store.
+    static constexpr const char* LEVEL_NUM = "LevelNum";
+    static constexpr const char* TUTORIAL_SHOWN = "tutorialShown";
+    static constexpr const char* CURRENT_LEVEL = "current_level";
+    static constexpr const char* CURRENT_XP = "current_xp";
+    /// Followed directly by the score placement name.
+    static constexpr const char* BEST_SCORE_PREFIX = "bestScore";
+    /// Followed directly by the resource id.
+    static constexpr const char* RESOURCE_PREFIX = "Resource_";
+    static constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
+
+    enum class Encoding {
+        Int,
+        Bool,     // int 1 or 0
+        Float,
+        String,
+        Long,     // decimal text
+        Document, // a whole bucket
+        Unused,   // registered, never written
+        Service,  // kept as its service decides
+    };
+
+    struct Entry {
+        const char* key;
+        /// The bucket key, or null for an entry of the preferences store itself.
+        const char* bucket;
+        Encoding encoding;
+        /// The default a read gives, as text; empty when there is none.
+        const char* defaultValue;
+        /// The stored name is the key followed by a sub-key or a name.
+        bool takesSuffix;
+    };
+
+    /// In the order of the program's key table.
+    static const std::vector<Entry>& Table();
+    /// The entry a stored name belongs to (exact keys first, then keys that take a suffix), or
+    /// null. Names inside a bucket are looked up with `bucket` set, preferences entries with
+    /// `bucket` empty.
+    static const Entry* Find(const std::string& storedName, const std::string& bucket = "");
+};
+
+} // namespace VTCore::SaveData

@@ -1,0 +1,54 @@
+#include "savedata/SimpleBank.h"
+
+#include <limits>
+
+#include "savedata/BucketGameplaySubmodule.h"
+#include "savedata/Vantor.h"
+
+namespace VTGameplay {
+namespace {
+
+// Money stops at the ends of the long range rather than wrapping round.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+} // namespace
+
+void SimpleBank::Init() {
+    m_money = Vantor::GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0);
+    SendMoneyValueChanged(m_money);
+}
+
+void SimpleBank::AddMoney(int64_t money) {
+    m_money = SaturatingAdd(m_money, money);
+    StoreAndAnnounce();
+}
+
+void SimpleBank::OverrideMoney(int64_t money) {
+    m_money = money;
+    StoreAndAnnounce();
+}
+
+bool SimpleBank::Purchase(int64_t cost) {
+    if (m_money < cost) return false;
+    m_money = SaturatingSub(m_money, cost);
+    StoreAndAnnounce();
+    return true;
+}
+
+void SimpleBank::SendMoneyValueChanged(int64_t newValue) { MoneyValueChanged.Invoke(newValue); }
+
+void SimpleBank::StoreAndAnnounce() {
+    Vantor::SetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, m_money);
+    SendMoneyValueChanged(m_money);
+}
+
+} // namespace VTGameplay

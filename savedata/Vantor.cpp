@@ -1,0 +1,108 @@
+#include "savedata/Vantor.h"
+
+#include "core/ServiceHub.h"
+
+using VTCore::ServiceHub;
+
+namespace {
+VTCore::CoreAccess* Core() { return ServiceHub::Instance().Core(); }
+} // namespace
+
+VTCore::SaveData::SaveDataManager* Vantor::Store() {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetSaveDataManager() : nullptr;
+}
+
+int Vantor::GetInt(const std::string& bucketKey, int defaultValue, const std::string& subKey) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetInt(bucketKey, defaultValue, subKey) : defaultValue;
+}
+
+void Vantor::SetInt(const std::string& bucketKey, int value, const std::string& subKey) {
+    if (VTCore::CoreAccess* core = Core()) core->SetInt(bucketKey, value, subKey);
+}
+
+int Vantor::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey, int increment) {
+    // Wraps at the int range instead of overflowing.
+    const int value = static_cast<int>(static_cast<uint32_t>(GetInt(bucketKey, 0, subKey)) + static_cast<uint32_t>(increment));
+    SetInt(bucketKey, value, subKey);
+    return value;
+}
+
+float Vantor::GetFloat(const std::string& bucketKey, float defaultValue, const std::string& subKey) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetFloat(bucketKey, defaultValue, subKey) : defaultValue;
+}
+
+void Vantor::SetFloat(const std::string& bucketKey, float value, const std::string& subKey) {
+    if (VTCore::CoreAccess* core = Core()) core->SetFloat(bucketKey, value, subKey);
+}
+
+bool Vantor::GetBool(const std::string& bucketKey, bool defaultValue, const std::string& subKey) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetBool(bucketKey, defaultValue, subKey) : defaultValue;
+}
+
+void Vantor::SetBool(const std::string& bucketKey, bool value, const std::string& subKey) {
+    if (VTCore::CoreAccess* core = Core()) core->SetBool(bucketKey, value, subKey);
+}
+
+int64_t Vantor::GetLong(const std::string& bucketKey, int64_t defaultValue, const std::string& subKey) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetLong(bucketKey, defaultValue, subKey) : defaultValue;
+}
+
+void Vantor::SetLong(const std::string& bucketKey, int64_t value, const std::string& subKey) {
+    if (VTCore::CoreAccess* core = Core()) core->SetLong(bucketKey, value, subKey);
+}
+
+std::string Vantor::GetString(const std::string& bucketKey, const std::string& defaultValue,
+                              const std::string& subKey) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->GetString(bucketKey, defaultValue, subKey) : defaultValue;
+}
+
+void Vantor::SetString(const std::string& bucketKey, const std::string& value, const std::string& subKey) {
+    if (VTCore::CoreAccess* core = Core()) core->SetString(bucketKey, value, subKey);
+}
+
+void Vantor::Save() {
+    if (VTCore::CoreAccess* core = Core()) core->SaveBucketData();
+}
+
+void Vantor::PlaySFX(const VTAudio::AudioClipReference& clipRef, uint64_t delay, bool force, bool looping,
+                     std::function<void()> callback, int channel, float pitch) {
+    if (VTCore::AudioAccess* audio = ServiceHub::Instance().Audio())
+        audio->PlaySFX(clipRef, delay, force, looping, std::move(callback), channel, pitch);
+}
+
+void Vantor::PlayMusic(const VTAudio::AudioClipReference& clipRef, uint64_t delay, bool force, bool looping,
+                       std::function<void()> callback, int channel, float pitch) {
+    if (VTCore::AudioAccess* audio = ServiceHub::Instance().Audio())
+        audio->PlayMusic(clipRef, delay, force, looping, std::move(callback), channel, pitch);
+}
+
+void Vantor::PlayOneShotSFX(const VTAudio::AudioClipReference& clip, float volume, int channel, float pitch) {
+    if (VTCore::AudioAccess* audio = ServiceHub::Instance().Audio()) audio->PlayOneShotSFX(clip, volume, channel, pitch);
+}
+
+void Vantor::TriggerHaptics(VTCore::IHapticsManager::HapticType type) {
+    if (VTCore::HapticsAccess* haptics = ServiceHub::Instance().Haptics()) haptics->Trigger(type);
+}
+
+void Vantor::ShowPopUpInfo(const std::function<void()>& closedCallback, const std::string& overrideBodyText) {
+    if (VTCore::CoreAccess* core = Core())
+        core->ShowPopUpInfo(closedCallback, overrideBodyText);
+    else if (closedCallback)
+        closedCallback();
+}
+
+bool Vantor::CheckCanPlay(const std::function<void()>& closeCallback) {
+    VTCore::CoreAccess* core = Core();
+    return core ? core->CheckCanPlay(closeCallback) : true;
+}
+
+bool Vantor::IsInAirplaneMode() {
+    VTCore::CoreAccess* core = Core();
+    return core && core->IsInAirplaneMode();
+}

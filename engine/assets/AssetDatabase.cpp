@@ -1,6 +1,7 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -60,9 +61,58 @@ bool WellFormed(const std::string& assetPath) {
     return true;
 }
 
+/// Tracks where the parser is, to refuse a key given twice in one object (the parser itself would
+/// silently keep the last one, hiding an authoring mistake).
+class DuplicateKeyCheck {
+public:
+    explicit DuplicateKeyCheck(const std::string& file) : m_file(file) {}
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start: {
+            std::string path = ChildPath();
+            m_stack.push_back({event == json::parse_event_t::object_start, {}, 0, std::move(path), {}});
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            if (!m_stack.empty()) m_stack.pop_back();
+            break;
+        case json::parse_event_t::key: {
+            Frame& f = m_stack.back();
+            f.key = parsed.get<std::string>();
+            if (!f.keys.insert(f.key).second)
+                throw ContentError(m_file, LoadContext::Key(f.path, f.key), "key \"" + f.key + "\" appears twice in one object");
+            break;
+        }
+        case json::parse_event_t::value:
+            if (!m_stack.empty() && !m_stack.back().object) ++m_stack.back().next;
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        size_t next;
+        std::string path;
+        std::string key;
+    };
+    std::string ChildPath() {
+        if (m_stack.empty()) return {};
+        Frame& f = m_stack.back();
+        return f.object ? LoadContext::Key(f.path, f.key) : LoadContext::Index(f.path, f.next++);
+    }
+    const std::string& m_file;
+    std::vector<Frame> m_stack;
+};
+
 json Parse(const std::string& text, const std::string& file) {
     try {
-        return json::parse(text);
+        DuplicateKeyCheck check(file);
+        return json::parse(text, std::ref(check));
     } catch (const json::parse_error& e) {
         size_t byte = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
         size_t line = 1, lineStart = 0;

@@ -153,3 +153,29 @@ TEST_F(AssetTest, TemplatesSurviveSingleSceneLoadsAndRuntimeClear) {
     ASSERT_NE(spawn.gameObject(), nullptr);
     EXPECT_NE(Instantiate(spawn), nullptr);
 }
+
+namespace {
+/// Spawns its template in Awake, as a level's manager does while its scene loads.
+class Spawner : public Component {
+public:
+    Prefab m_spawn;
+    Ref<GameObject> m_spawned;
+    void Awake() override { m_spawned = Instantiate(m_spawn); }
+    static void Reflect(TypeBuilder<Spawner>& b) { b.Field("m_spawn", &Spawner::m_spawn); }
+};
+} // namespace
+
+TEST_F(AssetTest, AwakeMayInstantiateWhileItsSceneLoads) {
+    TypeRegistry::Register<Spawner>("Spawner");
+    Write("templates/Truck.json", TRUCK);
+    Write("scenes/Main.json", R"({"objects": [{"name": "Manager"}]})");
+    Write("scenes/Level.json", R"({"objects": [{"name": "Level", "components": [{"type": "Spawner", "fields": {"m_spawn": {"asset": "templates/Truck"}}}]}]})");
+    ASSERT_NE(SceneManager::LoadScene("Main"), nullptr);
+    Scene* level = SceneManager::LoadScene("Level", LoadSceneMode::Additive);
+    ASSERT_NE(level, nullptr);
+    GameObject* spawned = Runtime::Get().Find("Level")->GetComponent<Spawner>()->m_spawned.Get();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_TRUE(spawned->GetComponent<Probe>()->m_awoke);
+    EXPECT_TRUE(spawned->GetComponent<Probe>()->m_peerSetInAwake);
+    EXPECT_EQ(spawned->scene()->name(), "Main");  // copies join the active scene
+}

@@ -9,7 +9,7 @@
 #include "engine/render/Ray.h"
 #include "engine/render/Rect.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Layers.h"
+#include "engine/scene/LayerMaskValue.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ public:
     float m_orthographicSize = 5.0f;  // half the view height in world units
     /// Cameras draw in increasing depth; later ones draw over earlier ones.
     float m_depth = 0.0f;
-    int m_cullingMask = Layers::ALL_LAYERS;
+    LayerMaskValue m_cullingMask = Layers::ALL_LAYERS;
 
     /// The enabled camera tagged "MainCamera" (first created wins); when none carries the tag,
     /// the first enabled camera; null when there is no enabled camera.

@@ -1,0 +1,124 @@
+#include "app/WindowLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GLRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float MAX_FRAME_SECONDS = 0.1f;
+constexpr float FIRST_FRAME_SECONDS = 1.0f / 60.0f;
+
+std::string F12ScreenshotPath() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path dir = engine::Application::persistentDataPath();
+    return (dir.empty() ? std::filesystem::path("screenshots") : dir / "screenshots") /
+           (std::string("haul-") + stamp + ".png");
+}
+
+/// Keeps frames from running faster than `hz` when the display does not pace them.
+class FrameLimiter {
+public:
+    void Wait(int hz) {
+        if (hz <= 0) {
+            m_next = Clock::time_point{};
+            return;
+        }
+        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+        auto now = Clock::now();
+        if (m_next == Clock::time_point{} || now - m_next > interval * 4) m_next = now;  // start, or fell far behind
+        m_next += interval;
+        if (m_next > now) std::this_thread::sleep_until(m_next);
+    }
+
+private:
+    Clock::time_point m_next{};
+};
+
+} // namespace
+
+bool WindowedRunPossible(const AppOptions& opts) { return !opts.headless && engine::Window::VideoAvailable(); }
+
+int RunWindowed(const AppOptions& opts, const std::function<bool()>& frameDone) {
+    WindowLoopHooks hooks;
+    hooks.frameDone = frameDone;
+    return RunWindowed(opts, hooks);
+}
+
+int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
+    engine::WindowSettings settings;
+    settings.width = opts.width;
+    settings.height = opts.height;
+    settings.vsync = opts.vsync;
+    engine::Window window;
+    if (!window.Open(settings)) return WINDOW_UNAVAILABLE;
+    auto backend = engine::GLRenderBackend::Create();
+    if (!backend) return WINDOW_UNAVAILABLE;
+    engine::RenderSystem renderer(std::move(backend));
+    engine::Runtime& rt = engine::Runtime::Get();
+    rt.AddSubsystem(&renderer);
+
+    int code = 0;
+    int frame = 0;
+    FrameLimiter limiter;
+    Clock::time_point last{};
+    for (;;) {
+        window.PumpEvents();
+        if (engine::Application::quitRequested()) break;
+        if (!window.visible()) {
+            // Minimised: nothing runs and the clock restarts, so the return is not one long frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            last = Clock::time_point{};
+            continue;
+        }
+        if (hooks.frameDone && !hooks.frameDone()) break;
+        if (hooks.beforeFrame) hooks.beforeFrame();
+        engine::Input::BeginFrame();
+
+        auto now = Clock::now();
+        float dt = last == Clock::time_point{} ? FIRST_FRAME_SECONDS
+                                               : std::chrono::duration<float>(now - last).count();
+        last = now;
+        rt.Tick(std::clamp(dt, 0.0f, MAX_FRAME_SECONDS));
+        ++frame;
+
+        bool stopAfterShot = false;
+        if (!opts.screenshotFile.empty() && frame == opts.screenshotFrame) {
+            if (engine::Screenshot::WritePNG(opts.screenshotFile)) {
+                engine::Debug::Log("Screenshot written to " + opts.screenshotFile);
+            } else {
+                code = 1;
+            }
+            stopAfterShot = opts.frames < 0 && opts.seconds < 0;
+        }
+        if (window.TakeScreenshotRequest()) {
+            std::string path = F12ScreenshotPath();
+            if (engine::Screenshot::WritePNG(path)) engine::Debug::Log("Screenshot written to " + path);
+        }
+        window.Present();
+        if (stopAfterShot) break;
+
+        // With vsync the display paces frames (the limiter then never sleeps, as swaps already
+        // take a refresh); without it the application's target frame rate does.
+        int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
+        limiter.Wait(window.vsync() ? refresh : engine::Application::targetFrameRate());
+    }
+
+    rt.RemoveSubsystem(&renderer);
+    return code;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+
+#include "app/AppOptions.h"
+
+/// The windowed frame loop: opens the window (opts.width x opts.height, opts.vsync), installs
+/// the OpenGL render system as a Runtime subsystem, and runs frames until something ends it.
+///
+/// Each frame, in this order:
+///   1. window events (quit, focus and pause, resize, mouse / touch / Space into engine::Input);
+///      while the window is minimised no frames run (as a phone does with a paused app);
+///   2. hooks.frameDone(): false ends the loop (the headless loop's "after frame" check: frame
+///      and time limits, level counts, signals); called before every frame, the first included;
+///   3. hooks.beforeFrame(): feed scripted or bot input here;
+///   4. engine::Input::BeginFrame() — this loop owns it in windowed runs;
+///   5. Runtime::Tick(dt), dt the measured wall time of the last frame, clamped to 0..0.1 s
+///      (1/60 s for the first frame); rendering happens inside the tick;
+///   6. on frame opts.screenshotFrame (counted from 1) with opts.screenshotFile set: the frame
+///      is written as PNG; the loop then ends unless opts.frames or opts.seconds asks for more;
+///      F12 writes "<data dir>/screenshots/haul-<date>-<time>.png";
+///   7. present; with vsync the display paces frames, without it
+///      Application::targetFrameRate() does (when positive).
+/// The loop also ends when Application::quitRequested() is set (window closed). The caller
+/// runs the quit sequence afterwards; the window is closed on return.
+///
+/// Returns 0 after a normal end, 1 when the requested screenshot could not be written, and
+/// WINDOW_UNAVAILABLE when no window or GL 3.3 context could be made (nothing ran; the caller
+/// may fall back to the headless loop).
+struct WindowLoopHooks {
+    std::function<bool()> frameDone;
+    std::function<void()> beforeFrame;
+};
+
+constexpr int WINDOW_UNAVAILABLE = 3;
+
+int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks);
+/// Same, with only the end check.
+int RunWindowed(const AppOptions& opts, const std::function<bool()>& frameDone);
+
+/// True when a windowed run is possible: not --headless, a display is named and SDL's video
+/// starts.
+bool WindowedRunPossible(const AppOptions& opts);

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+/// Facts about the device the game runs on.
+class Platform {
+public:
+    /// The running platform as the engine names it: "LinuxPlayer", "WindowsPlayer",
+    /// "OSXPlayer", "Android", "IPhonePlayer".
+    static std::string Id();
+    static bool IsAndroid() { return Id() == "Android"; }
+    /// Installed system memory in megabytes (0 when unknown).
+    static int SystemMemoryMB();
+};
+
+} // namespace engine

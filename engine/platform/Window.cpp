@@ -1,0 +1,217 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    WindowSettings settings;
+    bool vsync = false;
+    bool focused = true;
+    bool minimized = false;
+    bool hidden = false;
+    bool screenshotRequested = false;
+    std::set<SDL_FingerID> fingers;
+
+    void UpdateScreenSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        Screen::SetSize(w, h);
+    }
+    /// Window coordinates (top-left origin, points) to pixels from the bottom-left.
+    glm::vec2 ToPixels(float x, float y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+        float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
+        return {x * sx, static_cast<float>(dh) - y * sy};
+    }
+    void ApplyPauseState() {
+        bool active = !minimized && !hidden && (focused || !settings.pauseWhenUnfocused);
+        Runtime& rt = Runtime::Get();
+        if (!active) {
+            // A press cannot be released while away; let go of it so nothing stays held.
+            Input::SetHeld(InputChannel::Mouse, false);
+            Input::SetHeld(InputChannel::Touch, false);
+            Input::SetHeld(InputChannel::Key, false);
+            fingers.clear();
+        }
+        rt.SetApplicationFocused(focused && !minimized && !hidden);
+        rt.SetApplicationPaused(!active);
+    }
+    void HandleWindowEvent(const SDL_WindowEvent& e) {
+        switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; ApplyPauseState(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; ApplyPauseState(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; ApplyPauseState(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; ApplyPauseState(); UpdateScreenSize(); break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden = true; ApplyPauseState(); break;
+        case SDL_WINDOWEVENT_SHOWN: hidden = false; ApplyPauseState(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+        default: break;
+        }
+    }
+    void HandleEvent(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: Application::Quit(); break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Input::SetPosition(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::SetHeld(InputChannel::Mouse, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Input::SetPosition(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int dw = 1, dh = 1;
+            SDL_GL_GetDrawableSize(window, &dw, &dh);
+            Input::SetPosition({e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)});
+            if (e.type == SDL_FINGERDOWN) fingers.insert(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
+            Input::SetHeld(InputChannel::Touch, !fingers.empty());
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_SPACE) Input::SetHeld(InputChannel::Key, e.type == SDL_KEYDOWN);
+            if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN) screenshotRequested = true;
+            break;
+        default: break;
+        }
+    }
+};
+
+Window::Window() : m_impl(std::make_unique<Impl>()) {}
+
+Window::~Window() { Close(); }
+
+bool Window::VideoAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+bool Window::Open(const WindowSettings& settings) {
+    Impl& s = *m_impl;
+    if (s.window) return true;
+    s.settings = settings;
+    // Touches and the mouse stay separate sources; no synthesised copies of either.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Debug::LogError(std::string("Window: video does not start: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                settings.height, flags);
+    if (!s.window) {
+        Debug::LogError(std::string("Window: cannot open a ") + std::to_string(settings.width) + "x" +
+                        std::to_string(settings.height) + " OpenGL window: " + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        Debug::LogError(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    SetVsync(settings.vsync);
+    s.focused = true;
+    s.minimized = s.hidden = false;
+    s.UpdateScreenSize();
+    return true;
+}
+
+void Window::Close() {
+    Impl& s = *m_impl;
+    if (!s.window) return;
+    SDL_GL_DeleteContext(s.context);
+    SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::isOpen() const { return m_impl->window != nullptr; }
+
+void Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m_impl->HandleEvent(e);
+}
+
+void Window::Present() {
+    if (m_impl->window) SDL_GL_SwapWindow(m_impl->window);
+}
+
+bool Window::SetVsync(bool on) {
+    Impl& s = *m_impl;
+    bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+    s.vsync = ok ? on : false;
+    return ok;
+}
+
+bool Window::vsync() const { return m_impl->vsync; }
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    if (m_impl->window) SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    if (m_impl->window) SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    return h;
+}
+
+bool Window::visible() const { return m_impl->window && !m_impl->minimized && !m_impl->hidden; }
+
+int Window::refreshRate() const {
+    if (!m_impl->window) return 0;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(m_impl->window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool Window::TakeScreenshotRequest() {
+    bool r = m_impl->screenshotRequested;
+    m_impl->screenshotRequested = false;
+    return r;
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+/// OpenGL 3.3 core back end. Needs a current GL context (the Window's) for its whole life;
+/// meshes are uploaded on first draw and again whenever their version changes, and freed a
+/// few frames after their last use or once the mesh itself is gone.
+class GLRenderBackend : public RenderBackend {
+public:
+    /// Builds the shaders and buffers in the current context; null (with the reason logged)
+    /// when there is no usable GL 3.3 context.
+    static std::unique_ptr<GLRenderBackend> Create();
+    ~GLRenderBackend() override;
+
+    bool IsGraphical() const override { return true; }
+    void BeginFrame(int width, int height) override;
+    void BeginCamera(const CameraPass& pass) override;
+    void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                    bool blended) override;
+    void DrawParticles(const ParticleInstance* particles, size_t count) override;
+    void DrawTriangles(const ColorVertex* vertices, size_t count) override;
+    void BeginOverlay(int width, int height) override;
+    void EndFrame() override;
+
+    /// Meshes currently held on the GPU (tests check that dropped meshes are freed).
+    size_t UploadedMeshCount() const;
+
+private:
+    struct Impl;
+    GLRenderBackend();
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine

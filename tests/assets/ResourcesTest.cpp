@@ -3,6 +3,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/Scene.h"
 #include "tests/assets/AssetFixture.h"
 
 using namespace engine;
@@ -51,4 +52,17 @@ TEST_F(AssetTest, PathsOutsideTheAssetRootAreRefused) {
     EXPECT_TRUE(Resources::Load("./Inside"));
     EXPECT_FALSE(AssetDatabase::Resolve("Resources/link/Leak"));
     std::filesystem::remove_all(outside);
+}
+
+TEST_F(AssetTest, DocumentsServedFromStrings) {
+    AssetDatabase::SetInMemory("templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 1}}]}})");
+    AssetDatabase::SetInMemory("scenes/Inline", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Cone"}}}]}]})");
+    ASSERT_NE(SceneManager::LoadScene("Inline"), nullptr);
+    Prefab cone = Runtime::Get().Find("Spawner")->GetComponent<Probe>()->m_spawn;
+    EXPECT_EQ(Instantiate<Probe>(cone)->m_power, 1);
+    // A replaced document is read again.
+    AssetDatabase::SetInMemory("templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 2}}]}})");
+    EXPECT_EQ(Instantiate<Probe>(AssetDatabase::LoadTemplate("templates/Cone"))->m_power, 2);
+    EXPECT_EQ(Instantiate(Prefab()), nullptr);
+    EXPECT_EQ(Instantiate(static_cast<GameObject*>(nullptr)), nullptr);
 }

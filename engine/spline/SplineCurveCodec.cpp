@@ -12,7 +12,14 @@ namespace engine {
 void FieldCodec<SplineCurve>::Read(const nlohmann::json& j, SplineCurve& out, LoadContext& ctx,
                                    const std::string& path) {
     std::string error;
-    if (!SplineCurve::FromJson(j, out, error)) ctx.Fail(path, error);
+    if (SplineCurve::FromJson(j, out, error)) return;
+    // The curve names the place relative to itself ("knots[1].position: ..."); "spline" is its root.
+    auto colon = error.find(": ");
+    std::string where = colon == std::string::npos ? std::string() : error.substr(0, colon);
+    std::string message = colon == std::string::npos ? error : error.substr(colon + 2);
+    std::string full = path;
+    if (!where.empty() && where != "spline") full = path + "." + where;
+    ctx.Fail(full, message);
 }
 
 void RegisterSplineTypes() {

@@ -25,6 +25,8 @@ public:
     int TrailerCount() const { return m_trailerCount; }
 
 private:
+    friend struct VehicleTestAccess;
+
     engine::Ref<::TruckController> m_truckController;
     engine::Ref<Trailer> m_trailerIfComplete;
     engine::Prefab m_trailerPrefab;

@@ -84,7 +84,7 @@ public:
     static bool OutOfFuelFails(float distanceToFinish, float speed);
 
 private:
-    friend struct TruckControllerTestAccess;
+    friend struct VehicleTestAccess;
 
     void OnGameStarted();
     void OnPaused(bool paused);

@@ -34,6 +34,8 @@ public:
     bool UseCache() const { return m_useCache; }
 
 protected:
+    friend struct VehicleTestAccess;
+
     bool m_useCache = false;
     float m_distanceToTrailer = 10.0f;
     engine::Ref<engine::SplineContainer> m_spline;

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/render/ParticleSystem.h"
+#include "game/vehicles/Truck.h"
+#include "game/vehicles/TruckController.h"
+
+/// Reaches the vehicles' run state and template values, so a test can put a truck into a
+/// situation (moving at a speed, nearly dry) without driving it there first.
+struct VehicleTestAccess {
+    static void SetMotion(TruckController& t, float splinePos, float speed) {
+        t.m_splinePos = splinePos;
+        t.m_speed = speed;
+    }
+    static void SetFuel(TruckController& t, float fuel) { t.m_fuel = fuel; }
+    static void SetTemplateTankAndPower(TruckController& t, float maxFuel, float power) {
+        t.m_maxFuel = maxFuel;
+        t.m_power = power;
+    }
+    static void SetSmoke(TruckController& t, engine::ParticleSystem* smoke) { t.m_smokeParticleSystem = smoke; }
+    static void SetFuelGauge(TruckController& t, const engine::Prefab& prefab) { t.m_fuelGaugePrefab = prefab; }
+    static bool FailSequenceStarted(const TruckController& t) { return t.m_levelFailSequenceHasStarted; }
+    static bool LevelCompleteScreenShown(const TruckController& t) { return t.m_levelCompleteScreenShown; }
+    static float EndOfRaceDeceleration(const TruckController& t) { return t.m_endOfRaceDeceleration; }
+    static float EndOfRaceTimer(const TruckController& t) { return t.m_endOfRaceSequenceTimer; }
+
+    static void SetGap(VehicleController& v, float gap) { v.m_distanceToTrailer = gap; }
+    static void SetUseCache(VehicleController& v, bool useCache) { v.m_useCache = useCache; }
+    static float SplinePos(const VehicleController& v) { return v.m_splinePos; }
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/Collider.h"
@@ -155,7 +156,9 @@ public:
 
 class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(uint32_t mask, bool triggers) : m_mask(mask), m_triggers(triggers) {}
+    RayCallback(uint32_t mask, bool triggers) : m_mask(mask), m_triggers(triggers) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* t = TagOf(static_cast<btCollisionObject*>(proxy->m_clientObject));

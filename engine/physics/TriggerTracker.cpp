@@ -56,6 +56,8 @@ void TriggerTracker::Deliver(Collider* self, Collider* other, bool enter) {
 
 void TriggerTracker::Send(const Pair& p, bool enter) {
     Deliver(p.a, p.b, enter);
+    // The first side's hook may have ended the overlap (and sent its Exit already).
+    if (enter && !Contains(p)) return;
     Deliver(p.b, p.a, enter);
 }
 

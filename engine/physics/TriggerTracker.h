@@ -39,7 +39,7 @@ private:
         bool operator==(const Pair& o) const { return ka == o.ka && kb == o.kb; }
     };
     static Pair MakePair(Collider* x, Collider* y);
-    static void Send(const Pair& p, bool enter);
+    void Send(const Pair& p, bool enter);
     bool Contains(const Pair& p) const;
 
     std::vector<Pair> m_pairs;  // sorted

@@ -71,6 +71,10 @@ public:
         case json::parse_event_t::object_start:
         case json::parse_event_t::array_start: {
             std::string path = ChildPath();
+            // Content never nests this deep; the cap keeps hostile files from exhausting memory
+            // (paths) and the stack (the object builder recurses per level).
+            if (m_stack.size() >= MAX_DEPTH)
+                throw ContentError(m_file, path, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
             m_stack.push_back({event == json::parse_event_t::object_start, {}, 0, std::move(path), {}});
             break;
         }
@@ -93,6 +97,7 @@ public:
     }
 
 private:
+    static constexpr size_t MAX_DEPTH = 256;
     struct Frame {
         bool object;
         std::set<std::string> keys;

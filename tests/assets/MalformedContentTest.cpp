@@ -106,3 +106,16 @@ TEST_F(AssetTest, MalformedProjectSettingsAndTemplatesThroughResources) {
     Write("Resources/Screens/Bad.json", R"({"root": {"name": "X", "components": [{"type": "Nope"}]}})");
     EXPECT_THROW(Resources::Load("Screens/Bad"), ContentError);
 }
+
+TEST_F(AssetTest, HostileNestingIsAnErrorNotACrash) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"children": [)";
+    Write("scenes/Deep.json", deep);
+    try {
+        SceneManager::LoadScene("Deep");
+        ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.jsonPath().rfind("objects[0].children[0].children[0]", 0), 0u);
+        EXPECT_NE(e.message().find("nested deeper than"), std::string::npos);
+    }
+}

@@ -1,0 +1,164 @@
+#include "game/camera/OverheadCam2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/math/SmoothDamp.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/spline/SplineContainer.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Level.h"
+#include "game/vehicles/TruckController.h"
+
+namespace {
+// The factors and constants the camera has always used; kept exact so angles match.
+constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr float PI = 3.1415927f;
+constexpr float TWO_PI = 6.2831855f;
+} // namespace
+
+void OverheadCam2::Reflect(engine::TypeBuilder<OverheadCam2>& t) {
+    t.Field("LookAt", &OverheadCam2::LookAt)
+        .Field("m_truckController", &OverheadCam2::m_truckController)
+        .Field("MoveTo", &OverheadCam2::MoveTo)
+        .Field("ChaseTime", &OverheadCam2::ChaseTime)
+        .Field("m_finishLineChaseTime", &OverheadCam2::m_finishLineChaseTime)
+        .Field("m_cameraMode", &OverheadCam2::m_cameraMode)
+        .Field("m_angleRange", &OverheadCam2::m_angleRange)
+        .Field("m_cameraHeight", &OverheadCam2::m_cameraHeight)
+        .Field("m_limitDamp", &OverheadCam2::m_limitDamp)
+        .Field("m_elevationLimitDamp", &OverheadCam2::m_elevationLimitDamp)
+        .Field("m_camera", &OverheadCam2::m_camera)
+        .Field("m_lookAtOffset", &OverheadCam2::m_lookAtOffset)
+        .Field("m_lookAheadOffset", &OverheadCam2::m_lookAheadOffset)
+        .Field("m_fullDistanceFromTarget", &OverheadCam2::m_fullDistanceFromTarget)
+        .Field("m_defaultElevationAngle", &OverheadCam2::m_defaultElevationAngle)
+        .Field("m_yawAngle", &OverheadCam2::m_yawAngle)
+        .Field("m_finishLineDrift", &OverheadCam2::m_finishLineDrift)
+        .Field("m_offsetFromTarget", &OverheadCam2::m_offsetFromTarget);
+}
+
+void OverheadCam2::RegisterEnums() {
+    engine::TypeRegistry::RegisterEnum<CameraMode>({{"FIXED", CameraMode::FIXED},
+                                                    {"CHASE", CameraMode::CHASE},
+                                                    {"DRIFT", CameraMode::DRIFT},
+                                                    {"PAUSED", CameraMode::PAUSED}},
+                                                   "CameraMode");
+}
+
+void OverheadCam2::Awake() {
+    m_startMode = m_cameraMode;
+    m_levelCompleted = false;
+    GameplayEvents::RestartedGame.Subscribe({this, &OverheadCam2::OnRestartedGame});
+    GameplayEvents::CrossedFinishLine.Subscribe({this, &OverheadCam2::OnCrossedFinishLine});
+}
+
+void OverheadCam2::OnDestroy() {
+    GameplayEvents::RestartedGame.Unsubscribe({this, &OverheadCam2::OnRestartedGame});
+    GameplayEvents::CrossedFinishLine.Unsubscribe({this, &OverheadCam2::OnCrossedFinishLine});
+}
+
+void OverheadCam2::OnRestartedGame() {
+    m_levelCompleted = false;
+    m_cameraMode = m_startMode;
+}
+
+void OverheadCam2::OnCrossedFinishLine() { m_levelCompleted = true; }
+
+float OverheadCam2::HeadingAngle(const glm::vec3& dir) { return std::atan2(-dir.z, dir.x); }
+
+void OverheadCam2::InitFollowCarriage(TruckController* truck, bool resetCamera) {
+    // Read only when it exists: the camera never creates the game manager.
+    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr) {
+        if (Level* level = gm->CurrentLevel()) {
+            if (level->CameraDistance() > 0) m_fullDistanceFromTarget = level->CameraDistance();
+            if (level->CameraElevationAngle() > 0) m_defaultElevationAngle = level->CameraElevationAngle();
+        }
+    }
+    LookAt = truck ? truck->transform() : nullptr;
+    m_truckController = truck;
+    m_elevationAngle = m_defaultElevationAngle * DEG_TO_RAD;
+    if (resetCamera && LookAt) m_cameraDirection = HeadingAngle(LookAt->forward()) + m_yawAngle * DEG_TO_RAD;
+}
+
+float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
+    float r = d - h;
+    while (r > PI) r -= TWO_PI;
+    while (r < -PI) r += TWO_PI;
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    if (!m_levelCompleted) {
+        float R = gm ? gm->CameraAngleRangeOverride() : 0.0f;
+        if (R == 0.0f) R = m_angleRange;
+        float v = 0.0f;
+        if (r > R)
+            r = engine::SmoothDamp(r, R, v, m_limitDamp, dt);
+        else if (r < -R)
+            r = engine::SmoothDamp(r, -R, v, m_limitDamp, dt);
+    }
+    TruckController* truck = m_truckController.Get();
+    if (truck && truck->State() != TruckController::TruckState::WAITING_AT_START) {
+        float rest = (gm ? gm->CameraRestAngle() : 0.0f) * DEG_TO_RAD;
+        if (m_levelCompleted) rest += m_finishLineDrift * DEG_TO_RAD;
+        float v = 0.0f;
+        r = engine::SmoothDamp(r, rest, v, m_levelCompleted ? m_finishLineChaseTime : ChaseTime, dt);
+    }
+    return r + h;
+}
+
+void OverheadCam2::DriftStep(float dt) {
+    TruckController* truck = m_truckController.Get();
+    float g = truck ? truck->Gradient() : 0.0f;
+    float target = std::max(std::atan(-g), m_defaultElevationAngle * DEG_TO_RAD);
+    // The angle form works in degrees; the elevation is kept in radians.
+    float v = 0.0f;
+    m_elevationAngle =
+        engine::SmoothDampAngle(m_elevationAngle / DEG_TO_RAD, target / DEG_TO_RAD, v, m_elevationLimitDamp, dt) *
+        DEG_TO_RAD;
+
+    float h;
+    if (m_lookAheadOffset == 0.0f)
+        h = (LookAt ? HeadingAngle(LookAt->forward()) : 0.0f) - PI / 2;
+    else
+        h = HeadingAngle(m_lookAheadTarget - m_lookAtTarget) - PI / 2;
+    m_cameraDirection = ApplyDirectionRule(m_cameraDirection, h, dt);
+
+    float e = m_elevationAngle, d = m_cameraDirection;
+    glm::vec3 offset = m_fullDistanceFromTarget *
+                       glm::vec3(std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d));
+    transform()->SetPosition(m_lookAtTarget + offset);
+}
+
+void OverheadCam2::LateUpdate() {
+    TruckController* truck = m_truckController.Get();
+    if (!truck) return;
+    const float dt = engine::Time::deltaTime();
+    if (engine::SplineContainer* spline = truck->Spline()) {
+        float s = truck->DistanceAlongSpline();
+        glm::vec3 tangent, up;
+        float len = spline->Length();
+        auto rel = [&](float dist) { return spline->DistanceToRelative(std::clamp(dist, 0.0f, len)); };
+        truck->GetInterpolatedSourcePosition(rel(s + m_lookAtOffset), m_lookAtTarget, tangent, up);
+        truck->GetInterpolatedSourcePosition(rel(s + m_lookAtOffset + m_lookAheadOffset), m_lookAheadTarget, tangent,
+                                             up);
+    }
+    switch (m_cameraMode) {
+    case CameraMode::FIXED:
+        if (LookAt)
+            transform()->SetPosition(LookAt->position() + glm::vec3(m_offsetFromTarget.x,
+                                                                    m_offsetFromTarget.y * m_cameraHeight,
+                                                                    m_offsetFromTarget.z));
+        break;
+    case CameraMode::CHASE:
+        if (MoveTo)
+            transform()->SetPosition(engine::SmoothDamp(transform()->position(), MoveTo->position(), mVelocity,
+                                                        ChaseTime, dt));
+        break;
+    case CameraMode::DRIFT: DriftStep(dt); break;
+    case CameraMode::PAUSED: break;
+    }
+    if (LookAt) transform()->LookAt(m_lookAtTarget, glm::vec3(0, 1, 0));
+}

@@ -1,4 +1,4 @@
-#include "engine/spline/SplineCurveCodec.h"
+#include "engine/spline/SplineTypes.h"
 
 #include <nlohmann/json.hpp>
 

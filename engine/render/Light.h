@@ -19,8 +19,8 @@ public:
     Color m_color = Color::white();
     float m_intensity = 1.0f;
     /// Ambient light from above and from below, blended by the surface normal's height.
-    Color m_ambientSkyColor{0.55f, 0.6f, 0.7f, 1.0f};
-    Color m_ambientGroundColor{0.35f, 0.33f, 0.3f, 1.0f};
+    Color m_ambientSkyColor{0.42f, 0.45f, 0.52f, 1.0f};
+    Color m_ambientGroundColor{0.3f, 0.28f, 0.25f, 1.0f};
 
     void OnEnable() override;
     void OnDisable() override;

@@ -67,7 +67,9 @@ void LineRenderer::AppendGeometry(const glm::vec3& viewPosition, std::vector<Col
     std::vector<float> along(n, 0.0f);
     for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
     const float total = along.back() > 0 ? along.back() : 1.0f;
-    const glm::vec4 tint = drawMaterial().m_color.ToVec4();
+    // Without a material the line shows its own colours untinted.
+    const Material* mat = sharedMaterial();
+    const glm::vec4 tint = mat ? mat->m_color.ToVec4() : glm::vec4(1.0f);
 
     // Each point gets a left/right pair offset across the averaged direction, facing the eye.
     std::vector<ColorVertex> left(n), right(n);

@@ -14,7 +14,7 @@ template <class T>
 class TypeBuilder;
 
 /// Draws a polyline as a flat ribbon that turns to face the camera, unlit, coloured from
-/// m_startColor to m_endColor along its length and tinted by the material colour.
+/// m_startColor to m_endColor along its length and tinted by the material colour (if any).
 /// Width at a point: m_widthMultiplier times m_widthCurve at the point's share (0..1) of the
 /// line's length, or, without a curve, m_startWidth blended to m_endWidth.
 class LineRenderer : public Renderer {

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/Screen.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/GameObject.h"
+#include "tests/support/HeadlessWorld.h"
+#include "tests/support/Process.h"
+
+using namespace engine;
+
+namespace {
+
+/// A real window and GL renderer; skipped where there is no display (run under xvfb-run).
+class WindowRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Window::VideoAvailable()) GTEST_SKIP() << "no display";
+        WindowSettings s;
+        s.vsync = false;
+        s.pauseWhenUnfocused = false;
+        ASSERT_TRUE(m_window.Open(s));
+        auto backend = GLRenderBackend::Create();
+        ASSERT_NE(backend, nullptr);
+        m_gl = backend.get();
+        m_renderer = std::make_unique<RenderSystem>(std::move(backend));
+        Runtime::Get().AddSubsystem(m_renderer.get());
+
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->transform()->SetPosition({0, 0, -5});
+        m_camera = cam->AddComponent<Camera>();
+        m_camera->m_clearColor = Color(0.2f, 0.4f, 0.8f, 1.0f);
+        GameObject* sun = GameObject::Create("Sun");
+        m_light = sun->AddComponent<Light>();
+        m_light->m_ambientSkyColor = m_light->m_ambientGroundColor = Color(0.2f, 0.2f, 0.2f, 1.0f);
+    }
+    void TearDown() override {
+        if (m_renderer) Runtime::Get().RemoveSubsystem(m_renderer.get());
+        Runtime::Get().Clear();
+        m_renderer.reset();
+        m_window.Close();
+        Material::ResetShared();
+    }
+    MeshRenderer* Cube(const Color& color, float size = 2.0f) {
+        GameObject* go = GameObject::Create("Cube");
+        go->transform()->SetLocalScale(glm::vec3(size));
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->SetPrimitive("Cube");
+        mr->material()->m_color = color;
+        return mr;
+    }
+    Screenshot::Pixels Frame() {
+        m_world.Step();
+        Screenshot::Pixels px;
+        EXPECT_TRUE(Screenshot::Capture(px));
+        m_window.Present();
+        return px;
+    }
+
+    haul::test::HeadlessWorld m_world;
+    Window m_window;
+    GLRenderBackend* m_gl = nullptr;
+    std::unique_ptr<RenderSystem> m_renderer;
+    Camera* m_camera = nullptr;
+    Light* m_light = nullptr;
+};
+
+::testing::AssertionResult Near(Screenshot::Pixels::Rgba got, int r, int g, int b, int tolerance = 6) {
+    if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance && std::abs(got.b - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                         << ") expected about (" << r << ", " << g << ", " << b << ")";
+}
+
+} // namespace
+
+TEST_F(WindowRenderTest, RedCubeInTheMiddleOnTheClearColour) {
+    m_light->transform()->SetEulerAngles({0, 0, 0});  // shining along +Z, onto the face we see
+    Cube(Color::red());
+    Screenshot::Pixels px = Frame();
+    ASSERT_EQ(px.width, 540);
+    ASSERT_EQ(px.height, 960);
+    // Face lit head-on: red times (ambient 0.2 + light 1), clamped.
+    EXPECT_TRUE(Near(px.At(270, 480), 255, 0, 0));
+    EXPECT_TRUE(Near(px.At(5, 5), 51, 102, 204));
+    EXPECT_TRUE(Near(px.At(535, 955), 51, 102, 204));
+}
+
+TEST_F(WindowRenderTest, LightFromBehindLeavesOnlyAmbientOnTheFacingSide) {
+    m_light->transform()->SetEulerAngles({0, 180, 0});  // shining towards the camera
+    Cube(Color::white());
+    EXPECT_TRUE(Near(Frame().At(270, 480), 51, 51, 51));
+    m_light->transform()->SetEulerAngles({0, 0, 0});
+    m_light->m_intensity = 0.5f;
+    EXPECT_TRUE(Near(Frame().At(270, 480), 178, 178, 178));
+}
+
+TEST_F(WindowRenderTest, ViewportRectangleLeavesBlackBars) {
+    m_camera->m_rect = Rect(0.0f, 0.25f, 1.0f, 0.5f);
+    Cube(Color::red(), 0.5f);
+    Screenshot::Pixels px = Frame();
+    EXPECT_TRUE(Near(px.At(270, 100), 0, 0, 0));   // bar above
+    EXPECT_TRUE(Near(px.At(270, 900), 0, 0, 0));   // bar below
+    EXPECT_TRUE(Near(px.At(20, 480), 51, 102, 204));
+    EXPECT_GT(px.At(270, 480).r, 150);
+    // The cube projects through the wider view into the middle of the rectangle.
+    Camera* cam = Camera::main();
+    glm::vec3 edge = cam->WorldToScreenPoint({0.25f, 0.0f, -0.25f});
+    int x = static_cast<int>(edge.x) - 2, y = 960 - static_cast<int>(edge.y);
+    EXPECT_GT(px.At(x, y).r, 150) << "inside the cube's right edge at " << x << "," << y;
+    EXPECT_TRUE(Near(px.At(x + 6, y), 51, 102, 204)) << "just outside it";
+}
+
+TEST_F(WindowRenderTest, ParticlesAndLinesShowOverTheBackground) {
+    m_camera->m_clearColor = Color::black();
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-10, -2, 0}, {10, -2, 0}});
+    line->m_startWidth = line->m_endWidth = 0.5f;
+    line->m_startColor = line->m_endColor = Color::green();
+    auto* ps = GameObject::Create("Puff")->AddComponent<ParticleSystem>();
+    ps->m_main.startSpeed = 0.0f;
+    ps->m_main.startSize = 1.5f;
+    ps->m_emission.rateOverTime = 0.0f;
+    ps->m_shape.enabled = false;
+    ps->Emit(1);
+    Screenshot::Pixels px = Frame();
+    glm::vec3 onLine = m_camera->WorldToScreenPoint({0, -2, 0});
+    EXPECT_TRUE(Near(px.At(270, 960 - static_cast<int>(onLine.y)), 0, 255, 0));
+    EXPECT_TRUE(Near(px.At(270, 480), 255, 255, 255));  // the disc's opaque middle
+    EXPECT_TRUE(Near(px.At(270, 300), 0, 0, 0));
+}
+
+TEST_F(WindowRenderTest, ScreenshotIsWrittenAsPngAndGeneratedMeshesAreFreed) {
+    auto mesh = Mesh::Create("Ground");
+    mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}});
+    mesh->SetIndices({0, 1, 2});
+    MeshRenderer* mr = Cube(Color::white());
+    mr->SetMesh(mesh);
+    m_world.Step();
+    size_t held = m_gl->UploadedMeshCount();
+    EXPECT_EQ(held, 1u);
+
+    haul::test::TempDir dir;
+    std::string path = dir / "shots/frame.png";
+    ASSERT_TRUE(Screenshot::WritePNG(path));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+
+    mr->SetMesh(nullptr);
+    mesh.reset();
+    m_world.Step();
+    EXPECT_EQ(m_gl->UploadedMeshCount(), 0u);
+}

@@ -133,33 +133,45 @@ private:
 };
 
 struct Result {
-    double save = 1e18, plainPrefs = 1e18, bare = 1e18, loadWarm = 1e18, loadCold = 1e18;
+    double save = 1e18, encode = 1e18, plainPrefs = 1e18, bare = 1e18, loadWarm = 1e18, loadCold = 1e18;
     size_t encodedBytes = 0, plainBytes = 0;
 };
 
+/// One round. The three ways of writing alternate save by save, so that disk and machine noise
+/// hit them alike; the plain baseline through the preferences store writes rows of their own in
+/// the same database.
 void RunRound(const fs::path& root, int extraKeys, int saves, Result& best) {
     const std::string storeDir = (root / ("store" + std::to_string(extraKeys))).string();
-    const std::string plainDir = (root / ("plain" + std::to_string(extraKeys))).string();
     BenchDelegate del(extraKeys);
-    std::vector<double> save, plain, bare, warm, cold;
+    std::vector<double> save, encode, plain, bare, warm, cold;
 
-    // The store: change every bucket, then Save (encode, write, flush).
     PlayerPrefs::Open(storeDir);
-    std::vector<std::pair<std::string, std::string>> plainRows;
+    BareSqlite db((root / ("bare" + std::to_string(extraKeys) + ".sqlite3")).string());
     {
         SaveDataManager store;
         store.Initialise(&del);
         for (int i = 0; i < saves; ++i) {
             Touch(store, i, extraKeys);
-            save.push_back(MicrosOf([&] { store.Save(); }));
+            const double encodeUs = MicrosOf([&] { store.SaveToDisk(); });
+            const double flushUs = MicrosOf([&] { PlayerPrefs::Save(); });
+            encode.push_back(encodeUs);
+            save.push_back(encodeUs + flushUs);
+
+            // The same table texts, unencoded; the counter keeps every row changed.
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (const auto& b : store.Buckets())
+                rows.emplace_back(b->GetBucketKey(), SaveJson::Write(SaveValue(b->Data())) + std::to_string(i));
+            plain.push_back(MicrosOf([&] {
+                for (const auto& [k, v] : rows) PlayerPrefs::SetString("plain:" + k, v);
+                PlayerPrefs::Save();
+            }));
+            bare.push_back(MicrosOf([&] { db.Write(rows); }));
         }
         best.encodedBytes = 0;
         best.plainBytes = 0;
-        plainRows.clear();
         for (const auto& b : store.Buckets()) {
             best.encodedBytes += PlayerPrefs::GetString(b->GetBucketKey()).size();
-            plainRows.emplace_back(b->GetBucketKey(), SaveJson::Write(SaveValue(b->Data())));
-            best.plainBytes += plainRows.back().second.size();
+            best.plainBytes += SaveJson::Write(SaveValue(b->Data())).size();
         }
         for (int i = 0; i < saves; ++i)
             warm.push_back(MicrosOf([&] {
@@ -176,27 +188,8 @@ void RunRound(const fs::path& root, int extraKeys, int saves, Result& best) {
         }));
     PlayerPrefs::Close();
 
-    // The same table texts, unencoded, through the preferences store. A counter suffix keeps
-    // every row changed, as in the store's run.
-    PlayerPrefs::Open(plainDir);
-    for (int i = 0; i < saves; ++i) {
-        plain.push_back(MicrosOf([&] {
-            for (const auto& [k, v] : plainRows) PlayerPrefs::SetString(k, v + std::to_string(i));
-            PlayerPrefs::Save();
-        }));
-    }
-    PlayerPrefs::Close();
-
-    // And through bare SQLite.
-    {
-        BareSqlite db((root / ("bare" + std::to_string(extraKeys) + ".sqlite3")).string());
-        auto rows = plainRows;
-        for (int i = 0; i < saves; ++i) {
-            for (size_t r = 0; r < rows.size(); ++r) rows[r].second = plainRows[r].second + std::to_string(i);
-            bare.push_back(MicrosOf([&] { db.Write(rows); }));
-        }
-    }
     best.save = std::min(best.save, Median(save));
+    best.encode = std::min(best.encode, Median(encode));
     best.plainPrefs = std::min(best.plainPrefs, Median(plain));
     best.bare = std::min(best.bare, Median(bare));
     best.loadWarm = std::min(best.loadWarm, Median(warm));
@@ -227,6 +220,7 @@ int main(int argc, char** argv) {
         std::printf("7 buckets, %s:\n", extraKeys == 0 ? "the game's keys" : "100 more keys per game bucket");
         std::printf("  stored bytes per save: %zu encoded, %zu as plain JSON\n", r.encodedBytes, r.plainBytes);
         std::printf("  Save (encode + write + flush)       %10.1f us\n", r.save);
+        std::printf("    of which encoding (SaveToDisk)    %10.1f us\n", r.encode);
         std::printf("  plain text via PlayerPrefs          %10.1f us   store/plain = %.2fx\n", r.plainPrefs,
                     r.save / r.plainPrefs);
         std::printf("  plain text via bare SQLite          %10.1f us   store/bare  = %.2fx\n", r.bare, r.save / r.bare);

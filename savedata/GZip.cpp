@@ -10,6 +10,9 @@ namespace {
 // windowBits 15 plus 16 selects the gzip wrapper in zlib.
 constexpr int GZIP_WINDOW_BITS = 15 + 16;
 constexpr size_t CHUNK = 64 * 1024;
+// Bucket documents are a few kilobytes: a 4 KiB match hash (memory level 4) compresses them as
+// well as the default 64 KiB one, and every reset clears the hash.
+constexpr int MEM_LEVEL = 4;
 
 void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -20,7 +23,7 @@ void SetError(std::string* error, std::string message) {
 class Deflater {
 public:
     Deflater() {
-        m_ok = deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        m_ok = deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
         if (m_ok) deflateEnd(&m_zs);

@@ -195,13 +195,20 @@ TEST(TruckOutOfFuel, FailsWhenFarOutAndSlowOrNotMovingForward) {
 }
 
 TEST_F(TruckControllerTest, RunningDryShortOfTheFinish) {
-    // The tank runs dry on the first held step at the given distance short of the finish.
+    // The tank runs dry on the first held step at the given distance short of the finish. The
+    // test runs on every step while the tank is empty: a truck that coasts on may still fail
+    // later, once it is too slow for the distance left, or once it stops.
     struct Case {
         float distanceToFinish;
         float speed;
         bool failsAtOnce;
+        bool failsOnlyWhenStopped;
     };
-    const Case cases[] = {{150.0f, 10.0f, true}, {150.0f, 20.0f, false}, {80.0f, 10.0f, false}};
+    const Case cases[] = {
+        {150.0f, 10.0f, true, false},
+        {150.0f, 20.0f, false, false},  // coasts on until it is more than 10 s out
+        {80.0f, 10.0f, false, true},    // within 100 units: only stopping fails it
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "d=" << c.distanceToFinish << " v=" << c.speed);
         engine::Runtime::Get().Clear();
@@ -215,12 +222,10 @@ TEST_F(TruckControllerTest, RunningDryShortOfTheFinish) {
         EXPECT_EQ(Access::FailSequenceStarted(*truck), c.failsAtOnce);
 
         if (!c.failsAtOnce) {
-            // It coasts on, falls short, and fails as soon as it stops.
-            ASSERT_TRUE(StepUntil([&] { return truck->Speed() <= 0.0f; }, 30.0f));
+            ASSERT_TRUE(StepUntil([&] { return Access::FailSequenceStarted(*truck); }, 30.0f));
             EXPECT_TRUE(truck->IsMoving());
-            EXPECT_FALSE(Access::FailSequenceStarted(*truck));
-            Step();
-            EXPECT_TRUE(Access::FailSequenceStarted(*truck));
+            EXPECT_EQ(truck->Speed() == 0.0f, c.failsOnlyWhenStopped) << "speed " << truck->Speed();
+            EXPECT_LT(truck->DistanceAlongSpline(), finish);
         }
         // Two seconds later the truck stops for good.
         Simulate(1.9f);

@@ -7,7 +7,10 @@
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/Pickup.h"
 #include "game/cargo/PickupManager.h"
+#include "game/economy/EconomySettings.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/economy/UpgradeScriptable.h"
+#include "game/economy/WeaponScriptable.h"
 #include "game/flow/EventPropagator.h"
 #include "game/flow/FinishingLine.h"
 #include "game/flow/Fireworks.h"
@@ -15,6 +18,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
+#include "game/flow/TrackRibbon.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/LevelCompleteScreen.h"
@@ -37,6 +41,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<FinishingLine>("FinishingLine");
     TypeRegistry::Register<Fireworks>("Fireworks");
     TypeRegistry::Register<EventPropagator>("EventPropagator");
+    TypeRegistry::Register<TrackRibbon>("TrackRibbon");
 
     RegisterVehicleTypes();
 
@@ -51,15 +56,34 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Pickup>("Pickup");
 
     // Economy.
+    TypeRegistry::RegisterStruct<UpgradeScriptable::Cost>("Cost");
+    TypeRegistry::RegisterStruct<UpgradeScriptable::Upgrade>("Upgrade");
+    TypeRegistry::RegisterStruct<WeaponData>("WeaponData");
+    TypeRegistry::Register<FuelUpgrade>("FuelUpgrade");
+    TypeRegistry::Register<PowerUpgrade>("PowerUpgrade");
+    TypeRegistry::Register<OfflineUpgrade>("OfflineUpgrade");
+    TypeRegistry::Register<EconomySettings>("EconomySettings");
+    TypeRegistry::Register<WeaponScriptable>("WeaponScriptable");
+    TypeRegistry::Register<WeaponUpgrade>("WeaponUpgrade");
+    TypeRegistry::Register<ArmyUpgrade>("ArmyUpgrade");
     TypeRegistry::Register<UpgradeManager>("UpgradeManager");
 
     // Screens and HUD.
-    TypeRegistry::RegisterEnum<UI::ScreenID>({{"NONE", UI::ScreenID::NONE},
-                                              {"START_SCREEN", UI::ScreenID::START_SCREEN},
-                                              {"GAMEPLAY_SCREEN", UI::ScreenID::GAMEPLAY_SCREEN},
-                                              {"SHOP_SCREEN", UI::ScreenID::SHOP_SCREEN},
-                                              {"RESULT_SCREEN", UI::ScreenID::RESULT_SCREEN}},
-                                             "UI.ScreenID");
+    using UI::ScreenID;
+    TypeRegistry::RegisterEnum<ScreenID>({{"NONE", ScreenID::NONE},
+                                          {"START_SCREEN", ScreenID::START_SCREEN},
+                                          {"GAMEPLAY_SCREEN", ScreenID::GAMEPLAY_SCREEN},
+                                          {"SHOP_SCREEN", ScreenID::SHOP_SCREEN},
+                                          {"CHALLENGES_SCREEN", ScreenID::CHALLENGES_SCREEN},
+                                          {"ENDLESS_CUP_SELECTION_SCREEN", ScreenID::ENDLESS_CUP_SELECTION_SCREEN},
+                                          {"CHALLENGES_MAP_SCREEN", ScreenID::CHALLENGES_MAP_SCREEN},
+                                          {"XP_REWARD_SCREEN", ScreenID::XP_REWARD_SCREEN},
+                                          {"RESULT_SCREEN", ScreenID::RESULT_SCREEN},
+                                          {"MULTIPLAYER_LOBBY", ScreenID::MULTIPLAYER_LOBBY},
+                                          {"MULTIPLAYER_GAMEPLAY_SCREEN", ScreenID::MULTIPLAYER_GAMEPLAY_SCREEN},
+                                          {"MULTIPLAYER_GAMEOVER_SCREEN", ScreenID::MULTIPLAYER_GAMEOVER_SCREEN},
+                                          {"NUM", ScreenID::NUM}},
+                                         "UI.ScreenID");
     TypeRegistry::Register<UI::Screen>("Screen");
     TypeRegistry::Register<UI::ScreenManager>("ScreenManager");
     TypeRegistry::Register<StartScreen>("StartScreen");

@@ -1,5 +1,7 @@
 #include "game/flow/EventPropagator.h"
 
-void EventPropagator::Reflect(engine::TypeBuilder<EventPropagator>& /*t*/) {}
+#include "engine/assets/FieldCodec.h"
 
-void EventPropagator::PropagateEvent() {}
+void EventPropagator::Reflect(engine::TypeBuilder<EventPropagator>& t) {
+    t.Field("m_event", &EventPropagator::m_event).Method("PropagateEvent", &EventPropagator::PropagateEvent);
+}

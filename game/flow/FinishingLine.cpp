@@ -3,7 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 
 void FinishingLine::Reflect(engine::TypeBuilder<FinishingLine>& t) {
-    t.Field("m_fireworks", &FinishingLine::m_fireworks);
+    t.Field("m_fireworks", &FinishingLine::m_fireworks).Method("StartFireworks", &FinishingLine::StartFireworks);
 }
 
 void FinishingLine::StartFireworks() {

@@ -16,7 +16,8 @@ void Track::Reflect(engine::TypeBuilder<Track>& t) {
         .Field("m_bufferPrefab", &Track::m_bufferPrefab)
         .Field("m_endPosition", &Track::m_endPosition)
         .Field("m_stationPosition", &Track::m_stationPosition)
-        .Field("m_trackSpline", &Track::m_trackSpline);
+        .Field("m_trackSpline", &Track::m_trackSpline)
+        .Method("ShowFireworks", &Track::ShowFireworks);
 }
 
 float Track::FinishPos() const {

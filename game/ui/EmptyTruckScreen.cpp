@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldCodec.h"
+
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
+
+void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
+    t.Base<UI::Screen>()
+        .Field("m_earningsText", &EmptyTruckScreen::m_earningsText)
+        .Method("RestartLevel", &EmptyTruckScreen::RestartLevel);
+}
 
 void EmptyTruckScreen::Config() {
     GameManager* gm = GameManager::Instance();
@@ -14,7 +22,8 @@ void EmptyTruckScreen::Config() {
     float finish = track ? track->FinishPos() : 0.0f;
     float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     m_moneyEarnt = static_cast<int32_t>(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
-    m_earningsText = "$" + std::to_string(m_moneyEarnt);
+    m_shownAmount = "$" + std::to_string(m_moneyEarnt);
+    if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }
 
 void EmptyTruckScreen::RestartLevel() {

@@ -2,22 +2,25 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/scene/Ref.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Screen.h"
 
 /// The screen shown when all cargo has been lost: what the drive would have earned, and a
 /// restart of the same level straight into driving.
 class EmptyTruckScreen : public UI::Screen {
 public:
-    static void Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) { t.Base<UI::Screen>(); }
+    static void Reflect(engine::TypeBuilder<EmptyTruckScreen>& t);
 
     void Config();
     /// Clears the game manager's completed flag, then restarts.
     void RestartLevel();
 
     int64_t MoneyEarnt() const { return m_moneyEarnt; }
-    const std::string& EarningsText() const { return m_earningsText; }
+    const std::string& EarningsText() const { return m_shownAmount; }
 
 private:
+    engine::Ref<engine::Text> m_earningsText;
     int64_t m_moneyEarnt = 0;
-    std::string m_earningsText;
+    std::string m_shownAmount;
 };

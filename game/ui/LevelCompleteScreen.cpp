@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldCodec.h"
+
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -9,7 +11,14 @@
 #include "game/ui/GameScreenManager.h"
 #include "savedata/SimpleBank.h"
 
-void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) { t.Base<UI::Screen>(); }
+void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
+    t.Base<UI::Screen>()
+        .Field("m_levelCompleteText", &LevelCompleteScreen::m_levelCompleteText)
+        .Field("m_levelFailedText", &LevelCompleteScreen::m_levelFailedText)
+        .Field("m_earningsText", &LevelCompleteScreen::m_earningsText)
+        .Method("OnContinuePressed", &LevelCompleteScreen::OnContinuePressed)
+        .Method("ResetGame", &LevelCompleteScreen::ResetGame);
+}
 
 void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     GameManager* gm = GameManager::Instance();
@@ -21,8 +30,17 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     int64_t amount = static_cast<int32_t>(share * coinValue);
     bool bonus = gm && gm->GotTimeBonus();
     if (bonus) amount = static_cast<int64_t>(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
-    if (status == LEVEL_FAIL && upgrades)
-        amount = static_cast<int32_t>(upgrades->GetPercentageForLoss() * static_cast<float>(amount));
+    engine::GameObject* complete = m_levelCompleteText.Get();
+    engine::GameObject* failed = m_levelFailedText.Get();
+    if (status == LEVEL_FAIL) {
+        if (upgrades) amount = static_cast<int32_t>(upgrades->GetPercentageForLoss() * static_cast<float>(amount));
+        if (complete) complete->SetActive(false);
+        // A level lost by running dry shows neither caption.
+        if (failed) failed->SetActive(!(gm && gm->TrainIsOutOfFuel()));
+    } else {
+        if (complete) complete->SetActive(true);
+        if (failed) failed->SetActive(false);
+    }
     m_moneyEarnt = amount;
     ShowAmount();
     m_levelCompleteStatus = status;
@@ -30,7 +48,10 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     if (bonus) StartCoroutine(TimeBonusSequence());
 }
 
-void LevelCompleteScreen::ShowAmount() { m_earningsText = "$" + std::to_string(m_moneyEarnt); }
+void LevelCompleteScreen::ShowAmount() {
+    m_shownAmount = "$" + std::to_string(m_moneyEarnt);
+    if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
+}
 
 engine::Coroutine LevelCompleteScreen::TimeBonusSequence() {
     co_await engine::WaitForSeconds(1.0f);

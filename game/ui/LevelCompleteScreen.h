@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/runtime/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Screen.h"
 
 /// The screen after a finished or failed drive: shows the coins earned and pays them into the
@@ -24,14 +27,17 @@ public:
     int64_t MoneyEarnt() const { return m_moneyEarnt; }
     LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
     /// The text the earnings label shows ("$245").
-    const std::string& EarningsText() const { return m_earningsText; }
+    const std::string& EarningsText() const { return m_shownAmount; }
 
 private:
     engine::Coroutine TimeBonusSequence();
     void ShowAmount();
 
+    engine::Ref<engine::GameObject> m_levelCompleteText;
+    engine::Ref<engine::GameObject> m_levelFailedText;
+    engine::Ref<engine::Text> m_earningsText;
     LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
     bool m_configured = false;
     int64_t m_moneyEarnt = 0;
-    std::string m_earningsText;
+    std::string m_shownAmount;
 };

@@ -5,7 +5,11 @@
 
 namespace UI {
 
-void Screen::Reflect(engine::TypeBuilder<Screen>& t) { t.Field("m_screenID", &Screen::m_screenID); }
+void Screen::Reflect(engine::TypeBuilder<Screen>& t) {
+    t.Field("m_screenID", &Screen::m_screenID)
+        .Method("OnBackPressed", &Screen::OnBackPressed)
+        .Method("OnBlackClicked", &Screen::OnBlackClicked);
+}
 
 void Screen::OnBackPressed() { ScreenManager::Instance()->PopScreen(); }
 

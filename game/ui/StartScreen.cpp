@@ -1,11 +1,16 @@
 #include "game/ui/StartScreen.h"
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 
-void StartScreen::Reflect(engine::TypeBuilder<StartScreen>& t) { t.Base<UI::Screen>(); }
+void StartScreen::Reflect(engine::TypeBuilder<StartScreen>& t) {
+    t.Base<UI::Screen>()
+        .Field("m_levelNumberText", &StartScreen::m_levelNumberText)
+        .Method("StartGame", &StartScreen::StartGame);
+}
 
 void StartScreen::Awake() { VTGameplay::TouchArea::Input.Subscribe({this, &StartScreen::OnTouch}); }
 
@@ -14,6 +19,7 @@ void StartScreen::OnDestroy() { VTGameplay::TouchArea::Input.Unsubscribe({this, 
 void StartScreen::Start() {
     GameManager* gm = GameManager::Instance();
     m_levelLabel = "LEVEL " + std::to_string((gm ? gm->CurrentLevelNum() : 0) + 1);
+    if (engine::Text* label = m_levelNumberText.Get()) label->SetText(m_levelLabel);
     m_gameStarted = false;
 }
 

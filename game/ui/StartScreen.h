@@ -2,6 +2,8 @@
 #include <string>
 
 #include "engine/runtime/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Screen.h"
 #include "kit/gameplay/TouchArea.h"
 
@@ -26,6 +28,7 @@ private:
     void OnTouch(VTGameplay::TouchArea::PressType pressType);
     engine::Coroutine StartOut();
 
+    engine::Ref<engine::Text> m_levelNumberText;
     std::string m_levelLabel;
     bool m_gameStarted = false;
 };

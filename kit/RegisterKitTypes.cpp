@@ -5,14 +5,14 @@
 #include "engine/assets/TypeRegistry.h"
 #include "kit/audio/AudioManager.h"
 #include "kit/gameplay/RegisterSplineKitTypes.h"
-#include "kit/gameplay/TouchArea.h"
+#include "kit/gameplay/RegisterInputHelpers.h"
 #include "kit/haptics/HapticsManager.h"
 
 void RegisterKitTypes() {
     RegisterCoreTypes();
     using engine::TypeRegistry;
     TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
-    TypeRegistry::Register<VTGameplay::TouchArea>("TouchArea");
+    VTGameplay::RegisterInputHelpers();
     VTGameplay::RegisterSplineKitTypes();
 
     VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<VTAudio::AudioManager>(); });

@@ -1,17 +1,24 @@
 #include "game/economy/UpgradeManager.h"
 
-#include "engine/assets/FieldCodec.h"
+#include <cmath>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/economy/EconomySettings.h"
+#include "game/economy/UpgradeScriptable.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "savedata/SimpleBank.h"
+#include "savedata/Vantor.h"
 
 void UpgradeManager::Reflect(engine::TypeBuilder<UpgradeManager>& t) {
-    t.Field("m_startingFuelCapacity", &UpgradeManager::m_startingFuelCapacity)
-        .Field("m_fuelIncreaseMulti", &UpgradeManager::m_fuelIncreaseMulti)
-        .Field("m_startingPower", &UpgradeManager::m_startingPower)
-        .Field("m_powerIncreaseMulti", &UpgradeManager::m_powerIncreaseMulti)
-        .Field("m_levelCoinValueBase", &UpgradeManager::m_levelCoinValueBase)
-        .Field("m_levelCoinValueInc", &UpgradeManager::m_levelCoinValueInc)
-        .Field("m_percentageWhenLost", &UpgradeManager::m_percentageWhenLost);
+    t.Field("m_fuelUpgrade", &UpgradeManager::m_fuelUpgrade)
+        .Field("m_powerUpgrade", &UpgradeManager::m_powerUpgrade)
+        .Field("m_offlineUpgrade", &UpgradeManager::m_offlineUpgrade)
+        .Field("m_economySettings", &UpgradeManager::m_economySettings);
 }
+
+void UpgradeManager::Init() { m_numWhileAwayPopupsShowing = 0; }
 
 std::string UpgradeManager::UpgradeTypeName(UpgradeType type) {
     switch (type) {
@@ -23,20 +30,72 @@ std::string UpgradeManager::UpgradeTypeName(UpgradeType type) {
     return std::to_string(static_cast<int>(type));
 }
 
+int UpgradeManager::GetLevel(UpgradeType type) const {
+    return Vantor::GetInt(LEVEL_KEY, DEFAULT_LEVEL, UpgradeTypeName(type));
+}
+
+int64_t UpgradeManager::PriceAt(float s, float m, float inc, int level) {
+    if (level == 1) return static_cast<int64_t>(s);
+    float price = inc * static_cast<float>(level - 1) + s * std::pow(m, static_cast<float>(level - 1));
+    if (!(price > 0.0f)) return 0;
+    // Beyond what a long can hold the price is simply out of reach.
+    if (price >= 9.2e18f) return INT64_MAX;
+    return static_cast<int64_t>(price);
+}
+
+int64_t UpgradeManager::GetCost(UpgradeType type) const {
+    const UpgradeScriptable* asset = nullptr;
+    switch (type) {
+    case OFFLINE_EARNINGS: asset = m_offlineUpgrade; break;
+    case FUEL: asset = m_fuelUpgrade; break;
+    case POWER: asset = m_powerUpgrade; break;
+    case FORMATION: return PriceAt(0.0f, 1.0f, 0.0f, GetLevel(type));
+    }
+    if (!asset) return 0;
+    return PriceAt(asset->cost.startingValue, asset->cost.multiplier, asset->cost.linearInc, GetLevel(type));
+}
+
+bool UpgradeManager::CanAfford(UpgradeType type) const {
+    VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
+    return bank && bank->CanAfford(GetCost(type));
+}
+
+void UpgradeManager::Upgrade(UpgradeType type) {
+    int level = GetLevel(type);
+    int64_t price = GetCost(type);
+    if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->Purchase(price);
+    Vantor::SetInt(LEVEL_KEY, level + 1, UpgradeTypeName(type));
+    GameplayEvents::SendUpgraded(type, level + 1);
+}
+
 float UpgradeManager::GetFuelCapacity() const {
-    return m_startingFuelCapacity + m_fuelIncreaseMulti * static_cast<float>(DEFAULT_LEVEL);
+    if (!m_fuelUpgrade) return 0.0f;
+    return m_fuelUpgrade->startingFuelCapacity + m_fuelUpgrade->fuelIncreaseMulti * static_cast<float>(GetLevel(FUEL));
 }
 
 float UpgradeManager::GetPowerLevel() const {
-    return m_startingPower + m_powerIncreaseMulti * static_cast<float>(DEFAULT_LEVEL);
+    if (!m_powerUpgrade) return 0.0f;
+    return m_powerUpgrade->startingPower + m_powerUpgrade->powerIncreaseMulti * static_cast<float>(GetLevel(POWER));
+}
+
+int UpgradeManager::GetEarningsPerMinute() const {
+    if (!m_offlineUpgrade) return 0;
+    return m_offlineUpgrade->StartOfflineEarningsPerMin +
+           static_cast<int>(m_offlineUpgrade->offlineEarningsMultiplier *
+                            static_cast<float>(GetLevel(OFFLINE_EARNINGS) - 1));
 }
 
 float UpgradeManager::GetLevelCoinValue() const {
-    GameManager* gm = GameManager::Instance();
-    int n = gm ? gm->CurrentLevelNum() : 0;
-    return m_levelCoinValueBase + m_levelCoinValueInc * static_cast<float>(n - 1);
+    // The game manager's level number is the saved one; read it directly when there is none.
+    int n = GameManager::HasInstance() ? GameManager::Instance()->CurrentLevelNum()
+                                       : engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
+    float base = m_economySettings ? m_economySettings->levelCoinValueBase : 100.0f;
+    float inc = m_economySettings ? m_economySettings->levelCoinValueInc : 10.0f;
+    return base + inc * static_cast<float>(n - 1);
 }
 
-float UpgradeManager::GetPercentageForLoss() const { return m_percentageWhenLost; }
+float UpgradeManager::GetPercentageForLoss() const {
+    return m_economySettings ? m_economySettings->percentageWhenLost : 0.5f;
+}
 
 void UpgradeManager::WhileYouWereAwayPopupCheck() {}

@@ -1,12 +1,18 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/utils/MonoSingleton.h"
 #include "engine/assets/TypeBuilder.h"
 
-/// Upgrade levels and what they buy. This is the reduced form the level flow needs (fuel
-/// capacity, engine power, the level's coin value and the while-away check); the priced
-/// upgrades with their data assets replace it.
+class FuelUpgrade;
+class PowerUpgrade;
+class OfflineUpgrade;
+class EconomySettings;
+
+/// Upgrade levels, their prices and what they buy, and the coin value of a level. Tuning values
+/// live in the data assets; levels live in the save store ("upgrade_level", sub-key the type's
+/// name, default 1) and are read afresh by every query.
 class UpgradeManager : public VTCore::Utils::MonoSingleton<UpgradeManager> {
 public:
     /// The value names double as saved sub-keys.
@@ -14,13 +20,24 @@ public:
     static std::string UpgradeTypeName(UpgradeType type);
 
     static constexpr int DEFAULT_LEVEL = 1;
+    static constexpr int MAX_FORMATIONS = 5;
+    static constexpr const char* LEVEL_KEY = "upgrade_level";
 
     static void Reflect(engine::TypeBuilder<UpgradeManager>& t);
+    void Init() override;
+
+    int GetLevel(UpgradeType type) const;
+    /// Price of the next level, truncated toward zero.
+    int64_t GetCost(UpgradeType type) const;
+    bool CanAfford(UpgradeType type) const;
+    /// Buys the next level. Call only when CanAfford(type) is true.
+    void Upgrade(UpgradeType type);
 
     /// Tank size for a newly spawned truck (the truck keeps its own when that is positive).
     float GetFuelCapacity() const;
     /// Engine power for a newly spawned truck (likewise).
     float GetPowerLevel() const;
+    int GetEarningsPerMinute() const;
     /// Coins a fully driven level pays, by the current level number.
     float GetLevelCoinValue() const;
     /// Share of the earnings paid for a failed level.
@@ -28,12 +45,12 @@ public:
     /// Offers the while-away earnings when the player has been away long enough.
     void WhileYouWereAwayPopupCheck();
 
-    // Content (set in the main scene).
-    float m_startingFuelCapacity = 0.0f;
-    float m_fuelIncreaseMulti = 0.0f;
-    float m_startingPower = 0.0f;
-    float m_powerIncreaseMulti = 0.0f;
-    float m_levelCoinValueBase = 100.0f;
-    float m_levelCoinValueInc = 10.0f;
-    float m_percentageWhenLost = 0.5f;
+    /// The price formula on its own (single-precision, as the prices have always been computed).
+    static int64_t PriceAt(float startingValue, float multiplier, float linearInc, int level);
+
+    FuelUpgrade* m_fuelUpgrade = nullptr;
+    PowerUpgrade* m_powerUpgrade = nullptr;
+    OfflineUpgrade* m_offlineUpgrade = nullptr;
+    EconomySettings* m_economySettings = nullptr;
+    int m_numWhileAwayPopupsShowing = 0;
 };

@@ -293,6 +293,8 @@ TEST_F(TruckControllerTest, PassingTheFinishBrakesToTheStationAndDelivers) {
     EXPECT_FALSE(truck->IsMoving());
 }
 
+// The fixture's track has no station and so no bin: the cargo lands where the station would
+// stand and the level still ends.
 TEST_F(TruckControllerTest, TheLevelCompleteScreenWaitsForTheDelivery) {
     TruckController* truck = MakeLevelTruck(1000.0f);
     float finish = m_track->FinishPos();
@@ -411,4 +413,16 @@ TEST_F(TruckControllerTest, DestroyingTheTruckUnsubscribesIt) {
     EXPECT_EQ(GameplayEvents::Paused.Count(), paused - 1);
     GameplayEvents::SendGameStartedEvent();  // must not reach the destroyed truck
     GameplayEvents::SendPausedEvent(true);
+}
+
+TEST_F(TruckControllerTest, AStationBeforeTheFinishStopsTheTruckAtOnce) {
+    // Bad level data: the station 30 units before the finish leaves no braking distance, and the
+    // stopping formula would otherwise speed the truck up.
+    engine::SplineContainer* spline = MakeStraightSpline(1000.0f);
+    Track* track = MakeTrack(spline, 100.0f, 130.0f);
+    TruckController* truck = MakeTruck(spline);
+    Drive(truck, track->FinishPos() - 1.0f, 30.0f, 500.0f);
+    ASSERT_TRUE(StepUntil([&] { return truck->HasFinished(); }, 1.0f));
+    Step();
+    EXPECT_EQ(truck->Speed(), 0.0f);
 }

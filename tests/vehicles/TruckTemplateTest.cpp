@@ -17,6 +17,7 @@
 #include "game/ui/UnitHUD.h"
 #include "game/vehicles/Trailer.h"
 #include "game/vehicles/Truck.h"
+#include "game/vehicles/TruckSplineController.h"
 #include "tests/vehicles/VehicleFixture.h"
 #include "tests/vehicles/VehicleTestAccess.h"
 
@@ -198,4 +199,18 @@ TEST_F(TruckTemplateTest, TheFuelRingFollowsTheTruckAndGoesWithIt) {
     engine::Destroy(truck->gameObject());
     Step(2);
     EXPECT_FALSE(ringObject) << "the ring is destroyed with the truck";
+}
+
+TEST_F(TruckTemplateTest, TruckSplineControllerRemembersWhereItsBodySits) {
+    engine::AssetDatabase::SetInMemory("templates/TestFollower", R"({"root": {"name": "Follower",
+        "components": [{"type": "TruckSplineController", "fields": {"m_trackingRigidbody": {"ref": "body"}}}],
+        "children": [{"id": "body", "name": "Body", "position": [1, 2, 3],
+            "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}]}]}})");
+    engine::GameObject* go = engine::Instantiate(engine::AssetDatabase::LoadTemplate("templates/TestFollower"),
+                                                 glm::vec3(10.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(go, nullptr);
+    auto* follower = go->GetComponent<TruckSplineController>();
+    ASSERT_NE(follower, nullptr);
+    Step();
+    EXPECT_EQ(follower->TrackingOffset(), glm::vec3(1.0f, 2.0f, 3.0f));
 }

@@ -24,7 +24,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
 
 std::vector<TextRun> Text::Runs() const {
     TextRun base;
-    base.color = Color::white();  // the graphic's colour is applied as a tint when emitting
+    base.color = m_color;  // a <color> tag replaces it for its run
     base.bold = m_fontStyle == FontStyle::BOLD || m_fontStyle == FontStyle::BOLD_AND_ITALIC;
     base.italic = m_fontStyle == FontStyle::ITALIC || m_fontStyle == FontStyle::BOLD_AND_ITALIC;
     base.size = static_cast<float>(m_fontSize > 0 ? m_fontSize : 1);
@@ -57,8 +57,7 @@ void Text::PopulateMesh(UIMesh& mesh, const UIPlacement& placement, float alpha)
     if (m_text.empty()) return;
     TextLayout::Result layout = Layout(placement);
     Rect r = placement.ScreenRect();
-    Color tint = m_color * m_tint;
-    TextLayout::Emit(mesh, layout, {r.xMin(), r.yMax()}, alpha, tint);
+    TextLayout::Emit(mesh, layout, {r.xMin(), r.yMax()}, alpha, m_tint);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -62,6 +63,13 @@ void Physics::LoadSettingsFile(const std::string& path) {
         throw ContentError(path, "", std::string("is not valid JSON: ") + e.what());
     }
     LoadSettings(doc, path);
+}
+
+void Physics::LoadProjectSettings(const std::string& assetsDir) {
+    std::filesystem::path file = std::filesystem::path(assetsDir) / "ProjectSettings.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    LoadSettingsFile(file.string());
 }
 
 const PhysicsSettings& Physics::settings() { return Settings(); }

@@ -33,6 +33,9 @@ public:
     static void LoadSettings(const nlohmann::json& doc, const std::string& file = "ProjectSettings.json");
     /// Reads and applies a settings file. Throws ContentError naming the file.
     static void LoadSettingsFile(const std::string& path);
+    /// Applies "<assetsDir>/ProjectSettings.json" when it exists (else keeps the defaults).
+    /// Throws ContentError naming the file.
+    static void LoadProjectSettings(const std::string& assetsDir);
     static const PhysicsSettings& settings();
     /// Replaces all settings (gravity, solver, matrix); layer names are left as they are.
     static void SetSettings(const PhysicsSettings& s);

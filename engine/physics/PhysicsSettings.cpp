@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -71,28 +72,26 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& doc, const std::
     for (int i = 0; i < 32; ++i) names[static_cast<size_t>(i)] = Layers::LayerToName(i);
 
     if (auto it = doc.find("layers"); it != doc.end()) {
-        const auto& l = *it;
-        if (l.is_array()) {
-            if (l.size() > 32) Fail(file, "/layers", "at most 32 layers");
-            for (size_t i = 0; i < l.size(); ++i) {
-                std::string p = "/layers/" + std::to_string(i);
-                if (!l[i].is_string()) Fail(file, p, "expected a layer name (\"\" for none)");
-                names[i] = l[i].get<std::string>();
-            }
-        } else if (l.is_object()) {
-            for (auto& [name, value] : l.items()) {
-                std::string p = "/layers/" + name;
-                if (name.empty()) Fail(file, p, "a layer name must not be empty");
-                names[static_cast<size_t>(Integer(value, 0, 31, file, p))] = name;
-            }
-        } else {
-            Fail(file, "/layers", "expected an array of names or an object of name -> number");
+        // {"8": "Cargo", ...}: the engine's own layers keep their names.
+        if (!it->is_object()) Fail(file, "/layers", "expected an object of layer number -> name");
+        std::array<std::string, 32> builtIn = names;
+        for (auto& [key, value] : it->items()) {
+            std::string p = "/layers/" + key;
+            int layer = -1;
+            if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                layer = std::stoi(key);
+            if (layer < 0 || layer >= 32) Fail(file, p, "layer numbers are 0..31");
+            if (!value.is_string() || value.get<std::string>().empty()) Fail(file, p, "expected a layer name (a non-empty string)");
+            const std::string name = value.get<std::string>();
+            const std::string& engineName = builtIn[static_cast<size_t>(layer)];
+            if (!engineName.empty() && engineName != name)
+                Fail(file, p, "layer " + key + " is the engine's \"" + engineName + "\"");
+            names[static_cast<size_t>(layer)] = name;
         }
         for (size_t i = 0; i < 32; ++i)
             for (size_t k = 0; k < i; ++k)
                 if (!names[i].empty() && names[i] == names[k])
-                    Fail(file, "/layers", "layers " + std::to_string(k) + " and " + std::to_string(i) + " share the name '" +
-                                              names[i] + "'");
+                    Fail(file, "/layers", "layer name \"" + names[i] + "\" is used twice");
     }
 
     if (auto it = doc.find("ignoreCollisions"); it != doc.end()) {
@@ -115,6 +114,7 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& doc, const std::
         if (!it->is_object()) Fail(file, "/physics", "expected an object");
         for (auto& [key, value] : it->items()) {
             std::string p = "/physics/" + key;
+            if (key.rfind("//", 0) == 0) continue;  // a comment, as in all content
             if (key == "solverIterations") {
                 s.solverIterations = Integer(value, 1, 1000, file, p);
             } else if (key == "substeps") {

@@ -32,8 +32,9 @@ struct PhysicsSettings {
     /// Layers that collide with layer a (bits).
     uint32_t CollisionMask(int a) const;
 
-    /// Reads a project settings document: "layers" (array of up to 32 names, index = layer, or
-    /// an object of name -> number), "ignoreCollisions" (pairs of layer names or numbers),
+    /// Reads a project settings document: "layers" (object of layer number -> name, as the
+    /// content loader reads it; the engine's own layers keep their names), "ignoreCollisions"
+    /// (pairs of layer names or numbers),
     /// "gravity" ([x,y,z]) and the optional "physics" object with "solverIterations",
     /// "substeps", "queriesHitTriggers", "defaultFriction", "defaultBounciness" and
     /// "sleepVelocity". Layer names are applied to Layers. Throws ContentError naming `file`

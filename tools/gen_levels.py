@@ -427,9 +427,10 @@ def main_scene(names):
         {"id": "managers", "name": "Managers", "active": False, "components": [
             {"type": "ScenarioManager", "fields": {"m_scenarioNames": names}},
             {"type": "UpgradeManager", "fields": {
-                "m_startingFuelCapacity": 900, "m_fuelIncreaseMulti": 100,
-                "m_startingPower": 15, "m_powerIncreaseMulti": 5,
-                "m_levelCoinValueBase": 100, "m_levelCoinValueInc": 10, "m_percentageWhenLost": 0.5,
+                "m_fuelUpgrade": asset("data/economy/FuelUpgrade"),
+                "m_powerUpgrade": asset("data/economy/PowerUpgrade"),
+                "m_offlineUpgrade": asset("data/economy/OfflineUpgrade"),
+                "m_economySettings": asset("data/economy/EconomySettings"),
             }},
         ]},
         {"name": "Directional Light", "rotation": [50, -30, 0], "components": [

@@ -24,14 +24,14 @@ void StartScreen::Start() {
 }
 
 void StartScreen::OnTouch(VTGameplay::TouchArea::PressType pressType) {
-    if (pressType != VTGameplay::TouchArea::DOWN || m_gameStarted) return;
+    // A start screen pushed over by another is switched off and must not start the game too.
+    if (pressType != VTGameplay::TouchArea::DOWN || m_gameStarted || !isActiveAndEnabled()) return;
     engine::Debug::Log("press down");
     StartGame();
 }
 
 void StartScreen::StartGame() {
     m_gameStarted = true;
-    // The leaving animation completes only on a screen that is on show.
     if (isActiveAndEnabled()) StartCoroutine(StartOut());
     GameplayEvents::SendGameStartedEvent();
 }

@@ -1,0 +1,114 @@
+#include "tests/flow/FlowFixture.h"
+
+#include "core/Bootstrap.h"
+#include "core/CoreEvents.h"
+#include "core/ServiceHub.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/spline/SplineTypes.h"
+#include "engine/ui/UITypes.h"
+#include "game/RegisterGameTypes.h"
+#include "game/cargo/CargoManager.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/ScenarioManager.h"
+#include "game/flow/Track.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/ScreenManager.h"
+#include "game/vehicles/TruckController.h"
+#include "kit/gameplay/TouchArea.h"
+#include "savedata/SimpleBank.h"
+
+namespace {
+void ResetStatics() {
+    GameplayEvents::ResetForTests();
+    GameScreenManager::SetTraceHook({});
+    VTGameplay::TouchArea::Input.Clear();
+    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
+    VTCore::CoreEvents::ResetForTests();
+    VTCore::ServiceHub::ResetForTests();
+    VTCore::Bootstrap::ResetForTests();
+    GameManager::ResetForTests();
+    ScenarioManager::ResetForTests();
+    Track::ResetForTests();
+    UpgradeManager::ResetForTests();
+    CargoManager::ResetForTests();
+    UI::ScreenManager::ResetForTests();
+    VTGameplay::SimpleBank::ResetForTests();
+    engine::Input::Reset();
+}
+} // namespace
+
+void FlowTest::SetUp() {
+    engine::Time::SetFixedDeltaTime(0.02f);
+    engine::Physics::ResetSettings();
+    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
+    ResetStatics();
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterSplineTypes();
+    engine::RegisterUITypes();
+    RegisterGameTypes();
+    engine::PlayerPrefs::DeleteAll();
+    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+
+    GameScreenManager::SetTraceHook(
+        [this](const char* op, const std::string& name) { m_screens.push_back(std::string(op) + " " + name); });
+    GameplayEvents::SetTraceHook([this](const char* name, const std::string& args) {
+        m_events.push_back(args == "{}" ? std::string(name) : std::string(name) + " " + args);
+    });
+}
+
+void FlowTest::TearDown() {
+    m_world.reset();
+    ResetStatics();
+    engine::AssetDatabase::Clear();
+    engine::PlayerPrefs::DeleteAll();
+}
+
+void FlowTest::Launch() {
+    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
+    Step();
+}
+
+void FlowTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Input::BeginFrame();
+        m_world->Step();
+    }
+}
+
+void FlowTest::Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
+
+void FlowTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
+
+void FlowTest::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
+
+GameManager* FlowTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+
+TruckController* FlowTest::TruckCtl() {
+    GameManager* gm = Gm();
+    return gm ? gm->GetTruckController() : nullptr;
+}
+
+UI::Screen* FlowTest::TopScreen() {
+    return UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
+}
+
+int FlowTest::CountOf(const std::vector<std::string>& lines, const std::string& line) const {
+    int n = 0;
+    for (const auto& l : lines) n += l == line;
+    return n;
+}
+
+void FlowTest::ClearRecords() {
+    m_screens.clear();
+    m_events.clear();
+}

@@ -15,11 +15,20 @@ void TrailerController::FixedUpdate() {
 }
 
 float TrailerController::DistanceAlongSpline() {
-    VehicleController* next = m_nextVehicleController.Get();
-    // A chain linked back onto itself would never end; content and Setup never build one, and a
-    // trailer pointing at itself is treated as unlinked.
-    if (!next || next == this) return m_splinePos;
-    return next->DistanceAlongSpline() - next->DistanceToTrailer();
+    // Walks forward to the head of the chain adding up the gaps, rather than recursing, so that
+    // a chain linked back onto itself (bad content) cannot run away: such a trailer stays put.
+    float gaps = 0.0f;
+    VehicleController* front = m_nextVehicleController.Get();
+    for (int links = 0; front; ++links) {
+        if (front == this || links > MAX_CHAIN_LENGTH) return m_splinePos;
+        gaps += front->DistanceToTrailer();
+        auto* trailer = dynamic_cast<TrailerController*>(front);
+        if (!trailer) return front->DistanceAlongSpline() - gaps;
+        VehicleController* next = trailer->m_nextVehicleController.Get();
+        if (!next) return trailer->m_splinePos - gaps;  // an unlinked trailer heads the chain
+        front = next;
+    }
+    return m_splinePos;
 }
 
 TruckController* TrailerController::GetTruckController() const { return m_truckController.Get(); }

@@ -8,6 +8,9 @@ class TruckController;
 /// physics step.
 class TrailerController : public VehicleController {
 public:
+    /// Longest chain followed; a longer one is taken for a loop.
+    static constexpr int MAX_CHAIN_LENGTH = 1000;
+
     static void Reflect(engine::TypeBuilder<TrailerController>& t);
 
     void FixedUpdate() override;

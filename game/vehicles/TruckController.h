@@ -74,6 +74,8 @@ public:
     float Fuel() const { return m_fuel; }
     float MaxFuel() const { return m_maxFuel; }
     float Power() const { return m_power; }
+    float Friction() const { return m_friction; }
+    float MinFriction() const { return m_minFriction; }
     bool IsPaused() const { return m_paused; }
     bool TouchingScreen() const { return m_touchingScreen; }
     /// The fuel ring created when the truck first ran (absent without a fuel-ring template).

@@ -354,6 +354,9 @@ TEST_F(TruckControllerTest, StopTruckHaltsForGood) {
     EXPECT_EQ(truck->State(), State::STOPPED);
     EXPECT_EQ(truck->Speed(), 0.0f);
     EXPECT_EQ(truck->DistanceAlongSpline(), pos);
+    // The start puts the truck into driving from any state.
+    GameplayEvents::SendGameStartedEvent();
+    EXPECT_TRUE(truck->IsMoving());
 }
 
 TEST_F(TruckControllerTest, TemplateTankAndPowerWinWhenPositive) {

@@ -147,6 +147,19 @@ TEST_F(VehiclePlacementTest, TheSplineObjectsTransformCarriesTheVehicle) {
     EXPECT_NEAR(truck->transform()->forward().x, 1.0f, 1e-4f);
 }
 
+TEST_F(VehiclePlacementTest, TrailersLinkedInALoopStayPut) {
+    engine::SplineContainer* spline = MakeStraightSpline(500.0f);
+    MakeTrack(spline, 10.0f, 5.0f);
+    TruckController* truck = MakeTruck(spline);
+    TrailerController* a = MakeTrailer(truck, nullptr);
+    TrailerController* b = MakeTrailer(truck, a);
+    a->Setup(truck, b);
+    TrailerController* self = MakeTrailer(truck, nullptr);
+    self->Setup(truck, self);
+    Step(2);
+    for (TrailerController* t : {a, b, self}) EXPECT_EQ(t->DistanceAlongSpline(), 0.0f);
+}
+
 TEST_F(VehiclePlacementTest, AVehicleWithoutASplineStaysPut) {
     engine::GameObject* root = engine::GameObject::Create("Trailer");
     engine::GameObject* body = engine::GameObject::Create("Body", root->transform());

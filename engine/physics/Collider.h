@@ -9,6 +9,7 @@ class TypeBuilder;
 class Rigidbody;
 namespace detail {
 struct ColliderRecord;
+class BulletScene;
 }
 
 /// A collision shape on an object. It belongs to the nearest enabled Rigidbody on its object or
@@ -48,6 +49,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class detail::BulletScene;
     detail::ColliderRecord* m_record = nullptr;
 };
 

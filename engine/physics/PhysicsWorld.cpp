@@ -1,776 +1,30 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/BulletScene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/ShapeBuilder.h"
-#include "engine/physics/TriggerTracker.h"
-#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 
 using detail::BodyRecord;
-using detail::ColliderRecord;
-using detail::ColliderRole;
-using detail::ObjectTag;
-using detail::Pose;
-
-detail::ColliderRecord::ColliderRecord() = default;
-detail::ColliderRecord::~ColliderRecord() = default;
-detail::BodyRecord::BodyRecord() = default;
-detail::BodyRecord::~BodyRecord() = default;
+using detail::BulletScene;
 
 namespace {
-
-// Rays of "infinite" length stop here: far beyond any level, short enough for float precision.
-constexpr float MAX_RAY_LENGTH = 100000.0f;
-// Contacts deeper than this (negative distance) count as a trigger overlap; touching counts too.
-constexpr float TRIGGER_CONTACT_DISTANCE = 0.0f;
-constexpr float POSE_EPSILON = 1e-6f;
-
 PhysicsWorld* s_current = nullptr;
 
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform Bt(const Pose& p) { return btTransform(Bt(p.q), Bt(p.p)); }
-Pose GlmPose(const btTransform& t) { return {Glm(t.getOrigin()), Glm(t.getRotation())}; }
-
-Pose Mul(const Pose& a, const Pose& b) { return {a.p + a.q * b.p, glm::normalize(a.q * b.q)}; }
-Pose Inverse(const Pose& a) {
-    glm::quat iq = glm::inverse(a.q);
-    return {iq * -a.p, iq};
-}
-bool Same(const Pose& a, const Pose& b) {
-    glm::vec3 d = a.p - b.p;
-    return glm::dot(d, d) <= POSE_EPSILON * POSE_EPSILON && std::fabs(std::fabs(glm::dot(a.q, b.q)) - 1.0f) <= POSE_EPSILON;
-}
-Pose Lerp(const Pose& a, const Pose& b, float t) {
-    if (t <= 0.0f) return a;
-    if (t >= 1.0f) return b;
-    return {a.p + (b.p - a.p) * t, glm::slerp(a.q, b.q, t)};
-}
-
-Pose ObjectPose(const Transform* t) { return {t->position(), t->rotation()}; }
-
-/// The collider's shape origin in world space (its object's pose moved by the scaled center).
-Pose ShapePose(const Collider* c, const detail::ShapeHolder* shape) {
-    Pose p = ObjectPose(c->transform());
-    if (shape) p.p += p.q * shape->offset;
-    return p;
-}
-
-bool SameScale(const glm::vec3& a, const glm::vec3& b) {
-    glm::vec3 d = a - b;
-    return glm::dot(d, d) <= 1e-10f;
-}
-
-/// A rigid body simulated as a dynamic body (built and in the world).
-bool IsDynamic(const BodyRecord* br) { return br->inWorld && !br->builtKinematic; }
-
-ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<ObjectTag*>(o->getUserPointer()); }
-
-BodyRecord* HomeOf(const ObjectTag* t) { return t->body ? t->body : t->collider->home; }
-
-/// The collider a contact or ray hit names: the object's own collider, or a compound child.
-ColliderRecord* Resolve(const ObjectTag* t, int childIndex) {
-    if (t->collider) return t->collider;
-    const BodyRecord* b = t->body;
-    if (b->children.size() == 1) return b->children[0];
-    if (childIndex < 0 || static_cast<size_t>(childIndex) >= b->children.size()) return nullptr;
-    return b->children[static_cast<size_t>(childIndex)];
-}
-
-/// Unity-style combination: the mean of the two surfaces.
-btScalar MeanCombine(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
-/// Bullet's world with a single step that the engine drives itself (sub-steps, kinematic
-/// slices) instead of Bullet's own accumulator.
-class SteppingWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void StepOnce(btScalar dt) {
-        applyGravity();
-        internalSingleStepSimulation(dt);
-        clearForces();
-    }
-};
-
-/// Which pairs of simulation objects may touch: not two parts of one body, not two non-dynamic
-/// solids, triggers only with a rigid body on one side, and only layers that collide.
-class PairFilter : public btOverlapFilterCallback {
-public:
-    const PhysicsSettings* settings = nullptr;
-
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return Allowed(TagOf(static_cast<btCollisionObject*>(p0->m_clientObject)),
-                       TagOf(static_cast<btCollisionObject*>(p1->m_clientObject)));
-    }
-
-    bool Allowed(const ObjectTag* t0, const ObjectTag* t1) const {
-        if (!t0 || !t1) return false;
-        BodyRecord* h0 = HomeOf(t0);
-        BodyRecord* h1 = HomeOf(t1);
-        if (h0 && h0 == h1) return false;
-        if ((h0 && !h0->rb->detectCollisions()) || (h1 && !h1->rb->detectCollisions())) return false;
-        bool dyn0 = t0->body != nullptr, dyn1 = t1->body != nullptr;
-        bool trig0 = t0->collider && t0->collider->trigger, trig1 = t1->collider && t1->collider->trigger;
-        if (!dyn0 && !dyn1) {
-            if (!trig0 && !trig1) return false;
-            if (!h0 && !h1) return false;
-        }
-        return (Mask(t0) & Bits(t1)) != 0;
-    }
-
-    uint32_t Bits(const ObjectTag* t) const { return t->body ? t->body->layerBits : 1u << t->collider->layer; }
-    uint32_t Mask(const ObjectTag* t) const {
-        return t->body ? t->body->collideMask : settings->CollisionMask(t->collider->layer);
-    }
-};
-
-/// Activates sleeping dynamic bodies whose bounds overlap a box (something under or beside
-/// them appeared, vanished or moved).
-class WakeCallback : public btBroadphaseAabbCallback {
-public:
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        ObjectTag* t = TagOf(o);
-        if (t && t->body) o->activate(true);
-        return true;
-    }
-};
-
-class RayCallback : public btCollisionWorld::RayResultCallback {
-public:
-    RayCallback(uint32_t mask, bool triggers) : m_mask(mask), m_triggers(triggers) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* t = TagOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (!t) return false;
-        if (t->body) return (t->body->layerBits & m_mask) != 0;
-        return Accepts(t->collider);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ObjectTag* t = TagOf(r.m_collisionObject);
-        int child = -1;
-        if (t->body && r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
-            child = r.m_localShapeInfo->m_triangleIndex;
-        ColliderRecord* cr = Resolve(t, child);
-        if (!cr || !Accepts(cr)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        m_hit = cr;
-        m_normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-
-    ColliderRecord* m_hit = nullptr;
-    btVector3 m_normal{0, 0, 0};
-
-private:
-    bool Accepts(const ColliderRecord* cr) const {
-        if (cr->trigger && !m_triggers) return false;
-        return (m_mask >> cr->layer) & 1u;
-    }
-    uint32_t m_mask;
-    bool m_triggers;
-};
-
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    SteppingWorld world{&dispatcher, &broadphase, &solver, &config};
-    PairFilter filter;
-    PhysicsSettings settings;
-    std::vector<std::unique_ptr<BodyRecord>> bodies;        // registration order
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;  // registration order
-    detail::TriggerTracker triggers;
-    bool structureDirty = false;
-    bool refreshProxies = false;
-    int objectCount = 0;
-
-    // ------------------------------------------------------------ structure
-    BodyRecord* FindHome(const Collider* c) const;
-    void MarkSubtreeDirty(GameObject* go);
-    void Flush();
-    void BuildCollider(ColliderRecord* cr);
-    void DetachCollider(ColliderRecord* cr);
-    void RebuildBody(BodyRecord* br);
-    void RemoveBodyFromWorld(BodyRecord* br);
-    void AddObject(btRigidBody* o, bool wake);
-    void RemoveObject(btRigidBody* o);
-    void Wake(const btVector3& mn, const btVector3& mx);
-    void ConfigureDynamic(BodyRecord* br);
-    void UpdateLayerBits(BodyRecord* br);
-
-    // ------------------------------------------------------------ per step
-    void SyncPoses(float dt, bool stepping);
-    void WakeBodiesOnMovers();
-    void Step(float dt);
-    void WriteBack();
-    void FollowBodies();
-    void UpdateTriggers();
-
-    Pose BodyObjectPose(const BodyRecord* br) const { return Mul(GlmPose(br->body->getWorldTransform()), Inverse(br->principal)); }
+    BulletScene scene;
 };
 
-// ================================================================ structure
-
-BodyRecord* PhysicsWorld::Impl::FindHome(const Collider* c) const {
-    // Registered bodies only (a body queued for destruction still counts until it goes).
-    for (Transform* t = c->transform(); t; t = t->parent())
-        for (auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
-                if (rb->m_record) return rb->m_record;
-    return nullptr;
-}
-
-void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject* go) {
-    for (Collider* c : go->GetComponentsInChildren<Collider>(true))
-        if (c->m_record) c->m_record->dirty = true;
-    structureDirty = true;
-}
-
-void PhysicsWorld::Impl::AddObject(btRigidBody* o, bool wake) {
-    world.addRigidBody(o, -1, -1);
-    ++objectCount;
-    if (wake) {
-        btVector3 mn, mx;
-        o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
-        Wake(mn, mx);
-    }
-}
-
-void PhysicsWorld::Impl::RemoveObject(btRigidBody* o) {
-    btVector3 mn, mx;
-    o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
-    world.removeRigidBody(o);
-    --objectCount;
-    Wake(mn, mx);
-}
-
-void PhysicsWorld::Impl::Wake(const btVector3& mn, const btVector3& mx) {
-    WakeCallback cb;
-    btVector3 pad(0.05f, 0.05f, 0.05f);
-    broadphase.aabbTest(mn - pad, mx + pad, cb);
-}
-
-void PhysicsWorld::Impl::DetachCollider(ColliderRecord* cr) {
-    if (cr->object) {
-        RemoveObject(cr->object.get());
-        cr->object.reset();
-    }
-    if (BodyRecord* h = cr->home) {
-        if (cr->role == ColliderRole::Child) {
-            // The body's shape is made of its children's: it leaves the world until rebuilt.
-            RemoveBodyFromWorld(h);
-            h->compound.reset();
-            for (auto& ch : h->children)
-                if (ch == cr) ch = nullptr;
-            h->dirty = true;
-            structureDirty = true;
-        } else if (cr->role == ColliderRole::Follower) {
-            h->followers.erase(std::remove(h->followers.begin(), h->followers.end(), cr), h->followers.end());
-        }
-    }
-    cr->home = nullptr;
-    cr->role = ColliderRole::None;
-    cr->childIndex = -1;
-    cr->moving = false;
-    cr->shape.reset();
-}
-
-void PhysicsWorld::Impl::BuildCollider(ColliderRecord* cr) {
-    DetachCollider(cr);
-    Collider* c = cr->collider;
-    Transform* t = c->transform();
-    BodyRecord* home = FindHome(c);
-    bool trigger = c->isTrigger();
-    ColliderRole role = !home                         ? ColliderRole::Static
-                        : home->rb->isKinematic()     ? ColliderRole::Kinematic
-                        : trigger                     ? ColliderRole::Follower
-                                                      : ColliderRole::Child;
-    cr->trigger = trigger;
-    cr->layer = c->gameObject()->layer() & 31;
-    cr->builtScale = t->lossyScale();
-    cr->seenVersion = t->version();
-    cr->dirty = false;
-    std::string problem;
-    bool convexOnly = role == ColliderRole::Child || trigger;
-    cr->shape = detail::ShapeBuilder::Build(*c, cr->builtScale, convexOnly, problem);
-    if (!cr->shape) {
-        Debug::LogWarning("Collider on '" + c->gameObject()->name() + "' " + problem + "; it takes no part in physics");
-        return;
-    }
-    cr->home = home;
-    cr->role = role;
-    if (role == ColliderRole::Child) {
-        cr->childIndex = static_cast<int>(home->children.size());
-        home->children.push_back(cr);
-        home->dirty = true;
-        structureDirty = true;
-        return;
-    }
-    Pose pose = ShapePose(c, cr->shape.get());
-    if (role == ColliderRole::Follower) {
-        home->followers.push_back(cr);
-        cr->relative = Mul(Inverse(ObjectPose(home->rb->transform())), pose);
-        if (IsDynamic(home)) pose = Mul(BodyObjectPose(home), cr->relative);
-    }
-    btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, cr->shape->shape);
-    ci.m_friction = settings.defaultFriction;
-    ci.m_restitution = settings.defaultBounciness;
-    cr->object = std::make_unique<btRigidBody>(ci);
-    btRigidBody* o = cr->object.get();
-    cr->tag = ObjectTag{nullptr, cr};
-    o->setUserPointer(&cr->tag);
-    int flags = o->getCollisionFlags();
-    // Triggers stay awake so that a body asleep inside one is still seen entering it.
-    if (role != ColliderRole::Static || trigger) {
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        o->setActivationState(DISABLE_DEACTIVATION);
-    }
-    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    o->setCollisionFlags(flags);
-    o->setWorldTransform(Bt(pose));
-    o->setInterpolationWorldTransform(Bt(pose));
-    cr->last = cr->target = pose;
-    cr->moving = false;
-    cr->promoted = false;
-    AddObject(o, true);
-}
-
-void PhysicsWorld::Impl::UpdateLayerBits(BodyRecord* br) {
-    br->layerBits = 0;
-    br->collideMask = 0;
-    for (ColliderRecord* ch : br->children) {
-        if (!ch) continue;
-        br->layerBits |= 1u << ch->layer;
-        br->collideMask |= settings.CollisionMask(ch->layer);
-    }
-}
-
-void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord* br) {
-    if (!br->inWorld) return;
-    if (!br->builtKinematic) {
-        // Out of the world the component holds the state until the body is back.
-        br->rb->m_velocity = Glm(br->body->getLinearVelocity());
-        br->rb->m_angularVelocity = Glm(br->body->getAngularVelocity());
-    }
-    RemoveObject(br->body.get());
-    br->inWorld = false;
-}
-
-void PhysicsWorld::Impl::ConfigureDynamic(BodyRecord* br) {
-    Rigidbody* rb = br->rb;
-    btRigidBody* b = br->body.get();
-    if (rb->useGravity()) {
-        b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        b->setGravity(Bt(settings.gravity));
-    } else {
-        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b->setGravity(btVector3(0, 0, 0));
-    }
-    int c = rb->constraints();
-    b->setLinearFactor(btVector3((c & FREEZE_POSITION_X) ? 0 : 1, (c & FREEZE_POSITION_Y) ? 0 : 1,
-                                 (c & FREEZE_POSITION_Z) ? 0 : 1));
-    b->setAngularFactor(btVector3((c & FREEZE_ROTATION_X) ? 0 : 1, (c & FREEZE_ROTATION_Y) ? 0 : 1,
-                                  (c & FREEZE_ROTATION_Z) ? 0 : 1));
-    // Continuous detection sweeps a sphere inside the shape; Bullet does it for single shapes.
-    float r = 0.0f;
-    if (rb->collisionDetectionMode() != CollisionDetectionMode::Discrete && b->getCollisionShape()->isConvex()) {
-        for (ColliderRecord* ch : br->children)
-            if (ch) r = ch->shape->inscribedRadius;
-    }
-    b->setCcdMotionThreshold(r > 0 ? r : 0);
-    b->setCcdSweptSphereRadius(r * 0.8f);
-    b->setSleepingThresholds(settings.sleepVelocity, settings.sleepVelocity);
-    b->setDamping(0, 0);  // drag is applied by the engine (values above 1 are common)
-}
-
-void PhysicsWorld::Impl::RebuildBody(BodyRecord* br) {
-    br->dirty = false;
-    Rigidbody* rb = br->rb;
-    RemoveBodyFromWorld(br);
-    glm::vec3 v(0.0f), w(0.0f);
-    if (br->builtKinematic) {
-        v = br->kinematicVelocity;
-        w = br->kinematicAngularVelocity;
-    } else {
-        v = rb->m_velocity;
-        w = rb->m_angularVelocity;
-    }
-    Pose objectPose = ObjectPose(rb->transform());
-    if (rb->isKinematic()) {
-        br->builtKinematic = true;
-        br->children.clear();
-        br->compound.reset();
-        br->kinematicVelocity = v;
-        br->kinematicAngularVelocity = w;
-        br->lastPose = objectPose;
-        br->hasLastPose = true;
-        return;
-    }
-    br->builtKinematic = false;
-
-    // Children in a compact order; their child index is their place.
-    br->children.erase(std::remove(br->children.begin(), br->children.end(), nullptr), br->children.end());
-    Pose inv = Inverse(objectPose);
-    for (size_t i = 0; i < br->children.size(); ++i) {
-        ColliderRecord* ch = br->children[i];
-        ch->childIndex = static_cast<int>(i);
-        ch->relative = Mul(inv, ShapePose(ch->collider, ch->shape.get()));
-        ch->seenVersion = ch->collider->transform()->version();
-    }
-
-    float mass = rb->mass();
-    btVector3 inertia(1, 1, 1);
-    btCollisionShape* shape = nullptr;
-    br->compound.reset();
-    if (br->children.empty()) {
-        if (!br->emptyShape) br->emptyShape = std::make_unique<btEmptyShape>();
-        shape = br->emptyShape.get();
-        br->principal = Pose{};
-        inertia = btVector3(mass, mass, mass);
-    } else if (br->children.size() == 1) {
-        ColliderRecord* ch = br->children[0];
-        shape = ch->shape->shape;
-        br->principal = ch->relative;
-        shape->calculateLocalInertia(mass, inertia);
-    } else {
-        auto tmp = std::make_unique<btCompoundShape>(false, static_cast<int>(br->children.size()));
-        float volume = 0.0f;
-        for (ColliderRecord* ch : br->children) {
-            tmp->addChildShape(Bt(ch->relative), ch->shape->shape);
-            volume += ch->shape->volume;
-        }
-        std::vector<btScalar> masses;
-        for (ColliderRecord* ch : br->children)
-            masses.push_back(volume > 0 ? mass * ch->shape->volume / volume : mass / static_cast<float>(br->children.size()));
-        btTransform principal;
-        tmp->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        br->principal = GlmPose(principal);
-        Pose toPrincipal = Inverse(br->principal);
-        br->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(br->children.size()));
-        for (ColliderRecord* ch : br->children)
-            br->compound->addChildShape(Bt(Mul(toPrincipal, ch->relative)), ch->shape->shape);
-        shape = br->compound.get();
-    }
-
-    if (!br->body) {
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
-        br->body = std::make_unique<btRigidBody>(ci);
-        br->tag = ObjectTag{br, nullptr};
-        br->body->setUserPointer(&br->tag);
-    } else {
-        br->body->setCollisionShape(shape);
-        br->body->setMassProps(mass, inertia);
-    }
-    btRigidBody* b = br->body.get();
-    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (br->children.empty()) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    else b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    b->setFriction(settings.defaultFriction);
-    b->setRestitution(settings.defaultBounciness);
-    btTransform pose = Bt(Mul(objectPose, br->principal));
-    b->setWorldTransform(pose);
-    b->setInterpolationWorldTransform(pose);
-    b->setLinearVelocity(Bt(v));
-    b->setAngularVelocity(Bt(w));
-    b->setInterpolationLinearVelocity(Bt(v));
-    b->setInterpolationAngularVelocity(Bt(w));
-    b->updateInertiaTensor();
-    b->forceActivationState(ACTIVE_TAG);
-    b->setDeactivationTime(0);
-    UpdateLayerBits(br);
-    ConfigureDynamic(br);
-    AddObject(b, false);
-    br->inWorld = true;
-    br->writtenVersion = rb->transform()->version();
-    for (ColliderRecord* f : br->followers) f->relative = Mul(Inverse(objectPose), ShapePose(f->collider, f->shape.get()));
-}
-
-void PhysicsWorld::Impl::Flush() {
-    // Rebuilding a collider can dirty its body and the reverse; settle in a few rounds.
-    for (int round = 0; round < 4 && structureDirty; ++round) {
-        structureDirty = false;
-        for (auto& br : bodies)
-            if (br->dirty && br->builtKinematic != br->rb->isKinematic())
-                for (auto& cr : colliders)
-                    if (cr->home == br.get()) cr->dirty = true;
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i]->dirty) BuildCollider(colliders[i].get());
-        for (auto& br : bodies)
-            if (br->dirty) RebuildBody(br.get());
-    }
-    if (refreshProxies) {
-        refreshProxies = false;
-        for (auto& br : bodies) UpdateLayerBits(br.get());
-        btCollisionObjectArray& objs = world.getCollisionObjectArray();
-        for (int i = 0; i < objs.size(); ++i) world.refreshBroadphaseProxy(objs[i]);
-    }
-}
-
-// ================================================================ per step
-
-void PhysicsWorld::Impl::SyncPoses(float dt, bool stepping) {
-    // Kinematic bodies: MovePosition targets, and the velocity each moved with.
-    for (auto& brp : bodies) {
-        BodyRecord* br = brp.get();
-        if (!br->builtKinematic) continue;
-        Transform* t = br->rb->transform();
-        if (br->hasMoveTarget && stepping) {
-            t->SetPositionAndRotation(br->moveTarget.p, br->moveTarget.q);
-            br->hasMoveTarget = false;
-        }
-        if (stepping) {
-            Pose now = ObjectPose(t);
-            if (br->hasLastPose && dt > 0) {
-                btVector3 lin, ang;
-                btTransformUtil::calculateVelocity(Bt(br->lastPose), Bt(now), dt, lin, ang);
-                br->kinematicVelocity = Glm(lin);
-                br->kinematicAngularVelocity = Glm(ang);
-            }
-            br->lastPose = now;
-            br->hasLastPose = true;
-        }
-    }
-
-    for (auto& crp : colliders) {
-        ColliderRecord* cr = crp.get();
-        Collider* c = cr->collider;
-        int layer = c->gameObject()->layer() & 31;
-        if (layer != cr->layer) {
-            cr->layer = layer;
-            if (cr->object) world.refreshBroadphaseProxy(cr->object.get());
-            if (cr->role == ColliderRole::Child && cr->home->inWorld) {
-                UpdateLayerBits(cr->home);
-                world.refreshBroadphaseProxy(cr->home->body.get());
-            }
-        }
-        if (cr->role != ColliderRole::Static && cr->role != ColliderRole::Kinematic) continue;
-        Transform* t = c->transform();
-        uint64_t v = t->version();
-        if (v != cr->seenVersion) {
-            cr->seenVersion = v;
-            if (!SameScale(t->lossyScale(), cr->builtScale) || FindHome(c) != cr->home) {
-                cr->dirty = true;
-                structureDirty = true;
-                continue;
-            }
-            cr->target = ShapePose(c, cr->shape.get());
-        }
-        btRigidBody* o = cr->object.get();
-        if (!stepping) {
-            if (!Same(Pose(GlmPose(o->getWorldTransform())), cr->target)) {
-                o->setWorldTransform(Bt(cr->target));
-                world.updateSingleAabb(o);
-            }
-            continue;
-        }
-        bool moving = !Same(cr->last, cr->target);
-        if (moving && cr->role == ColliderRole::Static && !cr->promoted) {
-            // Static scenery that moves is carried as a kinematic object from now on.
-            cr->promoted = true;
-            world.removeRigidBody(o);
-            o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            o->forceActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(o, -1, -1);
-        }
-        if (moving) {
-            btVector3 lin, ang;
-            btTransformUtil::calculateVelocity(Bt(cr->last), Bt(cr->target), dt, lin, ang);
-            cr->linearVelocity = Glm(lin);
-            cr->angularVelocity = Glm(ang);
-        } else if (cr->moving) {
-            cr->linearVelocity = cr->angularVelocity = glm::vec3(0.0f);
-            o->setLinearVelocity(btVector3(0, 0, 0));
-            o->setAngularVelocity(btVector3(0, 0, 0));
-        }
-        cr->moving = moving;
-    }
-
-    // Dynamic bodies moved by hand teleport; children moved inside their body rebuild it.
-    for (auto& brp : bodies) {
-        BodyRecord* br = brp.get();
-        if (!IsDynamic(br)) continue;
-        Transform* t = br->rb->transform();
-        bool bodyMoved = br->hasMoveTarget || t->version() != br->writtenVersion;
-        if (br->hasMoveTarget) {
-            t->SetPositionAndRotation(br->moveTarget.p, br->moveTarget.q);
-            br->hasMoveTarget = false;
-        }
-        Pose objectPose = ObjectPose(t);
-        Pose inv = Inverse(objectPose);
-        for (ColliderRecord* ch : br->children) {
-            if (!ch) continue;
-            Transform* ct = ch->collider->transform();
-            uint64_t cv = ct->version();
-            if (cv == ch->seenVersion && !bodyMoved) continue;
-            ch->seenVersion = cv;
-            if (!SameScale(ct->lossyScale(), ch->builtScale)) {
-                ch->dirty = true;
-                structureDirty = true;
-            } else if (!Same(Mul(inv, ShapePose(ch->collider, ch->shape.get())), ch->relative)) {
-                br->dirty = true;
-                structureDirty = true;
-            }
-        }
-        if (bodyMoved) {
-            btTransform pose = Bt(Mul(objectPose, br->principal));
-            br->body->setWorldTransform(pose);
-            br->body->setInterpolationWorldTransform(pose);
-            br->body->activate(true);
-            world.updateSingleAabb(br->body.get());
-            br->writtenVersion = t->version();
-        }
-    }
-    if (structureDirty) Flush();
-}
-
-void PhysicsWorld::Impl::WakeBodiesOnMovers() {
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        const ObjectTag* t0 = TagOf(m->getBody0());
-        const ObjectTag* t1 = TagOf(m->getBody1());
-        bool mover0 = t0->collider && t0->collider->moving, mover1 = t1->collider && t1->collider->moving;
-        if (mover0 && t1->body && !m->getBody1()->isActive()) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-        if (mover1 && t0->body && !m->getBody0()->isActive()) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
-    }
-}
-
-void PhysicsWorld::Impl::FollowBodies() {
-    for (auto& brp : bodies) {
-        BodyRecord* br = brp.get();
-        if (!IsDynamic(br) || br->followers.empty()) continue;
-        Pose objectPose = BodyObjectPose(br);
-        for (ColliderRecord* f : br->followers) {
-            if (!f->object) continue;
-            f->object->setWorldTransform(Bt(Mul(objectPose, f->relative)));
-            world.updateSingleAabb(f->object.get());
-        }
-    }
-}
-
-void PhysicsWorld::Impl::Step(float dt) {
-    int n = std::max(1, settings.substeps);
-    float h = dt / static_cast<float>(n);
-    for (int i = 0; i < n; ++i) {
-        float a = static_cast<float>(i) / static_cast<float>(n);
-        for (auto& crp : colliders) {
-            ColliderRecord* cr = crp.get();
-            if (!cr->moving) continue;
-            btRigidBody* o = cr->object.get();
-            btTransform pose = Bt(Lerp(cr->last, cr->target, a));
-            o->setWorldTransform(pose);
-            o->setInterpolationWorldTransform(pose);
-            o->setLinearVelocity(Bt(cr->linearVelocity));
-            o->setAngularVelocity(Bt(cr->angularVelocity));
-        }
-        for (auto& brp : bodies) {
-            BodyRecord* br = brp.get();
-            if (!IsDynamic(br)) continue;
-            btRigidBody* b = br->body.get();
-            if (!b->isActive()) continue;
-            Rigidbody* rb = br->rb;
-            float ld = std::max(0.0f, 1.0f - rb->drag() * h);
-            float ad = std::max(0.0f, 1.0f - rb->angularDrag() * h);
-            if (ld != 1.0f) b->setLinearVelocity(b->getLinearVelocity() * ld);
-            if (ad != 1.0f) b->setAngularVelocity(b->getAngularVelocity() * ad);
-            if (br->force != glm::vec3(0.0f)) b->applyCentralForce(Bt(br->force));
-            if (br->torque != glm::vec3(0.0f)) b->applyTorque(Bt(br->torque));
-        }
-        world.StepOnce(h);
-        for (auto& brp : bodies) {
-            BodyRecord* br = brp.get();
-            if (!IsDynamic(br)) continue;
-            btRigidBody* b = br->body.get();
-            float maxW = br->rb->maxAngularVelocity();
-            btVector3 w = b->getAngularVelocity();
-            if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
-        }
-        FollowBodies();
-    }
-    for (auto& crp : colliders) {
-        ColliderRecord* cr = crp.get();
-        if (!cr->moving) continue;
-        btRigidBody* o = cr->object.get();
-        o->setWorldTransform(Bt(cr->target));
-        o->setInterpolationWorldTransform(Bt(cr->target));
-        cr->last = cr->target;
-    }
-    for (auto& br : bodies) br->force = br->torque = glm::vec3(0.0f);
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    for (auto& brp : bodies) {
-        BodyRecord* br = brp.get();
-        if (!IsDynamic(br) || !br->body->isActive()) continue;
-        Transform* t = br->rb->transform();
-        Pose p = BodyObjectPose(br);
-        t->SetPositionAndRotation(p.p, p.q);
-        br->writtenVersion = t->version();
-        for (ColliderRecord* ch : br->children)
-            if (ch) ch->seenVersion = ch->collider->transform()->version();
-    }
-}
-
-void PhysicsWorld::Impl::UpdateTriggers() {
-    std::vector<std::pair<Collider*, Collider*>> overlaps;
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const ObjectTag* t0 = TagOf(m->getBody0());
-        const ObjectTag* t1 = TagOf(m->getBody1());
-        bool trig0 = t0->collider && t0->collider->trigger, trig1 = t1->collider && t1->collider->trigger;
-        if (!trig0 && !trig1) continue;
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > TRIGGER_CONTACT_DISTANCE) continue;
-            ColliderRecord* c0 = Resolve(t0, pt.m_index0);
-            ColliderRecord* c1 = Resolve(t1, pt.m_index1);
-            if (!c0 || !c1 || settings.Ignores(c0->layer, c1->layer)) continue;
-            overlaps.emplace_back(c0->collider, c1->collider);
-        }
-    }
-    triggers.Update(std::move(overlaps));
-}
-
-// ================================================================ PhysicsWorld
-
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
-    Impl& w = *m_impl;
-    w.filter.settings = &w.settings;
-    w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
-    w.world.setForceUpdateAllAabbs(false);
-    gCalculateCombinedFrictionCallback = &MeanCombine;
-    gCalculateCombinedRestitutionCallback = &MeanRestitution;
-    ApplySettings(true);
-}
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) { ApplySettings(true); }
 
 PhysicsWorld::~PhysicsWorld() {
     ReleaseComponents();
@@ -780,15 +34,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return s_current; }
 void PhysicsWorld::SetCurrent(PhysicsWorld* w) { s_current = w; }
 
-void PhysicsWorld::ApplySettings(bool matrixChanged) {
-    Impl& w = *m_impl;
-    w.settings = Physics::settings();
-    w.world.setGravity(Bt(w.settings.gravity));
-    w.world.getSolverInfo().m_numIterations = std::max(1, w.settings.solverIterations);
-    for (auto& br : w.bodies)
-        if (IsDynamic(br.get())) w.ConfigureDynamic(br.get());
-    if (matrixChanged) w.refreshProxies = true;
-}
+void PhysicsWorld::ApplySettings(bool matrixChanged) { m_impl->scene.ApplySettings(Physics::settings(), matrixChanged); }
 
 void PhysicsWorld::AdoptEnabledComponents() {
     for (Rigidbody* rb : Runtime::Get().FindObjectsOfType<Rigidbody>())
@@ -797,245 +43,128 @@ void PhysicsWorld::AdoptEnabledComponents() {
         if (c->isActiveAndEnabled() && !c->m_record) AddCollider(c);
 }
 
-void PhysicsWorld::ReleaseComponents() {
-    Impl& w = *m_impl;
-    w.triggers.Clear();
-    for (auto& cr : w.colliders) {
-        if (cr->object) w.world.removeRigidBody(cr->object.get());
-        cr->object.reset();
-        cr->collider->m_record = nullptr;
-    }
-    for (auto& br : w.bodies) {
-        if (IsDynamic(br.get())) {
-            br->rb->m_velocity = Glm(br->body->getLinearVelocity());
-            br->rb->m_angularVelocity = Glm(br->body->getAngularVelocity());
-        }
-        if (br->inWorld) w.world.removeRigidBody(br->body.get());
-        br->inWorld = false;
-        br->rb->m_record = nullptr;
-    }
-    w.colliders.clear();
-    w.bodies.clear();
-    w.objectCount = 0;
-}
+void PhysicsWorld::ReleaseComponents() { m_impl->scene.ReleaseAll(); }
 
-void PhysicsWorld::OnFixedStep(float dt) {
-    Impl& w = *m_impl;
-    w.Flush();
-    w.SyncPoses(dt, true);
-    w.WakeBodiesOnMovers();
-    w.Step(dt);
-    w.WriteBack();
-    w.UpdateTriggers();
-}
+void PhysicsWorld::OnFixedStep(float dt) { m_impl->scene.Step(dt); }
 
-void PhysicsWorld::SyncForQueries() {
-    Impl& w = *m_impl;
-    w.Flush();
-    w.SyncPoses(0.0f, false);
-}
+void PhysicsWorld::SyncForQueries() { m_impl->scene.SyncForQueries(); }
 
-int PhysicsWorld::ObjectCount() const { return m_impl->objectCount; }
-size_t PhysicsWorld::TriggerPairCount() const { return m_impl->triggers.PairCount(); }
+int PhysicsWorld::ObjectCount() const { return m_impl->scene.ObjectCount(); }
+size_t PhysicsWorld::TriggerPairCount() const { return m_impl->scene.TriggerPairCount(); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, bool hitTriggers) {
-    float len = std::sqrt(glm::dot(direction, direction));
-    if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
-    SyncForQueries();
-    glm::vec3 dir = direction / len;
-    float dist = std::min(maxDistance, MAX_RAY_LENGTH);
-    btVector3 from = Bt(origin), to = Bt(origin + dir * dist);
-    RayCallback cb(static_cast<uint32_t>(layerMask), hitTriggers);
-    m_impl->world.rayTest(from, to, cb);
-    if (!cb.m_hit) return false;
-    float d = cb.m_closestHitFraction * dist;
-    hit.point = origin + dir * d;
-    hit.distance = d;
-    btVector3 nrm = cb.m_normal;
-    hit.normal = nrm.length2() > 0 ? Glm(nrm.normalized()) : -dir;
-    hit.collider = cb.m_hit->collider;
-    hit.rigidbody = cb.m_hit->home ? cb.m_hit->home->rb : nullptr;
-    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : hit.collider->transform();
-    return true;
+    return m_impl->scene.Raycast(origin, direction, hit, maxDistance, static_cast<uint32_t>(layerMask), hitTriggers);
 }
 
 // ---------------------------------------------------------------- registration
 
-void PhysicsWorld::AddRigidbody(Rigidbody* rb) {
-    Impl& w = *m_impl;
-    auto br = std::make_unique<BodyRecord>();
-    br->rb = rb;
-    rb->m_record = br.get();
-    br->dirty = true;
-    w.bodies.push_back(std::move(br));
-    w.MarkSubtreeDirty(rb->gameObject());
-}
+void PhysicsWorld::AddRigidbody(Rigidbody* rb) { m_impl->scene.AddBody(rb); }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody* rb) {
-    Impl& w = *m_impl;
-    BodyRecord* br = rb->m_record;
-    if (!br) return;
-    if (IsDynamic(br)) {
-        rb->m_velocity = Glm(br->body->getLinearVelocity());
-        rb->m_angularVelocity = Glm(br->body->getAngularVelocity());
-    } else if (br->builtKinematic) {
-        rb->m_velocity = br->kinematicVelocity;
-        rb->m_angularVelocity = br->kinematicAngularVelocity;
-    }
-    w.RemoveBodyFromWorld(br);
-    for (auto& cr : w.colliders)
-        if (cr->home == br) {
-            // Its objects go now (they name this body); the colliders rebuild at the next sync.
-            if (cr->object) {
-                w.RemoveObject(cr->object.get());
-                cr->object.reset();
-            }
-            cr->home = nullptr;
-            cr->role = ColliderRole::None;
-            cr->moving = false;
-            cr->dirty = true;
-        }
-    w.structureDirty = true;
-    rb->m_record = nullptr;
-    auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [br](auto& p) { return p.get() == br; });
-    if (it != w.bodies.end()) w.bodies.erase(it);
+    if (rb->m_record) m_impl->scene.RemoveBody(rb->m_record);
 }
 
 void PhysicsWorld::RigidbodyChanged(Rigidbody* rb) {
-    if (!rb->m_record) return;
-    rb->m_record->dirty = true;
-    m_impl->structureDirty = true;
+    if (rb->m_record) m_impl->scene.BodyChanged(rb->m_record);
 }
 
 void PhysicsWorld::RigidbodyGravityChanged(Rigidbody* rb) {
-    if (rb->m_record && IsDynamic(rb->m_record)) m_impl->ConfigureDynamic(rb->m_record);
+    if (rb->m_record && BulletScene::IsDynamic(rb->m_record)) m_impl->scene.ConfigureDynamic(rb->m_record);
 }
 void PhysicsWorld::RigidbodyConstraintsChanged(Rigidbody* rb) { RigidbodyGravityChanged(rb); }
 
-void PhysicsWorld::AddCollider(Collider* c) {
-    Impl& w = *m_impl;
-    auto cr = std::make_unique<ColliderRecord>();
-    cr->collider = c;
-    c->m_record = cr.get();
-    cr->dirty = true;
-    w.colliders.push_back(std::move(cr));
-    w.structureDirty = true;
-}
+void PhysicsWorld::AddCollider(Collider* c) { m_impl->scene.AddCollider(c); }
 
 void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
-    Impl& w = *m_impl;
-    ColliderRecord* cr = c->m_record;
-    if (!cr) return;
-    w.DetachCollider(cr);
-    c->m_record = nullptr;
-    auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [cr](auto& p) { return p.get() == cr; });
-    std::unique_ptr<ColliderRecord> keep;
-    if (it != w.colliders.end()) {
-        keep = std::move(*it);
-        w.colliders.erase(it);
-    }
-    // Last: the hooks may change the scene again.
-    w.triggers.Remove(c, notify);
+    if (c->m_record) m_impl->scene.RemoveCollider(c->m_record, notify);
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
-    if (!c->m_record) return;
-    c->m_record->dirty = true;
-    m_impl->structureDirty = true;
+    if (c->m_record) m_impl->scene.ColliderChanged(c->m_record);
 }
 
 // ---------------------------------------------------------------- rigid body state
 
+namespace {
+/// The dynamic simulation body of a record once everything pending is built, or nullptr.
+btRigidBody* DynamicBody(BulletScene& scene, BodyRecord* br) {
+    scene.Flush();
+    return BulletScene::IsDynamic(br) ? br->body.get() : nullptr;
+}
+} // namespace
+
 glm::vec3 PhysicsWorld::Velocity(const Rigidbody& rb) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (br->builtKinematic) return br->kinematicVelocity;
-    return IsDynamic(br) ? Glm(br->body->getLinearVelocity()) : rb.m_velocity;
+    if (btRigidBody* b = DynamicBody(m_impl->scene, br)) return Glm(b->getLinearVelocity());
+    return br->builtKinematic ? br->kinematicVelocity : rb.m_velocity;
 }
 
 void PhysicsWorld::SetVelocity(Rigidbody& rb, const glm::vec3& v) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    br->body->setLinearVelocity(Bt(v));
-    br->body->activate(true);
+    if (btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record)) {
+        b->setLinearVelocity(Bt(v));
+        b->activate(true);
+    }
 }
 
 glm::vec3 PhysicsWorld::AngularVelocity(const Rigidbody& rb) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (br->builtKinematic) return br->kinematicAngularVelocity;
-    return IsDynamic(br) ? Glm(br->body->getAngularVelocity()) : rb.m_angularVelocity;
+    if (btRigidBody* b = DynamicBody(m_impl->scene, br)) return Glm(b->getAngularVelocity());
+    return br->builtKinematic ? br->kinematicAngularVelocity : rb.m_angularVelocity;
 }
 
 void PhysicsWorld::SetAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    br->body->setAngularVelocity(Bt(w));
-    br->body->activate(true);
+    if (btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record)) {
+        b->setAngularVelocity(Bt(w));
+        b->activate(true);
+    }
 }
 
 glm::vec3 PhysicsWorld::CenterOfMass(const Rigidbody& rb) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    if (IsDynamic(br)) return Glm(br->body->getCenterOfMassPosition());
+    if (btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record)) return Glm(b->getCenterOfMassPosition());
     return rb.transform()->position();
 }
 
 glm::vec3 PhysicsWorld::Position(const Rigidbody& rb) {
-    m_impl->Flush();
+    // A Transform moved by hand since the last step is where the body will be.
     BodyRecord* br = rb.m_record;
-    if (IsDynamic(br) && br->writtenVersion == rb.transform()->version()) return m_impl->BodyObjectPose(br).p;
+    if (DynamicBody(m_impl->scene, br) && br->writtenVersion == rb.transform()->version())
+        return m_impl->scene.BodyObjectPose(br).p;
     return rb.transform()->position();
 }
 
 glm::quat PhysicsWorld::Rotation(const Rigidbody& rb) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (IsDynamic(br) && br->writtenVersion == rb.transform()->version()) return m_impl->BodyObjectPose(br).q;
+    if (DynamicBody(m_impl->scene, br) && br->writtenVersion == rb.transform()->version())
+        return m_impl->scene.BodyObjectPose(br).q;
     return rb.transform()->rotation();
 }
 
 void PhysicsWorld::Teleport(Rigidbody& rb, const glm::vec3* p, const glm::quat* q) {
-    Impl& w = *m_impl;
-    w.Flush();
     BodyRecord* br = rb.m_record;
+    m_impl->scene.Flush();
     Transform* t = rb.transform();
     if (p) t->SetPosition(*p);
     if (q) t->SetRotation(*q);
     br->hasMoveTarget = false;
-    if (IsDynamic(br)) {
-        w.SyncPoses(0.0f, false);  // places the body where its Transform now is
-        return;
-    }
-    if (br->builtKinematic) {
-        // No velocity results: the previous pose becomes the new one.
-        br->lastPose = ObjectPose(t);
-        for (auto& cr : w.colliders) {
-            if (cr->home != br || !cr->object) continue;
-            cr->seenVersion = cr->collider->transform()->version();
-            cr->last = cr->target = ShapePose(cr->collider, cr->shape.get());
-            cr->object->setWorldTransform(Bt(cr->target));
-            w.world.updateSingleAabb(cr->object.get());
-        }
-    }
+    if (BulletScene::IsDynamic(br))
+        m_impl->scene.SyncForQueries();  // places the body where its Transform now is
+    else if (br->builtKinematic)
+        m_impl->scene.PlaceKinematic(br);
 }
 
 void PhysicsWorld::Move(Rigidbody& rb, const glm::vec3* p, const glm::quat* q) {
     BodyRecord* br = rb.m_record;
-    if (!br->hasMoveTarget) br->moveTarget = ObjectPose(rb.transform());
+    if (!br->hasMoveTarget) br->moveTarget = {rb.transform()->position(), rb.transform()->rotation()};
     if (p) br->moveTarget.p = *p;
     if (q) br->moveTarget.q = glm::normalize(*q);
     br->hasMoveTarget = true;
 }
 
 void PhysicsWorld::AddForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    btRigidBody* b = br->body.get();
+    btRigidBody* b = DynamicBody(m_impl->scene, br);
+    if (!b) return;
     switch (mode) {
     case ForceMode::Force: br->force += f; break;
     case ForceMode::Acceleration: br->force += f * rb.mass(); break;
@@ -1046,11 +175,11 @@ void PhysicsWorld::AddForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) {
 }
 
 void PhysicsWorld::AddForceAtPosition(Rigidbody& rb, const glm::vec3& f, const glm::vec3& point, ForceMode mode) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    btRigidBody* b = br->body.get();
+    btRigidBody* b = DynamicBody(m_impl->scene, br);
+    if (!b) return;
     glm::vec3 arm = point - Glm(b->getCenterOfMassPosition());
+    // The mass-free modes act like the matching mass-scaled ones.
     glm::vec3 force = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? f * rb.mass() : f;
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
         br->force += force;
@@ -1062,18 +191,13 @@ void PhysicsWorld::AddForceAtPosition(Rigidbody& rb, const glm::vec3& f, const g
 }
 
 void PhysicsWorld::AddTorque(Rigidbody& rb, const glm::vec3& t, ForceMode mode) {
-    m_impl->Flush();
     BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    btRigidBody* b = br->body.get();
+    btRigidBody* b = DynamicBody(m_impl->scene, br);
+    if (!b) return;
     b->updateInertiaTensor();
     switch (mode) {
     case ForceMode::Force: br->torque += t; break;
-    case ForceMode::Acceleration: {
-        btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
-        br->torque += Glm(inertia * Bt(t));
-        break;
-    }
+    case ForceMode::Acceleration: br->torque += Glm(b->getInvInertiaTensorWorld().inverse() * Bt(t)); break;
     case ForceMode::Impulse: b->applyTorqueImpulse(Bt(t)); break;
     case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + Bt(t) * b->getAngularFactor()); break;
     }
@@ -1081,24 +205,20 @@ void PhysicsWorld::AddTorque(Rigidbody& rb, const glm::vec3& t, ForceMode mode) 
 }
 
 void PhysicsWorld::Sleep(Rigidbody& rb) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    if (!IsDynamic(br)) return;
-    br->body->setLinearVelocity(btVector3(0, 0, 0));
-    br->body->setAngularVelocity(btVector3(0, 0, 0));
-    br->body->forceActivationState(ISLAND_SLEEPING);
+    if (btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record)) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->forceActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void PhysicsWorld::WakeUp(Rigidbody& rb) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    if (IsDynamic(br)) br->body->activate(true);
+    if (btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record)) b->activate(true);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rb) {
-    m_impl->Flush();
-    BodyRecord* br = rb.m_record;
-    return IsDynamic(br) && !br->body->isActive();
+    btRigidBody* b = DynamicBody(m_impl->scene, rb.m_record);
+    return b && !b->isActive();
 }
 
 } // namespace engine

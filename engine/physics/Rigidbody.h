@@ -11,6 +11,7 @@ template <class T>
 class TypeBuilder;
 namespace detail {
 struct BodyRecord;
+class BulletScene;
 }
 
 /// A body moved by the physics simulation. Its colliders are the enabled colliders on its object
@@ -100,6 +101,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class detail::BulletScene;
     // Content fields (names in README.md).
     float m_mass = 1.0f;
     float m_drag = 0.0f;

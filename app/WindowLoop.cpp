@@ -115,7 +115,8 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
 
         // With vsync the display paces frames (the limiter then never sleeps, as swaps already
         // take a refresh); without it the application's target frame rate does.
-        int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
+        int refresh = window.refreshRate();
+        if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible (virtual displays)
         limiter.Wait(window.vsync() ? refresh : engine::Application::targetFrameRate());
     }
 

@@ -132,7 +132,7 @@ int main() {
     row("clear and present", clearOnly);
     row("100 cubes, instanced", cubes);
     row("100 cubes, null back end", cubesNoGl);
-    std::printf("  mesh draw calls for 100 cubes: %d\n", drawCalls);
+    std::printf("  draw calls for 100 cubes (shadow map + colour): %d\n", drawCalls);
     std::printf("  ratio (cubes / clear): wall median %.2fx p99 %.2fx | cpu median %.2fx p99 %.2fx\n",
                 Samples::Percentile(cubes.wall, 0.5) / Samples::Percentile(clearOnly.wall, 0.5),
                 Samples::Percentile(cubes.wall, 0.99) / Samples::Percentile(clearOnly.wall, 0.99),

@@ -29,14 +29,17 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
+out vec4 vShadowPos;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vColor = aColor * iColor;
     vEmission = iEmission;
+    vShadowPos = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }
 )";
@@ -45,20 +48,46 @@ const char* MESH_FS = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
+in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;  // 0: no shadows
 out vec4 fragColor;
+float Lightness(float lambert) {
+    if (uShadowStrength <= 0.0 || lambert <= 0.0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
+    // Four filtered taps (each a hardware-compared 2 x 2) soften the edge.
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float bias = 0.0004 + 0.0016 * (1.0 - lambert);
+    float lit = 0.0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
+    return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+}
 void main() {
     vec3 n = normalize(vNormal);
     // Two-sided: a face seen from behind is lit as its front would be.
     if (!gl_FrontFacing) n = -n;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
     float lambert = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * lambert) + vEmission.rgb;
+    vec3 lit = vColor.rgb * (ambient + uLightColor * lambert * Lightness(lambert)) + vEmission.rgb;
     fragColor = vec4(vEmission.a > 0.5 ? vColor.rgb : lit, vColor.a);
 }
+)";
+
+const char* DEPTH_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPosition, 1.0); }
+)";
+
+const char* DEPTH_FS = R"(#version 330 core
+void main() {}
 )";
 
 const char* PARTICLE_VS = R"(#version 330 core
@@ -149,8 +178,12 @@ GLuint Link(const char* vs, const char* fs, const char* what) {
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, right = -1, up = -1;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, right = -1, up = -1,
+          shadowMatrix = -1, shadowMap = -1, shadowStrength = -1;
     void Locate() {
+        shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+        shadowMap = glGetUniformLocation(id, "uShadowMap");
+        shadowStrength = glGetUniformLocation(id, "uShadowStrength");
         viewProj = glGetUniformLocation(id, "uViewProj");
         lightDir = glGetUniformLocation(id, "uLightDir");
         lightColor = glGetUniformLocation(id, "uLightColor");
@@ -210,7 +243,9 @@ void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr by
 } // namespace
 
 struct GLRenderBackend::Impl {
-    Program mesh, particle, flat;
+    Program mesh, particle, flat, depth;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int frameWidth = 1, frameHeight = 1;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint particleVao = 0, particleQuad = 0, particleBuffer = 0;
@@ -236,10 +271,39 @@ bool GLRenderBackend::Impl::Init() {
     mesh.id = Link(MESH_VS, MESH_FS, "mesh");
     particle.id = Link(PARTICLE_VS, PARTICLE_FS, "particle");
     flat.id = Link(FLAT_VS, FLAT_FS, "ribbon");
-    if (!mesh.id || !particle.id || !flat.id) return false;
+    depth.id = Link(DEPTH_VS, DEPTH_FS, "shadow");
+    if (!mesh.id || !particle.id || !flat.id || !depth.id) return false;
     mesh.Locate();
     particle.Locate();
     flat.Locate();
+    depth.Locate();
+
+    // Shadow map: a depth texture compared in the sampler; outside it everything is lit.
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Debug::LogError("Renderer: the shadow map framebuffer is not complete");
+        return false;
+    }
+    glUseProgram(mesh.id);
+    glUniform1i(mesh.shadowMap, 0);
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer);
 
@@ -292,6 +356,9 @@ void GLRenderBackend::Impl::Release() {
     glDeleteProgram(mesh.id);
     glDeleteProgram(particle.id);
     glDeleteProgram(flat.id);
+    glDeleteProgram(depth.id);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTexture);
 }
 
 GpuMesh* GLRenderBackend::Impl::Upload(const std::shared_ptr<Mesh>& m) {
@@ -375,6 +442,8 @@ size_t GLRenderBackend::UploadedMeshCount() const { return m_impl->meshes.size()
 
 void GLRenderBackend::BeginFrame(int width, int height) {
     ++m_impl->frame;
+    m_impl->frameWidth = width;
+    m_impl->frameHeight = height;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -384,6 +453,41 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     // Triangles wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
+}
+
+void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
+    Impl& s = *m_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Slope-scaled offset keeps lit faces from shadowing themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(s.depth.id);
+    glUniformMatrix4fv(s.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+}
+
+void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count) {
+    if (!mesh || count == 0) return;
+    Impl& s = *m_impl;
+    GpuMesh* g = s.Upload(mesh);
+    if (!g || g->indexCount == 0) return;
+    Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
+    glUseProgram(s.depth.id);
+    glBindVertexArray(g->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glBindVertexArray(0);
+}
+
+void GLRenderBackend::EndShadowMap() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_impl->frameWidth, m_impl->frameHeight);
 }
 
 void GLRenderBackend::BeginCamera(const CameraPass& pass) {
@@ -413,6 +517,10 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     glUniform3fv(s.mesh.lightColor, 1, glm::value_ptr(pass.lightColor));
     glUniform3fv(s.mesh.ambientSky, 1, glm::value_ptr(pass.ambientSky));
     glUniform3fv(s.mesh.ambientGround, 1, glm::value_ptr(pass.ambientGround));
+    glUniformMatrix4fv(s.mesh.shadowMatrix, 1, GL_FALSE, glm::value_ptr(pass.shadowMatrix));
+    glUniform1f(s.mesh.shadowStrength, pass.shadows ? pass.shadowStrength : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glUseProgram(s.particle.id);
     glUniformMatrix4fv(s.particle.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
     glUniform3fv(s.particle.right, 1, glm::value_ptr(pass.right));

@@ -17,6 +17,10 @@ public:
 
     bool IsGraphical() const override { return true; }
     void BeginFrame(int width, int height) override;
+    bool SupportsShadows() const override { return true; }
+    void BeginShadowMap(const glm::mat4& lightViewProjection) override;
+    void DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count) override;
+    void EndShadowMap() override;
     void BeginCamera(const CameraPass& pass) override;
     void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
                     bool blended) override;

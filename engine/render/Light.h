@@ -21,6 +21,11 @@ public:
     /// Ambient light from above and from below, blended by the surface normal's height.
     Color m_ambientSkyColor{0.42f, 0.45f, 0.52f, 1.0f};
     Color m_ambientGroundColor{0.3f, 0.28f, 0.25f, 1.0f};
+    /// Opaque meshes cast shadows from this light within m_shadowDistance of the camera;
+    /// shadowed surfaces keep 1 - m_shadowStrength of its light.
+    bool m_shadows = true;
+    float m_shadowStrength = 0.6f;
+    float m_shadowDistance = 120.0f;
 
     void OnEnable() override;
     void OnDisable() override;

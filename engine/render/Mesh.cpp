@@ -110,6 +110,12 @@ std::string Mesh::Validate() const {
     return {};
 }
 
-bool Mesh::IsDrawable() const { return m_data.indices.size() >= 3 && Validate().empty(); }
+bool Mesh::IsDrawable() const {
+    if (m_checkedVersion != m_version) {
+        m_drawable = m_data.indices.size() >= 3 && Validate().empty();
+        m_checkedVersion = m_version;
+    }
+    return m_drawable;
+}
 
 } // namespace engine

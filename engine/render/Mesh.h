@@ -49,7 +49,7 @@ public:
 
     /// Empty when the arrays fit together; otherwise what is wrong (for logs).
     std::string Validate() const;
-    /// Something to draw: at least one triangle and Validate() passes.
+    /// Something to draw: at least one triangle and Validate() passes. Checked once per version.
     bool IsDrawable() const;
 
     /// Unique per mesh for the whole process (GPU caches key on it, never on the address).
@@ -66,6 +66,8 @@ private:
     Bounds m_bounds;
     uint64_t m_id = 0;
     uint64_t m_version = 1;
+    mutable uint64_t m_checkedVersion = 0;
+    mutable bool m_drawable = false;
 };
 
 } // namespace engine

@@ -9,9 +9,10 @@ namespace engine {
 class Mesh;
 
 /// What the render system asks of a graphics API. Calls come in this order each frame:
-/// BeginFrame, then per camera BeginCamera followed by its draws (opaque meshes, blended
-/// meshes, particles, ribbons), then BeginOverlay (when there are overlay passes) and EndFrame.
-/// Arrays are only valid during the call.
+/// BeginFrame, then per camera: the shadow map when the light casts shadows (BeginShadowMap,
+/// DrawShadowCasters per opaque mesh, EndShadowMap), BeginCamera followed by its draws (opaque
+/// meshes, blended meshes, particles, ribbons); then BeginOverlay (when there are overlay
+/// passes) and EndFrame. Arrays are only valid during the call.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -19,6 +20,12 @@ public:
     virtual bool IsGraphical() const = 0;
     /// Drawable size in pixels; the whole drawable is cleared to black (letterbox bars).
     virtual void BeginFrame(int width, int height) = 0;
+    /// Shadow maps are optional: back ends that return false get no shadow calls.
+    virtual bool SupportsShadows() const { return false; }
+    virtual void BeginShadowMap(const glm::mat4& /*lightViewProjection*/) {}
+    virtual void DrawShadowCasters(const std::shared_ptr<Mesh>& /*mesh*/, const MeshInstance* /*instances*/,
+                                   size_t /*count*/) {}
+    virtual void EndShadowMap() {}
     virtual void BeginCamera(const CameraPass& pass) = 0;
     /// Instanced draw of one mesh; `blended` draws with alpha blending and no depth writes.
     virtual void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,

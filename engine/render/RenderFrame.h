@@ -7,6 +7,9 @@
 
 namespace engine {
 
+/// Edge length in texels of the shadow map of the main light.
+constexpr int SHADOW_MAP_SIZE = 1024;
+
 /// Plain data handed from the render system to a back end for one frame. All positions are in
 /// world space; colours are linear RGBA.
 
@@ -48,6 +51,11 @@ struct CameraPass {
     glm::vec3 lightColor{0.0f};
     glm::vec3 ambientSky{0.4f};
     glm::vec3 ambientGround{0.3f};
+    /// World to shadow-map clip space of the light, when `shadows` is set; shadowed surfaces
+    /// keep 1 - shadowStrength of the direct light.
+    bool shadows = false;
+    glm::mat4 shadowMatrix{1.0f};
+    float shadowStrength = 0.0f;
 };
 
 } // namespace engine

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/math/Quat.h"
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -93,20 +98,35 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
     pass.clearColor = cam.m_clearFlags == Camera::ClearFlags::SOLID_COLOR;
     pass.clearDepth = cam.m_clearFlags != Camera::ClearFlags::NOTHING;
     pass.background = cam.m_clearColor.ToVec4();
-    if (Light* light = Light::mainLight()) {
+    Light* light = Light::mainLight();
+    if (light) {
         pass.lightDirection = glm::normalize(light->transform()->forward());
         pass.lightColor = Rgb(light->m_color) * std::max(0.0f, light->m_intensity);
         pass.ambientSky = Rgb(light->m_ambientSkyColor);
         pass.ambientGround = Rgb(light->m_ambientGroundColor);
+        pass.shadows = light->m_shadows && light->m_shadowStrength > 0.0f && light->m_shadowDistance > 0.0f &&
+                       m_backend->SupportsShadows();
+        pass.shadowStrength = std::clamp(light->m_shadowStrength, 0.0f, 1.0f);
     } else {
         // No light in the scene: flat ambient so things are still readable.
         pass.lightColor = glm::vec3(0.0f);
         pass.ambientSky = pass.ambientGround = glm::vec3(0.85f);
     }
+    CollectMeshes(cam);
+    pass.shadows = pass.shadows && std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.blended; });
+    if (pass.shadows) {
+        pass.shadowMatrix = ShadowMatrix(cam, pass.lightDirection, light->m_shadowDistance);
+        m_backend->BeginShadowMap(pass.shadowMatrix);
+        for (const Batch& b : m_batches)
+            if (!b.blended) {
+                m_backend->DrawShadowCasters(b.mesh, b.instances.data(), b.instances.size());
+                ++m_stats.drawCalls;
+            }
+        m_backend->EndShadowMap();
+    }
+
     m_backend->BeginCamera(pass);
     ++m_stats.cameras;
-
-    CollectMeshes(cam);
     for (int blended = 0; blended < 2; ++blended)
         for (const Batch& b : m_batches)
             if (b.blended == (blended == 1)) {
@@ -130,6 +150,40 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
         ++m_stats.drawCalls;
         m_stats.ribbonTriangles += static_cast<int>(m_ribbons.size() / 3);
     }
+}
+
+glm::mat4 RenderSystem::ShadowMatrix(const Camera& cam, const glm::vec3& lightDirection, float distance) {
+    // Bounding sphere of the view out to `distance`: its size does not change as the camera
+    // turns, so shadow edges do not swim.
+    const float nearZ = cam.m_nearClipPlane, farZ = std::max(nearZ + 0.1f, std::min(cam.m_farClipPlane, distance));
+    glm::vec3 corners[8];
+    glm::vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = cam.ViewportToWorldPoint({static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), i < 4 ? nearZ : farZ});
+        centre += corners[i] / 8.0f;
+    }
+    float radius = 1.0f;
+    for (const auto& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+
+    const glm::vec3 dir = glm::normalize(lightDirection);
+    const glm::quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    // Move the centre in whole texels across the light's view, again against swimming edges.
+    const float texel = 2.0f * radius / static_cast<float>(SHADOW_MAP_SIZE);
+    glm::vec3 local = glm::inverse(rot) * centre;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = rot * local;
+    // Casters between the light and the view (a tall object just outside it) still count.
+    const float back = radius + 100.0f;
+    const glm::vec3 eye = centre - dir * back;
+    const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(rot));
+    return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius) * view;
+}
+
+bool RenderSystem::InShadowMap(const glm::mat4& m, const glm::vec3& world) {
+    glm::vec4 c = m * glm::vec4(world, 1.0f);
+    return std::fabs(c.x / c.w) <= 1.0f && std::fabs(c.y / c.w) <= 1.0f && std::fabs(c.z / c.w) <= 1.0f;
 }
 
 void RenderSystem::CollectMeshes(const Camera& cam) {

@@ -51,6 +51,12 @@ public:
     static int AddOverlayPass(OverlayPass pass);
     static void RemoveOverlayPass(int id);
 
+    /// World to light clip space of a shadow map covering the camera's view out to `distance`
+    /// along the light travelling in `lightDirection`.
+    static glm::mat4 ShadowMatrix(const Camera& cam, const glm::vec3& lightDirection, float distance);
+    /// Whether a world point lies inside the map of that matrix.
+    static bool InShadowMap(const glm::mat4& shadowMatrix, const glm::vec3& world);
+
 private:
     struct Batch {
         std::shared_ptr<Mesh> mesh;

@@ -107,7 +107,10 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("m_color", &Light::m_color)
         .Field("m_intensity", &Light::m_intensity)
         .Field("m_ambientSkyColor", &Light::m_ambientSkyColor)
-        .Field("m_ambientGroundColor", &Light::m_ambientGroundColor);
+        .Field("m_ambientGroundColor", &Light::m_ambientGroundColor)
+        .Field("m_shadows", &Light::m_shadows)
+        .Field("m_shadowStrength", &Light::m_shadowStrength)
+        .Field("m_shadowDistance", &Light::m_shadowDistance);
 }
 
 void ParticleSystem::MainModule::Reflect(TypeBuilder<MainModule>& t) {

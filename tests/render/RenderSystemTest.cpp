@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quat.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -31,8 +32,15 @@ public:
         bool blended = false;
         size_t count = 0;
     };
-    explicit RecordingBackend(bool graphical) : m_graphical(graphical) {}
+    explicit RecordingBackend(bool graphical, bool shadows = false) : m_graphical(graphical), m_shadows(shadows) {}
     bool IsGraphical() const override { return m_graphical; }
+    bool SupportsShadows() const override { return m_shadows; }
+    void BeginShadowMap(const glm::mat4&) override { order.push_back("shadow map"); }
+    void DrawShadowCasters(const std::shared_ptr<Mesh>& m, const MeshInstance*, size_t n) override {
+        draws.push_back({"caster", m, {}, false, n});
+        order.push_back("caster");
+    }
+    void EndShadowMap() override { order.push_back("shadow map end"); }
     void BeginFrame(int w, int h) override {
         frameSize = {w, h};
         draws.clear();
@@ -60,6 +68,7 @@ public:
     void EndFrame() override { order.push_back("end"); }
 
     bool m_graphical;
+    bool m_shadows;
     std::pair<int, int> frameSize;
     std::vector<CameraPass> passes;
     std::vector<Draw> draws;
@@ -258,4 +267,50 @@ TEST_F(RenderSystemTest, BrokenGeneratedMeshIsSkippedWithOneWarning) {
     mesh->SetIndices({0, 2, 1});  // fixed in code: drawn from the next frame
     m_world.Step();
     EXPECT_EQ(MeshDraws().size(), 1u);
+}
+
+TEST_F(RenderSystemTest, OpaqueMeshesCastShadowsBeforeTheCameraDrawsWhenTheLightAsks) {
+    Runtime::Get().RemoveSubsystem(m_renderer.get());
+    auto b = std::make_unique<RecordingBackend>(true, true);
+    RecordingBackend* rec = b.get();
+    RenderSystem shadowed(std::move(b));
+    Runtime::Get().AddSubsystem(&shadowed);
+    Light* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    Box({0, 0, 0});
+    Box({2, 0, 0});
+    Box({0, 2, 0}, Material::Define("Glass", Color(1, 1, 1, 0.3f)));
+    m_world.Step();
+    std::vector<std::string> expected = {"shadow map", "caster", "shadow map end", "camera", "opaque", "blended", "end"};
+    EXPECT_EQ(rec->order, expected);
+    EXPECT_EQ(rec->draws[0].count, 2u);  // both opaque boxes, one instanced call
+    EXPECT_TRUE(rec->passes[0].shadows);
+
+    sun->m_shadows = false;
+    m_world.Step();
+    EXPECT_EQ(rec->order.front(), "camera");
+    EXPECT_FALSE(rec->passes[0].shadows);
+    Runtime::Get().RemoveSubsystem(&shadowed);
+    Runtime::Get().AddSubsystem(m_renderer.get());
+}
+
+TEST_F(RenderSystemTest, ShadowMapCoversWhatTheCameraSeesWithinTheShadowDistance) {
+    struct Case {
+        glm::vec3 cameraEuler;
+        glm::vec3 lightEuler;
+    };
+    const Case cases[] = {{{25, -75, 0}, {50, -30, 0}}, {{90, 0, 0}, {90, 0, 0}}, {{10, 180, 0}, {30, 200, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "camera yaw " << c.cameraEuler.y << " light pitch " << c.lightEuler.x);
+        m_camera->transform()->SetEulerAngles(c.cameraEuler);
+        glm::vec3 lightDir = Quat::Euler(c.lightEuler) * glm::vec3(0, 0, 1);
+        glm::mat4 m = RenderSystem::ShadowMatrix(*m_camera, lightDir, 80.0f);
+        for (float depth : {0.5f, 20.0f, 79.0f})
+            for (float x : {0.0f, 0.5f, 1.0f})
+                for (float y : {0.0f, 1.0f})
+                    EXPECT_TRUE(RenderSystem::InShadowMap(m, m_camera->ViewportToWorldPoint({x, y, depth})))
+                        << x << "," << y << " at " << depth;
+        // A caster well above the view, towards the light, still lands in the map.
+        glm::vec3 inView = m_camera->ViewportToWorldPoint({0.5f, 0.5f, 10.0f});
+        EXPECT_TRUE(RenderSystem::InShadowMap(m, inView - lightDir * 60.0f));
+    }
 }

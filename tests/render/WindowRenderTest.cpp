@@ -164,3 +164,24 @@ TEST_F(WindowRenderTest, ScreenshotIsWrittenAsPngAndGeneratedMeshesAreFreed) {
     m_world.Step();
     EXPECT_EQ(m_gl->UploadedMeshCount(), 0u);
 }
+
+TEST_F(WindowRenderTest, ObjectsShadeTheGroundAwayFromTheLight) {
+    m_camera->transform()->SetPosition({0, 6, -6});
+    m_camera->transform()->LookAt({0, 0, 0});
+    m_light->transform()->SetEulerAngles({60, 90, 0});  // travelling towards +X and down
+    m_light->m_shadowStrength = 0.6f;
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->SetPrimitive("Plane");
+    Cube(Color::white(), 1.0f)->transform()->SetPosition({0, 1, 0});
+    Screenshot::Pixels px = Frame();
+    auto at = [&](const glm::vec3& world) {
+        glm::vec3 s = m_camera->WorldToScreenPoint(world);
+        return px.At(static_cast<int>(s.x), 959 - static_cast<int>(s.y));
+    };
+    int shadowed = at({1.1f, 0, 0}).r, lit = at({-1.5f, 0, 0}).r;
+    EXPECT_LT(shadowed, lit * 0.8) << "shadowed " << shadowed << " lit " << lit;
+
+    m_light->m_shadows = false;
+    px = Frame();
+    EXPECT_NEAR(at({1.1f, 0, 0}).r, at({-1.5f, 0, 0}).r, 3);
+}

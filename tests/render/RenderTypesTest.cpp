@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentError.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -99,4 +102,38 @@ TEST_F(RenderTypesTest, BadValuesAreErrorsNamingFileAndPath) {
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
+}
+
+TEST_F(RenderTypesTest, MaterialAssetsAreSharedByEveryRendererThatNamesThem) {
+    AssetDatabase::SetInMemory("materials/Red", R"({"type": "Material", "fields": {"m_color": [1, 0, 0], "m_unlit": true}})");
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    auto* ra = a->AddComponent<MeshRenderer>();
+    auto* rb = b->AddComponent<MeshRenderer>();
+    Read(ra, "MeshRenderer", "m_material", R"({"asset": "materials/Red"})");
+    Read(rb, "MeshRenderer", "m_material", R"({"asset": "materials/Red"})");
+    ASSERT_NE(ra->sharedMaterial(), nullptr);
+    EXPECT_EQ(ra->sharedMaterial(), rb->sharedMaterial());
+    EXPECT_EQ(ra->drawMaterial().m_color, Color::red());
+    EXPECT_TRUE(ra->drawMaterial().m_unlit);
+
+    // An own copy changes one renderer only.
+    ra->material()->m_color = Color::blue();
+    EXPECT_EQ(rb->drawMaterial().m_color, Color::red());
+    EXPECT_NE(ra->sharedMaterial(), rb->sharedMaterial());
+    AssetDatabase::Clear();
+}
+
+TEST_F(RenderTypesTest, CopiesDrawWithTheOriginalsMeshAndMaterial) {
+    GameObject* original = GameObject::Create("Ribbon");
+    auto* mr = original->AddComponent<MeshRenderer>();
+    auto mesh = Mesh::Create("Generated");
+    mr->SetMesh(mesh);
+    mr->SetSharedMaterial(Material::Define("Road", Color::gray()));
+    GameObject* copy = Instantiate(original);
+    auto* cr = copy->GetComponent<MeshRenderer>();
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->mesh(), mesh);
+    EXPECT_EQ(cr->sharedMaterial(), mr->sharedMaterial());
+    Material::ResetShared();
 }

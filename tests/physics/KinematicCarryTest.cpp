@@ -124,6 +124,48 @@ TEST_F(CarryTest, BoxRidesAFastPlatform) {
     EXPECT_NEAR(platform->GetComponent<Rigidbody>()->velocity().x, 100.0f, 0.01f);
 }
 
+TEST_F(CarryTest, PlatformWithoutABodyCarriesToo) {
+    // Static scenery moved by its Transform travels like a kinematic body (not by teleports).
+    GameObject* platform = Box("platform", {0, -0.5f, 0}, {8, 1, 8});
+    GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    Simulate(3.0f);
+    ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+    auto* driver = platform->AddComponent<PathDriver>();
+    driver->path = [](float t) { return DriverPose{{RunDistance(t, 10.0f, 4.0f), -0.5f, 0}, Quat::Identity()}; };
+    Simulate(4.0f);
+    glm::vec3 rel = box->transform()->position() - platform->transform()->position();
+    EXPECT_NEAR(rel.y, 1.0f, 0.03f);
+    EXPECT_LT(std::fabs(rel.x), 0.05f) << "friction held it (4 u/s^2 is below 0.6 g)";
+    EXPECT_NEAR(box->GetComponent<Rigidbody>()->velocity().x, 10.0f, 0.1f) << "woken and carried";
+}
+
+TEST_F(CarryTest, MovePositionGivesTheKinematicBodyItsVelocity) {
+    GameObject* platform = Box("platform", {0, -0.5f, 0}, {8, 1, 8});
+    auto* rb = platform->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    Simulate(0.5f);
+    for (int i = 1; i <= 100; ++i) {
+        rb->MovePosition({0, -0.5f, 0.02f * static_cast<float>(i)});  // 1 u/s
+        Step();
+    }
+    EXPECT_NEAR(platform->transform()->position().z, 2.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-3f);
+    EXPECT_NEAR(box->GetComponent<Rigidbody>()->velocity().z, 1.0f, 0.01f) << "friction took it along";
+}
+
+TEST_F(CarryTest, TeleportedKinematicBodyLeavesWithoutPushing) {
+    GameObject* platform = Box("platform", {0, -0.5f, 0}, {8, 1, 8});
+    auto* rb = platform->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    Simulate(0.5f);
+    rb->SetPosition({0, -0.5f, 100});
+    Step();
+    EXPECT_NEAR(box->transform()->position().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 1e-3f);
+}
+
 TEST_F(CarryTest, CargoNeverPassesThroughTheContainer) {
     struct Case {
         const char* name;

@@ -216,6 +216,30 @@ TEST_F(BodyTest, SleepingBodyWakesWhenItsSupportGoes) {
     EXPECT_LT(box->transform()->position().y, -0.5f);
 }
 
+TEST_F(BodyTest, BodyThatDetectsNoCollisionsFallsThrough) {
+    Ground(0.0f);
+    GameObject* box = Box("box", {0, 1, 0}, {1, 1, 1}, 1.0f);
+    box->GetComponent<Rigidbody>()->SetDetectCollisions(false);
+    Simulate(1.0f);
+    EXPECT_LT(box->transform()->position().y, -2.0f);
+    box->GetComponent<Rigidbody>()->SetDetectCollisions(true);
+    box->transform()->SetPosition({0, 1, 0});
+    box->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Simulate(1.0f);
+    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.02f);
+}
+
+TEST_F(BodyTest, ForceAtAPointOffTheCentreTurnsTheBody) {
+    GameObject* box = Box("box", {0, 0, 0}, {1, 1, 1}, 2.0f);
+    auto* rb = box->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->AddForceAtPosition({0, 0, 1}, {0.5f, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().z, 0.5f, 1e-5f);
+    // Torque r x J = (0.5, 0, 0) x (0, 0, 1) = (0, -0.5, 0); inertia m/6 = 1/3.
+    EXPECT_NEAR(rb->angularVelocity().y, -1.5f, 1e-4f);
+    EXPECT_NEAR(glm::length(rb->GetPointVelocity({0.5f, 0, 0}) - glm::vec3(0, 0, 0.5f + 0.75f)), 0.0f, 1e-4f);
+}
+
 TEST_F(BodyTest, WorldInstalledLaterAdoptsEnabledComponents) {
     Physics::Uninstall();
     GameObject* box = Box("box", {0, 5, 0}, {1, 1, 1}, 1.0f);

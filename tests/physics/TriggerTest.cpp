@@ -179,6 +179,25 @@ TEST_F(TriggerTest, TriggerOnAKinematicContainerCountsDynamicCargo) {
     EXPECT_EQ(log->events, (std::vector<std::string>{"Enter:cargo", "Exit:cargo"}));
 }
 
+TEST_F(TriggerTest, TriggerRidingOnADynamicBodyMovesWithIt) {
+    // A falling body carries a sensor child; a static box below it is sensed on the way down.
+    Box("floor-marker", {0, 0, 0}, {2, 0.2f, 2})->AddComponent<TriggerLog>();
+    GameObject* body = Box("faller", {0, 6, 0}, {1, 1, 1}, 1.0f);
+    auto* bodyLog = body->AddComponent<TriggerLog>();
+    GameObject* sensor = GameObject::Create("sensor", body->transform());
+    sensor->transform()->SetLocalPosition({0, -2, 0});
+    auto* s = sensor->AddComponent<SphereCollider>();
+    s->SetRadius(0.5f);
+    s->SetIsTrigger(true);
+    auto* sensorLog = sensor->AddComponent<TriggerLog>();
+    Step();
+    EXPECT_EQ(body->GetComponent<Rigidbody>()->mass(), 1.0f);
+    EXPECT_TRUE(sensorLog->events.empty());
+    Simulate(0.96f);  // a 4.5 fall: the sensor (centre at 4 - 4.5) is in the marker (top at 0.1)
+    EXPECT_EQ(sensorLog->Count("Enter:floor-marker"), 1);
+    EXPECT_EQ(bodyLog->Count("Enter:floor-marker"), 1) << "the rigid body's object hears its trigger child";
+}
+
 TEST_F(TriggerTest, PairsNeedARigidBody) {
     TriggerLog* zone = Zone();
     GameObject* wall = Box("wall", {0, 0, 0}, {1, 1, 1});

@@ -80,9 +80,15 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     for (;;) {
         window.PumpEvents();
         if (engine::Application::quitRequested()) break;
-        if (!window.visible()) {
-            // Minimised: nothing runs and the clock restarts, so the return is not one long frame.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (engine::Application::isPaused()) {
+            // Away (minimised, hidden or unfocused): no frames run, as on a phone; a visible
+            // window keeps showing the last scene. The clock restarts so the return is not one
+            // long frame.
+            if (window.visible()) {
+                renderer.RenderFrame();
+                window.Present();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = Clock::time_point{};
             continue;
         }
@@ -114,10 +120,11 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         if (stopAfterShot) break;
 
         // With vsync the display paces frames (the limiter then never sleeps, as swaps already
-        // take a refresh); without it the application's target frame rate does.
+        // take a refresh); where the driver ignores or refuses it (virtual displays) the limiter
+        // holds the refresh rate. Without vsync the application's target frame rate rules.
         int refresh = window.refreshRate();
-        if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible (virtual displays)
-        limiter.Wait(window.vsync() ? refresh : engine::Application::targetFrameRate());
+        if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible
+        limiter.Wait(opts.vsync ? refresh : engine::Application::targetFrameRate());
     }
 
     rt.RemoveSubsystem(&renderer);

@@ -8,7 +8,8 @@
 ///
 /// Each frame, in this order:
 ///   1. window events (quit, focus and pause, resize, mouse / touch / Space into engine::Input);
-///      while the window is minimised no frames run (as a phone does with a paused app);
+///      while the application is paused (window minimised, hidden or unfocused) no frames run,
+///      as on a phone, and nothing below is called;
 ///   2. hooks.frameDone(): false ends the loop (the headless loop's "after frame" check: frame
 ///      and time limits, level counts, signals); called before every frame, the first included;
 ///   3. hooks.beforeFrame(): feed scripted or bot input here;

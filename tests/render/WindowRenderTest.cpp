@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
+#include <unistd.h>
+
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
@@ -14,6 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/Process.h"
@@ -184,4 +192,57 @@ TEST_F(WindowRenderTest, ObjectsShadeTheGroundAwayFromTheLight) {
     m_light->m_shadows = false;
     px = Frame();
     EXPECT_NEAR(at({1.1f, 0, 0}).r, at({-1.5f, 0, 0}).r, 3);
+}
+
+namespace {
+struct PauseWatch : Component {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+} // namespace
+
+TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
+    if (!Shell("command -v xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    // This test drives the window from outside: reopen it with focus pausing on and a unique title.
+    Runtime::Get().RemoveSubsystem(m_renderer.get());
+    m_renderer.reset();
+    m_window.Close();
+    WindowSettings ws;
+    ws.title = "Haul window test " + std::to_string(::getpid());
+    ASSERT_TRUE(m_window.Open(ws));
+    auto* watch = GameObject::Create("Watch")->AddComponent<PauseWatch>();
+    const std::string find = "xdotool search --name '^" + ws.title + "$'";
+    auto pumpUntil = [&](const std::function<bool()>& done, int maxSteps = 300) {
+        for (int i = 0; i < maxSteps && !done(); ++i) {
+            m_window.PumpEvents();
+            Input::BeginFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+
+    ASSERT_TRUE(Shell(find + " windowfocus --sync"));
+    pumpUntil([] { return false; }, 20);  // settle: take the events of the first focus
+    watch->calls.clear();
+    ASSERT_TRUE(Shell("xdotool windowfocus $(xdotool search --maxdepth 0 --name '')"));
+    EXPECT_TRUE(pumpUntil([] { return Application::isPaused(); }));
+    EXPECT_FALSE(Application::isFocused());
+    ASSERT_TRUE(Shell(find + " windowfocus --sync"));
+    EXPECT_TRUE(pumpUntil([] { return !Application::isPaused(); }));
+    EXPECT_TRUE(Application::isFocused());
+    EXPECT_EQ(watch->calls, (std::vector<bool>{true, false}));
+
+    ASSERT_TRUE(Shell(find + " mousemove --window %1 100 200 mousedown 1"));
+    EXPECT_TRUE(pumpUntil([] { return Input::pointerHeld(); }));
+    EXPECT_EQ(Input::pointerPosition(), glm::vec2(100, 760));  // pixels from the bottom left
+    ASSERT_TRUE(Shell("xdotool mouseup 1"));
+    EXPECT_TRUE(pumpUntil([] { return !Input::pointerHeld(); }));
+
+    ASSERT_TRUE(Shell("xdotool keydown space"));
+    EXPECT_TRUE(pumpUntil([] { return Input::pointerHeld(); }));
+    ASSERT_TRUE(Shell("xdotool keyup space"));
+    EXPECT_TRUE(pumpUntil([] { return !Input::pointerHeld(); }));
+    Input::Reset();
 }

@@ -4,9 +4,19 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
+#include "app/RunReport.h"
+#include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -49,6 +59,14 @@ void App::SetUp() {
                                 "; settings will not be saved");
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
+    engine::Physics::LoadProjectSettings(m_opts.assetsDir);
+    engine::Physics::Install();
+    engine::Screen::SetSize(m_opts.width, m_opts.height);
+    engine::Input::Reset();
+    m_eventSystem = std::make_unique<engine::EventSystem>();
+    engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
+    if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
+    GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -56,6 +74,14 @@ void App::SetUp() {
 
 int App::Run() {
     if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
+    if (!m_opts.inputFile.empty()) {
+        std::string error;
+        if (!m_script.LoadFile(m_opts.inputFile, error)) {
+            std::fprintf(stderr, "haul: %s\n", error.c_str());
+            return 2;
+        }
+        m_hasScript = true;
+    }
     SetUp();
     const std::string first = m_opts.scene.empty() ? "Main" : m_opts.scene;
     if (!engine::SceneManager::CanLoadScene(first)) {
@@ -65,7 +91,15 @@ int App::Run() {
     }
     try {
         engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
-        int code = RunHeadless();
+        int code = WINDOW_UNAVAILABLE;
+        if (WindowedRunPossible(m_opts)) {
+            engine::Application::SetHeadless(false);
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+        }
+        if (code == WINDOW_UNAVAILABLE) {
+            engine::Application::SetHeadless(true);
+            code = RunHeadless();
+        }
         QuitSequence();
         return code;
     } catch (...) {
@@ -73,6 +107,20 @@ int App::Run() {
         QuitSequence();
         throw;
     }
+}
+
+void App::OnRestartedGame() { ++m_restarts; }
+
+void App::BeforeFrame() {
+    // Presses due in the coming frame: its game time is now + the frame time.
+    if (m_hasScript) m_script.Play(engine::Time::timeAsDouble() + m_opts.dt);
+    if (m_bot) m_bot->BeforeFrame();
+}
+
+bool App::LevelLimitReached() const {
+    if (m_opts.levels < 0 || !GameManager::HasInstance()) return false;
+    // A level counts once its outcome is in and its screen has been answered (the coins paid).
+    return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
 bool App::AfterFrame() {
@@ -83,6 +131,7 @@ bool App::AfterFrame() {
         engine::Application::Quit();
     }
     if (engine::Application::quitRequested()) go = false;
+    if (LevelLimitReached()) go = false;
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
     return go;
@@ -90,10 +139,15 @@ bool App::AfterFrame() {
 
 int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
+    engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
+    rt.AddSubsystem(&nullRenderer);
     for (;;) {
         if (!AfterFrame()) break;
+        BeforeFrame();
+        engine::Input::BeginFrame();
         rt.Tick(m_opts.dt);
     }
+    rt.RemoveSubsystem(&nullRenderer);
     return 0;
 }
 
@@ -103,8 +157,13 @@ void App::QuitSequence() {
     engine::Runtime& rt = engine::Runtime::Get();
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile))
+        std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
+    GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     engine::PlayerPrefs::Save();
     rt.Clear();
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
+    if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());
+    engine::Physics::Uninstall();
 }

@@ -1,8 +1,15 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "engine/input/Input.h"
+
+class AutoplayBot;
+namespace engine {
+class EventSystem;
+}
 
 /// The haul process: set-up, the frame loop (headless or windowed), and the quit sequence.
 class App {
@@ -19,13 +26,21 @@ public:
 private:
     void SetUp();
     int RunHeadless();
+    void BeforeFrame();
     bool AfterFrame();
+    bool LevelLimitReached() const;
     void QuitSequence();
+    void OnRestartedGame();
 
     AppOptions m_opts;
     std::vector<FrameHook> m_frameHooks;
     int m_sceneListener = 0;
     bool m_quitDone = false;
+    engine::ScriptedInput m_script;
+    bool m_hasScript = false;
+    std::unique_ptr<AutoplayBot> m_bot;
+    std::unique_ptr<engine::EventSystem> m_eventSystem;
+    int m_restarts = 0;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

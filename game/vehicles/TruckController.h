@@ -37,6 +37,10 @@ public:
     static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
     /// Seconds between crossing the finish and the cargo jumping into the bin.
     static constexpr float DELIVERY_DELAY = 1.0f;
+    /// A dry truck further than this from the finish (world units) fails when it is also more
+    /// than OUT_OF_FUEL_TIME_LIMIT seconds away at its current speed.
+    static constexpr float OUT_OF_FUEL_NEAR_DISTANCE = 100.0f;
+    static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
 
     static void Reflect(engine::TypeBuilder<TruckController>& t);
 

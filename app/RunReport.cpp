@@ -1,0 +1,37 @@
+#include "app/RunReport.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/GameManager.h"
+#include "savedata/Vantor.h"
+
+bool WriteRunReport(const std::string& path) {
+    nlohmann::ordered_json report;
+    report["levels"] = nlohmann::ordered_json::array();
+    if (GameManager::HasInstance())
+        for (const LevelReport& r : GameManager::Instance()->LevelReports()) {
+            if (r.outcome.empty()) continue;  // still in play when the run ended
+            nlohmann::ordered_json l;
+            l["index"] = r.levelIndex;
+            l["scene"] = r.sceneName;
+            l["outcome"] = r.outcome;
+            l["distance"] = r.distance;
+            l["finishPos"] = r.finishPos;
+            l["seconds"] = r.seconds;
+            l["coinsPaid"] = r.coinsPaid;
+            report["levels"].push_back(l);
+        }
+    report["levelNum"] = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
+    report["money"] = Vantor::GetLong("simple_bank_money", 0);
+    FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    std::string text = report.dump(2);
+    std::fputs(text.c_str(), f);
+    std::fputc('\n', f);
+    if (f != stdout) std::fclose(f);
+    else std::fflush(f);
+    return true;
+}

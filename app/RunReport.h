@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+/// Writes the JSON report of the levels played in this run: per level its index, scene,
+/// outcome, distance, finish position, seconds and coins paid; then the saved level number and
+/// the money. Call while the game objects still exist (before the runtime is cleared).
+bool WriteRunReport(const std::string& path);

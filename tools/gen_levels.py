@@ -380,7 +380,9 @@ def level_scene(index):
         "m_truckType": asset(TRUCK_TEMPLATES[trailers]),
         "m_cargoPrefabs": [],
         "m_cargoQuantity": 12 + index,
-        "m_bonusTimeLimit": round(b.length / 55.0 + 2.0, 1),
+        # Held all the way on level ground the truck needs about d / 100 + 5 s for the d units
+        # from its start to the finish; the quick-delivery limit leaves a little slack on that.
+        "m_bonusTimeLimit": round(1.15 * ((b.length - TRACK_END_POSITION - 50.0) / 100.0 + 5.0), 1),
         "m_emptyTruckStopsGame": index in EMPTY_STOPS,
         "m_cameraDistance": -1,
         "m_cameraElevationAngle": -1,

@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoBin.h"
+#include "game/cargo/CargoCounter.h"
+#include "game/cargo/CargoItem.h"
+#include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/Pickup.h"
 #include "game/cargo/PickupManager.h"
@@ -50,7 +53,11 @@ void RegisterGameTypes() {
     TypeRegistry::Register<OverheadCam2>("OverheadCam2");
 
     // Cargo and pickups.
+    CargoVolume::RegisterEnums();
     TypeRegistry::Register<CargoVolume>("CargoVolume");
+    TypeRegistry::Register<CargoItem>("CargoItem");
+    TypeRegistry::Register<CargoCounter>("CargoCounter");
+    TypeRegistry::Register<CargoManager>("CargoManager");
     TypeRegistry::Register<CargoBin>("CargoBin");
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<Pickup>("Pickup");

@@ -2,13 +2,13 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
 
-/// The station's delivery bin. This first version carries the landing radius that the truck's
-/// delivery reads; counting what lands in it joins with the delivery.
+/// The station's delivery bin. Delivered cargo lands on points of the square of side 2 x
+/// Radius centred on the bin's world position, at the bin's height.
 class CargoBin : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<CargoBin>& t) { t.Field("m_radius", &CargoBin::m_radius); }
 
-    /// World units around the bin's position within which delivered cargo lands.
+    /// Half the side of the landing square, world units.
     float Radius() const { return m_radius; }
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "game/camera/OverheadCam2.h"
+#include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/PickupManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -138,6 +139,10 @@ void GameManager::ShowTruckIsEmptyScreen() {
 
 void GameManager::CompletedLevel(bool completed) {
     m_completedLevel = completed;
+    // Called at the finish: the cargo still aboard is what the delivery can take.
+    if (completed && !m_reports.empty() && m_reports.back().outcome.empty() && CargoManager::HasInstance()) {
+        m_reports.back().cargoInTruck = CargoManager::Instance()->NumberOfItemsInTruck();
+    }
     // The quick-delivery bonus is judged at the finish: the first thrust to this moment.
     if (completed && m_level && m_level->BonusTimeLimit() > 0.0f && IsWithinTimeLimit()) m_gotTimeBonus = true;
 }
@@ -249,6 +254,14 @@ void GameManager::RecordOutcome(const char* outcome) {
     r.distance = DistanceTrainHasTravelled();
     r.finishPos = Track::HasInstance() ? Track::Instance()->FinishPos() : 0.0f;
     r.seconds = engine::Time::time() - m_levelRegisteredAt;
+    if (CargoManager::HasInstance()) {
+        const CargoManager* cargo = CargoManager::Instance();
+        r.cargoSpawned = cargo->RegisteredCount();
+        if (r.cargoInTruck < 0) r.cargoInTruck = cargo->NumberOfItemsInTruck();
+        r.cargoDelivered = cargo->DeliveredCount();
+        r.deliveredShare = cargo->PercentageOfItemsThatHaveBeenDelivered();
+    }
+    if (r.cargoInTruck < 0) r.cargoInTruck = 0;
 }
 
 void GameManager::LevelCoinsPaid(int64_t coins) {

@@ -17,4 +17,14 @@ struct LevelReport {
     float seconds = 0.0f;
     /// Coins paid into the bank for this level (by the level-complete screen's continue).
     int64_t coinsPaid = 0;
+    /// Cargo items registered in this level (spawned into the containers, and landed pickups).
+    int cargoSpawned = 0;
+    /// Items in the truck when it crossed the finish; for a failed or emptied level, at the
+    /// outcome. -1 until known.
+    int cargoInTruck = -1;
+    /// Items that jumped into the bin.
+    int cargoDelivered = 0;
+    /// The game's delivered share (0..1): delivered over the items still registered at the
+    /// outcome; lost items that fell away are not counted.
+    float deliveredShare = 0.0f;
 };

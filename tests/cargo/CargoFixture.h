@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/vec3.hpp>
+
+#include "tests/support/HeadlessWorld.h"
+
+namespace engine {
+class GameObject;
+}
+class CargoItem;
+class CargoManager;
+class GameManager;
+class TruckController;
+
+/// A clean headless game for cargo tests: every game type registered, the shipped content root
+/// with its layer names and physics settings, single instances, event lists and input reset,
+/// an empty preferences store. Frames are 1/60 s, physics steps 0.02 s. Physics is installed
+/// on request, so tests of the bookkeeping alone run without bodies moving.
+class CargoTest : public ::testing::Test {
+protected:
+    static constexpr float DT = 1.0f / 60.0f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void InstallPhysics();
+    void Step(int frames = 1);
+    void Simulate(float seconds);
+    template <class Pred>
+    bool RunUntil(Pred done, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds / DT); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    haul::test::HeadlessWorld& world() { return *m_world; }
+
+    /// A cargo item made in code: a box of `size` on the "Cargo" layer with a rigid body.
+    CargoItem* MakeItem(const std::string& name, const glm::vec3& position, float size = 0.8f);
+    /// An open container made in code: a kinematic floor and walls of 0.3 around an inner space
+    /// of 4 x 2 x 6 whose bottom face is at `position`, with a counter trigger filling it.
+    engine::GameObject* MakeContainer(const glm::vec3& position);
+
+    /// A level scene served from memory and loaded next to nothing else: a game manager that
+    /// loads no scenarios and a Level with these fields (JSON object text). Runs one frame, in
+    /// which the level registers. No truck unless the fields name one.
+    void LoadLevelScene(const std::string& levelFields);
+
+    /// Launches the shipped game (main scene, then the saved level `levelIndex`) and runs one frame.
+    void LaunchGame(int levelIndex);
+    /// Presses the start screen and lets it hand over to the gameplay screen.
+    void TapStart();
+    void Hold(bool held);
+
+    static CargoManager* Cargo();
+    static GameManager* Gm();
+    static TruckController* TruckCtl();
+    /// The live items of the registry.
+    static std::vector<CargoItem*> Items();
+
+    std::unique_ptr<haul::test::HeadlessWorld> m_world;
+    std::vector<std::string> m_events;
+};

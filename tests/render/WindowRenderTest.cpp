@@ -214,8 +214,10 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
     ASSERT_TRUE(m_window.Open(ws));
     auto* watch = GameObject::Create("Watch")->AddComponent<PauseWatch>();
     const std::string find = "xdotool search --name '^" + ws.title + "$'";
-    auto pumpUntil = [&](const std::function<bool()>& done, int maxSteps = 300) {
-        for (int i = 0; i < maxSteps && !done(); ++i) {
+    // Events from another process arrive when they arrive: wait for them, up to a generous limit.
+    auto pumpUntil = [&](const std::function<bool()>& done, double seconds = 10.0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             m_window.PumpEvents();
             Input::BeginFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -224,7 +226,7 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
     };
 
     ASSERT_TRUE(Shell(find + " windowfocus --sync"));
-    pumpUntil([] { return false; }, 20);  // settle: take the events of the first focus
+    pumpUntil([] { return false; }, 0.3);  // settle: take the events of the first focus
     watch->calls.clear();
     ASSERT_TRUE(Shell("xdotool windowfocus $(xdotool search --maxdepth 0 --name '')"));
     EXPECT_TRUE(pumpUntil([] { return Application::isPaused(); }));

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
+#include "game/ui/GameScreenManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -42,6 +43,8 @@ App::App(AppOptions opts) : m_opts(std::move(opts)) {}
 
 App::~App() {
     if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
+    GameplayEvents::SetTraceHook(nullptr);
+    GameScreenManager::SetTraceHook(nullptr);
     Trace::Close();
 }
 
@@ -67,6 +70,15 @@ void App::SetUp() {
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
+    if (Trace::IsOpen()) {
+        GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
+            nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
+            Trace::Write("event", name, args.is_object() ? nlohmann::json{{"args", args}} : nlohmann::json::object());
+        });
+        GameScreenManager::SetTraceHook([](const char* op, const std::string& screen) {
+            Trace::Write("screen", op, {{"screen", screen}});
+        });
+    }
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });

@@ -4,7 +4,7 @@
 // slices), measured side by side in one run. A second table runs harsh rides (hard stop,
 // sharp bumps, a tight curve) for sub-step / solver-iteration choices and counts boxes that
 // passed through the container's floor or walls, with the cost of each choice.
-//   bench_physics_bench [boxes=100] [steps=500]
+//   bench_physics_bench [boxes=48] [steps=500]   (48: two full layers, a full container)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -318,16 +318,20 @@ void Through(int substeps, int iterations, int n, int& passed, int& over, double
 } // namespace
 
 int main(int argc, char** argv) {
-    int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 48;
     int steps = argc > 2 ? std::max(10, std::atoi(argv[2])) : 500;
     Debug::SetStderrEnabled(false);
     const PhysicsSettings defaults;
 
-    double engineUs = EngineCost(n, steps);
-    double bareUs = BareCost(n, steps, defaults.substeps, defaults.solverIterations);
+    // Alternate the two and keep each one's best run, so warm-up and frequency drift even out.
+    double engineUs = 1e30, bareUs = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        engineUs = std::min(engineUs, EngineCost(n, steps));
+        bareUs = std::min(bareUs, BareCost(n, steps, defaults.substeps, defaults.solverIterations));
+    }
     std::printf("physics step, %d boxes in a kinematic container at up to 100 u/s (%d sub-steps, %d iterations)\n", n,
                 defaults.substeps, defaults.solverIterations);
-    std::printf("  engine      %9.1f us/step\n", engineUs);
+    std::printf("  engine      %9.1f us/step (best of 3)\n", engineUs);
     std::printf("  bare Bullet %9.1f us/step\n", bareUs);
     std::printf("  ratio       %9.2f (engine / bare)\n\n", engineUs / bareUs);
 

@@ -314,3 +314,19 @@ TEST_F(RenderSystemTest, ShadowMapCoversWhatTheCameraSeesWithinTheShadowDistance
         EXPECT_TRUE(RenderSystem::InShadowMap(m, inView - lightDir * 60.0f));
     }
 }
+
+TEST(NullRenderBackendTest, HeadlessRunsDrawNothingButCountAndSimulate) {
+    haul::test::HeadlessWorld world;
+    RenderSystem headless;  // null back end
+    Runtime::Get().AddSubsystem(&headless);
+    GameObject::Create("Main Camera")->AddComponent<Camera>();
+    for (int i = 0; i < 120; ++i) GameObject::Create("Cargo")->AddComponent<MeshRenderer>()->SetPrimitive("Cube");
+    auto* smoke = GameObject::Create("Smoke")->AddComponent<ParticleSystem>();
+    smoke->m_emission.rateOverTime = 30.0f;
+    world.Simulate(2.0f);
+    EXPECT_FALSE(headless.backend().IsGraphical());
+    EXPECT_EQ(headless.lastFrameStats().drawCalls, 2);  // the cubes, the particles
+    EXPECT_EQ(headless.lastFrameStats().meshInstances, 120);
+    EXPECT_EQ(headless.lastFrameStats().particles, 60);
+    Runtime::Get().RemoveSubsystem(&headless);
+}

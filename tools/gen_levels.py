@@ -441,7 +441,8 @@ def main_scene(names):
             {"type": "Camera", "id": "cameraComponent",
              "fields": {"m_fieldOfView": 50, "m_nearClipPlane": 0.3, "m_farClipPlane": 2500,
                         "m_clearColor": "#9FD8F5"}},
-            {"type": "OverheadCam2", "id": "followCamera", "fields": {"m_camera": ref("cameraComponent")}},
+            {"type": "OverheadCam2", "id": "followCamera",
+             "fields": {"m_camera": ref("cameraComponent"), "m_cameraMode": "DRIFT"}},
         ]},
         {"id": "canvas", "name": "Canvas", "components": [
             {"type": "RectTransform"},

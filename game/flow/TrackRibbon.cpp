@@ -36,8 +36,9 @@ void TrackRibbon::Build() {
     const float edge = std::clamp(m_edgeWidth, 0.0f, half);
     // Across the road, left to right; the edge strips are the outer columns.
     const float offsets[] = {-half, -half + edge, half - edge, half};
-    const engine::Color* colors[] = {&m_edgeColor, &m_roadColor, &m_roadColor, &m_edgeColor};
     constexpr int COLUMNS = 4;
+    // Strip k lies between columns k and k + 1.
+    const engine::Color* strips[COLUMNS - 1] = {&m_edgeColor, &m_roadColor, &m_edgeColor};
 
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec4> vertexColors;
@@ -49,12 +50,13 @@ void TrackRibbon::Build() {
         glm::vec3 up = spline->EvaluateUp(t);
         glm::vec3 right = glm::cross(up, forward);
         right = glm::length(right) > 1e-6f ? glm::normalize(right) : glm::vec3(1, 0, 0);
-        // Two vertices per column and section: the colour changes sharply at the strip edges.
+        // Two vertices per column and section (side 0 for the strip on its left, side 1 for the
+        // strip on its right), so the colour changes sharply at the strip edges.
         for (int c = 0; c < COLUMNS; ++c) {
             glm::vec3 world = spline->ToWorldPoint(p + right * offsets[c] + up * m_lift);
             glm::vec3 local = transform()->InverseTransformPoint(world);
-            const engine::Color& left = *colors[c > 0 ? c - 1 : 0];
-            const engine::Color& here = *colors[c < COLUMNS - 1 ? c : COLUMNS - 2];
+            const engine::Color& left = *strips[c > 0 ? c - 1 : 0];
+            const engine::Color& here = *strips[c < COLUMNS - 1 ? c : COLUMNS - 2];
             vertices.push_back(local);
             vertexColors.emplace_back(left.r, left.g, left.b, left.a);
             vertices.push_back(local);

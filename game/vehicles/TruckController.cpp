@@ -102,7 +102,7 @@ float TruckController::FuelTankLevel() const { return m_maxFuel > 0.0f ? m_fuel 
 
 bool TruckController::OutOfFuelFails(float distanceToFinish, float speed) {
     if (speed <= 0.0f) return true;
-    return distanceToFinish > 100.0f && distanceToFinish / speed > 10.0f;
+    return distanceToFinish > OUT_OF_FUEL_NEAR_DISTANCE && distanceToFinish / speed > OUT_OF_FUEL_TIME_LIMIT;
 }
 
 // ---------------------------------------------------------------- per frame

@@ -18,9 +18,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .Field("constraints", &Rigidbody::m_constraints)
         .Field("collisionDetectionMode", &Rigidbody::m_collisionDetectionMode)
         .Field("interpolate", &Rigidbody::m_interpolation)
-        .Field("maxAngularVelocity", &Rigidbody::m_maxAngularVelocity)
-        .Field("velocity", &Rigidbody::m_velocity)
-        .Field("angularVelocity", &Rigidbody::m_angularVelocity);
+        .Field("maxAngularVelocity", &Rigidbody::m_maxAngularVelocity);
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::m_isTrigger); }

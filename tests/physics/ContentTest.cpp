@@ -25,8 +25,7 @@ TEST_F(ContentTest, TemplateFieldsReachTheSimulation) {
         "components": [
             {"type": "Rigidbody", "fields": {"mass": 3, "drag": 0.5, "angularDrag": 0.1, "useGravity": false,
                 "isKinematic": false, "detectCollisions": true, "constraints": 112,
-                "collisionDetectionMode": "Continuous", "interpolate": "Interpolate", "maxAngularVelocity": 20,
-                "velocity": [2, 0, 0]}},
+                "collisionDetectionMode": "Continuous", "interpolate": "Interpolate", "maxAngularVelocity": 20}},
             {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [2, 1, 1], "isTrigger": false}}
         ],
         "children": [
@@ -46,11 +45,17 @@ TEST_F(ContentTest, TemplateFieldsReachTheSimulation) {
     EXPECT_EQ(rb->collisionDetectionMode(), CollisionDetectionMode::Continuous);
     EXPECT_EQ(rb->interpolation(), RigidbodyInterpolation::Interpolate);
     EXPECT_EQ(go->GetComponent<BoxCollider>()->size(), glm::vec3(2, 1, 1));
+    EXPECT_EQ(rb->maxAngularVelocity(), 20.0f);
+    rb->SetVelocity({2, 0, 0});
     Step();
     EXPECT_EQ(PhysicsWorld::Current()->ObjectCount(), 2) << "one compound body and the trigger";
-    EXPECT_NEAR(go->transform()->position().x, 2.0f * 0.02f, 5e-4f) << "content velocity (drag 0.5 takes about 1 %)";
-    EXPECT_LT(go->transform()->position().x, 2.0f * 0.02f);
-    EXPECT_NEAR(go->transform()->position().y, 4.0f, 1e-6f);
+    EXPECT_NEAR(go->transform()->position().x, 2.0f * 0.02f, 5e-4f);
+    EXPECT_LT(go->transform()->position().x, 2.0f * 0.02f) << "drag 0.5 takes about 1 %";
+    EXPECT_NEAR(go->transform()->position().y, 4.0f, 1e-6f) << "no gravity";
+
+    // A copy of the live object starts at rest.
+    GameObject* copy = Instantiate(go, {10, 4, 0}, Quat::Identity());
+    EXPECT_EQ(copy->GetComponent<Rigidbody>()->velocity(), glm::vec3(0.0f));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({1.04f, 10, 0}, {0, -1, 0}, hit, 100, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider->gameObject(), go) << "box top at 5 is above the knob's top at 4.25";

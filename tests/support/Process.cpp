@@ -12,7 +12,7 @@
 
 namespace haul::test {
 
-ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds) {
+ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds, int signalAfterMs, int sig) {
     ProcessResult result;
     int pipefd[2];
     if (pipe(pipefd) != 0) return result;
@@ -33,7 +33,9 @@ ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds) 
     }
     close(pipefd[1]);
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    bool signalled = signalAfterMs < 0;
     int status = 0;
     char buf[4096];
     for (;;) {
@@ -41,6 +43,10 @@ ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds) 
         while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
         pid_t w = waitpid(pid, &status, WNOHANG);
         if (w == pid) break;
+        if (!signalled && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(signalAfterMs)) {
+            kill(pid, sig);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -10,8 +10,10 @@ struct ProcessResult {
     std::string output;  // stdout and stderr together
 };
 
-/// Runs the haul executable with args (no shell), waiting at most timeoutSeconds.
-ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds = 120);
+/// Runs the haul executable with args (no shell), waiting at most timeoutSeconds. With
+/// signalAfterMs >= 0 the process is sent `sig` that long after it started.
+ProcessResult RunHaul(const std::vector<std::string>& args, int timeoutSeconds = 120, int signalAfterMs = -1,
+                      int sig = 15);
 
 /// A fresh empty directory under the system temp dir, removed by the destructor.
 class TempDir {

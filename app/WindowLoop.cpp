@@ -15,6 +15,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     engine::RenderSystem renderer(std::move(backend));
     engine::Runtime& rt = engine::Runtime::Get();
     rt.AddSubsystem(&renderer);
+    engine::UIRenderer ui;  // draws the canvases after the 3D pass
 
     int code = 0;
     int frame = 0;
@@ -127,6 +129,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         limiter.Wait(opts.vsync ? refresh : engine::Application::targetFrameRate());
     }
 
+    ui.ReleaseGL();
     rt.RemoveSubsystem(&renderer);
     return code;
 }

@@ -206,6 +206,11 @@ TEST_F(LevelFlowTest, RestartReplacesTheTruckAndTheTrackOfTheLevel) {
     Track* firstTrack = Track::Instance();
     TruckController* firstTruck = TruckCtl();
     GameplayEvents::SendRestartGameEvent();
+    // The old level scene is still there until the end of the frame, but its track no longer
+    // counts: the reloaded scene's track took over when it was created.
+    ASSERT_NE(firstTrack->gameObject(), nullptr);
+    EXPECT_NE(Track::Instance(), firstTrack);
+    EXPECT_TRUE(Track::Instance()->gameObject()->scene()->isLoaded());
     Step();
     EXPECT_NE(Track::Instance(), firstTrack);
     EXPECT_EQ(Track::Instance()->gameObject()->scene()->name(), "Level01");

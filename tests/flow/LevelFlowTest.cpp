@@ -5,6 +5,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/Scene.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
@@ -235,6 +237,37 @@ TEST_F(LevelFlowTest, QuickFinishEarnsTheTimeBonusAndDoublesThePay) {
     int64_t shown = screen->MoneyEarnt();
     Simulate(1.1f);
     EXPECT_EQ(screen->MoneyEarnt(), shown * 2);
+}
+
+TEST_F(LevelFlowTest, PowerUpgradeDuringALevelKeepsThePowerTheTruckWasSpawnedWith) {
+    Launch();
+    float power = TruckCtl()->Power();
+    ASSERT_GT(power, 0.0f);
+    GameplayEvents::SendUpgraded(UpgradeManager::POWER, 7);
+    EXPECT_FLOAT_EQ(TruckCtl()->Power(), power);
+}
+
+TEST_F(LevelFlowTest, WithoutScenarioLoadingALevelAlreadyPresentRegistersItself) {
+    nlohmann::json main = ReadAsset("scenes/Main");
+    for (auto& object : main["objects"]) {
+        if (!object.contains("components")) continue;
+        for (auto& component : object["components"])
+            if (component["type"] == "GameManager") component["fields"]["m_loadScenarios"] = false;
+    }
+    engine::AssetDatabase::SetInMemory("scenes/Main", main.dump());
+    Launch();
+    EXPECT_EQ(Current(), "");
+    EXPECT_EQ(engine::SceneManager::GetSceneByName("Level01"), nullptr);
+    ASSERT_NE(engine::SceneManager::LoadScene("Level03", engine::LoadSceneMode::Additive), nullptr);
+    Step();
+    ASSERT_EQ(Gm()->LevelReports().size(), 1u);
+    EXPECT_EQ(Gm()->LevelReports()[0].sceneName, "Level03");
+    ASSERT_NE(TruckCtl(), nullptr);
+    // A restart asks for the level by number, which is off: the level stays as it is.
+    GameplayEvents::SendRestartGameEvent();
+    Step();
+    EXPECT_NE(engine::SceneManager::GetSceneByName("Level03"), nullptr);
+    EXPECT_EQ(TruckCtl(), nullptr);
 }
 
 TEST_F(LevelFlowTest, EveryListedLevelLoadsRegistersAndLaysItsTrack) {

@@ -213,6 +213,18 @@ TEST_F(TrackLayoutTest, ScenarioLoadsSwapLevelScenes) {
     Step();
     EXPECT_EQ(scenarios->CurrentScenario(), "");
     EXPECT_EQ(engine::SceneManager::GetSceneByName("TestB"), nullptr);
+
+    // So is a malformed one, with the file and the place of the fault, and the game goes on.
+    engine::AssetDatabase::SetInMemory("scenes/Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    m_world->ClearLog();
+    scenarios->LoadScenario(std::string("Broken"));
+    Step();
+    EXPECT_EQ(scenarios->CurrentScenario(), "");
+    EXPECT_TRUE(m_world->LogContains("Level scene 'Broken' could not be loaded"));
+    EXPECT_TRUE(m_world->LogContains("objects[0].components[0].type"));
+    scenarios->LoadScenario(0);
+    Step();
+    EXPECT_EQ(scenarios->CurrentScenario(), "TestA");
 }
 
 TEST_F(TrackLayoutTest, SceneHelperLoadsOnlyScenesThatExist) {

@@ -2,13 +2,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/TypeBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
-namespace engine {
-class Camera;
-}
 class TruckController;
 
 /// Follows the truck from above and behind. In drift mode it circles the look-at point ahead of

@@ -2,10 +2,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/spline/SplineCurve.h"
+#include "engine/spline/SplineContainer.h"
 
 namespace engine {
 
-class SplineContainer;
 template <class T>
 class TypeBuilder;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's flow content: the main scene, the level scenes, the track-piece and
-truck-variant templates, the minimal screen templates and the materials they use.
+truck-variant templates, the minimal screen templates and the materials they use. The cargo
+templates themselves (templates/cargo/) and the truck's container are written by hand.
 
     python3 tools/gen_levels.py            # writes into assets/
     python3 tools/gen_levels.py --check    # exits 1 when a written file would change
@@ -21,6 +22,11 @@ LEVEL_COUNT = 20
 START_STRAIGHT = 110.0   # flat straight before the first feature (the truck waits at 50)
 END_STRAIGHT = 110.0     # flat straight holding the finish, the station and the buffer stop
 KNOT_SPACING = 18.0      # distance between knots inside a feature
+# Sharpest change of grade per unit of track (1 / radius of the vertical bend) at the ends of a
+# slope, where the eased profile bends hardest (6 x rise / length^2). A crest tosses loose cargo
+# once speed^2 times this exceeds gravity: at 0.0025 the load rides crests below about 60 u/s,
+# and the top of it flies off when the truck is driven flat out. Steeper slopes are lowered.
+MAX_BEND = 0.0025
 TRACK_END_POSITION = 60.0      # finish: this far back from the spline's end
 TRACK_STATION_POSITION = 25.0  # station: this far back from the spline's end
 TRACK_START_POSITION = 45.0    # start line: this far from the spline's start
@@ -30,6 +36,18 @@ TRUCK_TEMPLATES = {0: "templates/TruckSolo", 1: "templates/TruckOneTrailer", 2: 
                    3: "templates/TruckThreeTrailers"}
 # Levels whose container running empty ends the drive.
 EMPTY_STOPS = {4, 7, 10, 13, 16, 19}
+# Their bumpy bend before the finish: length, turn (degrees), hump height, humps. Flat out it
+# empties the container; held below about 45 u/s the load rides it out (bench_cargo_levels).
+BUMPY_BEND = (200.0, 75.0, 1.6, 4)
+# Cargo: crates of two sizes from the first level, round fruit from the fourth. The containers
+# of the STACKED levels lay their cargo in whole upright layers (ten to a layer of large
+# crates); the others drop it in at random points and rotations.
+CRATES = ["templates/cargo/CrateLarge", "templates/cargo/CrateSmall"]
+FRUIT = "templates/cargo/Fruit"
+STACKED = {1, 5, 8, 11, 14, 17}
+# The stacked layout's box: the container's full inner width and length, its bottom face half a
+# large crate above the floor so the first layer rests on it.
+STACKED_VOLUME = {"center": [0, 1.025, 0], "size": [2.0, 1.15, 4.6]}
 
 
 # ---------------------------------------------------------------- track recipes
@@ -67,6 +85,8 @@ class TrackBuilder:
     def slope(self, length, rise):
         """A climb (rise > 0) or a descent, eased in and out so the grade changes smoothly."""
         steps = max(3, int(round(length / KNOT_SPACING)))
+        limit = MAX_BEND * length * length / 6.0
+        rise = max(-limit, min(limit, rise))
         y0 = self.y
         for i in range(1, steps + 1):
             s = i / steps
@@ -86,6 +106,20 @@ class TrackBuilder:
             ramp = min(1.0, s / 0.3, (1.0 - s) / 0.3 + 0.0001)
             self.knots.append(self._knot(lean * max(0.0, ramp)))
         self.features.append(("banked curve" if bank else "curve", round(length), round(angle)))
+
+    def bumpy_bend(self, length, angle, height, count):
+        """A curve of `angle` degrees over `length` with `count` humps of `height` in a row.
+        Taken flat out, the humps toss the load high and the bend turns the truck away from
+        under it; taken slowly, the load hops and lands back in the container."""
+        steps = count * 8
+        y0 = self.y
+        for i in range(1, steps + 1):
+            self.heading += angle / steps
+            s = i / steps
+            target = y0 + height * 0.5 * (1.0 - math.cos(2.0 * math.pi * count * s))
+            self._advance(length / steps, target - self.y)
+            self.knots.append(self._knot(0.0))
+        self.features.append(("bumpy bend", round(length), round(angle), count))
 
 
 def level_recipe(index, rng):
@@ -117,7 +151,7 @@ def level_recipe(index, rng):
         last = None
 
         def descent_length():
-            return max(80.0, b.y / max_grade * 1.6) if b.y > 0.5 else 0.0
+            return max(80.0, b.y / max_grade * 1.6, math.sqrt(6.0 * b.y / MAX_BEND)) if b.y > 0.5 else 0.0
 
         while b.length + descent_length() < START_STRAIGHT + middle - 40:
             kind = rng.choices(kinds, weights)[0]
@@ -145,6 +179,12 @@ def level_recipe(index, rng):
                 b.curve(length, angle, bank)
         if b.y > 0.5:
             b.slope(descent_length(), -b.y)
+        if index in EMPTY_STOPS:
+            # Well before the finish, so an emptied container still ends the drive.
+            b.straight(60)
+            length, angle, height, humps = BUMPY_BEND
+            b.bumpy_bend(length, angle if index % 2 else -angle, height, humps)
+            b.straight(120)
     b.straight(END_STRAIGHT)
     return b
 
@@ -248,10 +288,33 @@ def track_piece_templates():
 def truck_variant_templates():
     docs = {}
     for n, path in TRUCK_TEMPLATES.items():
-        if path == "templates/Truck":
-            continue  # the vehicles' own template (two trailers)
-        docs[path] = {"root": {"template": "templates/Truck", "overrides": {"Truck": {"m_numTrailers": n}}}}
+        if path != "templates/Truck":  # the vehicles' own template (two trailers)
+            docs[path] = {"root": {"template": "templates/Truck", "overrides": {"Truck": {"m_numTrailers": n}}}}
+        docs[stacked_truck(path)] = {"root": {"template": "templates/Truck", "overrides": {
+            "Truck": {"m_numTrailers": n},
+            "cargoVolume": {"m_spawnMode": "pyramid"},
+            "containerVolume": STACKED_VOLUME}}}
     return docs
+
+
+def stacked_truck(path):
+    """The variant of a truck template whose container stacks its cargo."""
+    return path + "Stacked"
+
+
+def truck_template(index):
+    path = TRUCK_TEMPLATES[TRAILERS[index]]
+    return stacked_truck(path) if index in STACKED else path
+
+
+def cargo_prefabs(index):
+    return [asset(p) for p in (CRATES if index < 3 else CRATES + [FRUIT])]
+
+
+def cargo_quantity(index):
+    if index in STACKED:
+        return 10 if index < 8 else 20  # whole layers: one, then two
+    return 10 + index // 2
 
 
 def stretch(extra=None):
@@ -377,9 +440,9 @@ def level_scene(index):
         "m_trackSpline": ref("spline"),
         "m_cameraAngleRangeOverride": 0,
         "m_cameraRestAngle": round(rng.choice([0.0, 0.0, 0.25, -0.25]) if index >= 3 else 0.0, 2),
-        "m_truckType": asset(TRUCK_TEMPLATES[trailers]),
-        "m_cargoPrefabs": [],
-        "m_cargoQuantity": 12 + index,
+        "m_truckType": asset(truck_template(index)),
+        "m_cargoPrefabs": cargo_prefabs(index),
+        "m_cargoQuantity": cargo_quantity(index),
         # Held all the way on level ground the truck needs about d / 100 + 5 s for the d units
         # from its start to the finish; the quick-delivery limit leaves a little slack on that.
         "m_bonusTimeLimit": round(1.15 * ((b.length - TRACK_END_POSITION - 50.0) / 100.0 + 5.0), 1),
@@ -433,6 +496,16 @@ def main_scene(names):
                 "m_powerUpgrade": asset("data/economy/PowerUpgrade"),
                 "m_offlineUpgrade": asset("data/economy/OfflineUpgrade"),
                 "m_economySettings": asset("data/economy/EconomySettings"),
+            }},
+            # The delivery jump every cargo item is given: up and down once (height x 10) while
+            # moving straight to its landing point, a quarter of a second long.
+            {"type": "CargoManager", "fields": {
+                "m_jumpOnYCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 4}, {"time": 0.5, "value": 1},
+                                            {"time": 1, "value": 0, "inTangent": -4}]},
+                "m_jumpOnXCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 1},
+                                            {"time": 1, "value": 1, "inTangent": 1}]},
+                "m_jumpOnHeight": 10,
+                "m_jumpOnSpeed": 4,
             }},
         ]},
         {"name": "Directional Light", "rotation": [50, -30, 0], "components": [

@@ -12,6 +12,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
@@ -26,6 +27,11 @@ Level* CurrentLevel() {
 }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+std::string SceneName(const Level* level) {
+    engine::Scene* scene = level->gameObject()->scene();
+    return scene ? scene->name() : level->gameObject()->name();
+}
 } // namespace
 
 void CargoVolume::Reflect(engine::TypeBuilder<CargoVolume>& t) {
@@ -70,7 +76,7 @@ void CargoVolume::SpawnCargo() {
     if (!level) return;
     if (level->CargoPrefabs().empty()) {
         if (level->CargoQuantity() > 0)
-            engine::Debug::LogWarning("Level '" + level->name() + "' gives no cargo templates; no cargo spawned");
+            engine::Debug::LogWarning("Level in scene '" + SceneName(level) + "' gives no cargo templates; no cargo spawned");
         return;
     }
     if (!m_volume) {

@@ -19,6 +19,9 @@ constexpr float START_DELAY = 0.5f;
 constexpr float CONTINUE_DELAY = 2.5f;
 // Speed past which a descent carries the truck without help.
 constexpr float DESCENT_COAST_SPEED = 90.0f;
+// Loose cargo stays aboard over the tracks' bumps and crests at this speed; faster, the
+// container empties on the harder levels.
+constexpr float CRUISE_SPEED = 45.0f;
 // Share of the estimated coasting distance the bot trusts near the finish.
 constexpr float COAST_MARGIN = 0.6f;
 } // namespace
@@ -37,6 +40,7 @@ float AutoplayBot::CoastDistance(float v, float friction, float minFriction) {
 
 bool AutoplayBot::ShouldHold(float toFinish, float speed, float gradient, float friction, float minFriction) {
     if (toFinish <= 0.0f) return false;
+    if (speed >= CRUISE_SPEED) return false;
     if (gradient < -0.05f && speed > DESCENT_COAST_SPEED) return false;
     // Climbs eat speed: only trust coasting on the level or downhill.
     if (gradient <= 0.02f && toFinish < COAST_MARGIN * CoastDistance(speed, friction, minFriction)) return false;

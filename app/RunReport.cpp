@@ -22,6 +22,10 @@ bool WriteRunReport(const std::string& path) {
             l["finishPos"] = r.finishPos;
             l["seconds"] = r.seconds;
             l["coinsPaid"] = r.coinsPaid;
+            l["cargoSpawned"] = r.cargoSpawned;
+            l["cargoInTruck"] = r.cargoInTruck;
+            l["cargoDelivered"] = r.cargoDelivered;
+            l["deliveredShare"] = r.deliveredShare;
             report["levels"].push_back(l);
         }
     report["levelNum"] = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);

@@ -22,13 +22,7 @@
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/flow/TrackRibbon.h"
-#include "game/ui/EmptyTruckScreen.h"
-#include "game/ui/GameScreen.h"
-#include "game/ui/LevelCompleteScreen.h"
-#include "game/ui/Screen.h"
-#include "game/ui/ScreenManager.h"
-#include "game/ui/StartScreen.h"
-#include "game/ui/UnitHUD.h"
+#include "game/ui/RegisterScreenTypes.h"
 #include "game/vehicles/RegisterVehicleTypes.h"
 #include "kit/RegisterKitTypes.h"
 
@@ -76,26 +70,5 @@ void RegisterGameTypes() {
     TypeRegistry::Register<UpgradeManager>("UpgradeManager");
 
     // Screens and HUD.
-    using UI::ScreenID;
-    TypeRegistry::RegisterEnum<ScreenID>({{"NONE", ScreenID::NONE},
-                                          {"START_SCREEN", ScreenID::START_SCREEN},
-                                          {"GAMEPLAY_SCREEN", ScreenID::GAMEPLAY_SCREEN},
-                                          {"SHOP_SCREEN", ScreenID::SHOP_SCREEN},
-                                          {"CHALLENGES_SCREEN", ScreenID::CHALLENGES_SCREEN},
-                                          {"ENDLESS_CUP_SELECTION_SCREEN", ScreenID::ENDLESS_CUP_SELECTION_SCREEN},
-                                          {"CHALLENGES_MAP_SCREEN", ScreenID::CHALLENGES_MAP_SCREEN},
-                                          {"XP_REWARD_SCREEN", ScreenID::XP_REWARD_SCREEN},
-                                          {"RESULT_SCREEN", ScreenID::RESULT_SCREEN},
-                                          {"MULTIPLAYER_LOBBY", ScreenID::MULTIPLAYER_LOBBY},
-                                          {"MULTIPLAYER_GAMEPLAY_SCREEN", ScreenID::MULTIPLAYER_GAMEPLAY_SCREEN},
-                                          {"MULTIPLAYER_GAMEOVER_SCREEN", ScreenID::MULTIPLAYER_GAMEOVER_SCREEN},
-                                          {"NUM", ScreenID::NUM}},
-                                         "UI.ScreenID");
-    TypeRegistry::Register<UI::Screen>("Screen");
-    TypeRegistry::Register<UI::ScreenManager>("ScreenManager");
-    TypeRegistry::Register<StartScreen>("StartScreen");
-    TypeRegistry::Register<GameScreen>("GameScreen");
-    TypeRegistry::Register<LevelCompleteScreen>("LevelCompleteScreen");
-    TypeRegistry::Register<EmptyTruckScreen>("EmptyTruckScreen");
-    TypeRegistry::Register<UnitHUD>("UnitHUD");
+    RegisterScreenTypes();
 }

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
+#include "game/vehicles/TruckController.h"
 
 void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
     t.Base<UI::Screen>()
@@ -18,15 +19,18 @@ void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
 void EmptyTruckScreen::Config() {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
+    TruckController* truck = gm ? gm->GetTruckController() : nullptr;
     Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
-    float finish = track ? track->FinishPos() : 0.0f;
-    float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
+    const float finish = track ? track->FinishPos() : 0.0f;
+    const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
     m_moneyEarnt = static_cast<int32_t>(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }
 
 void EmptyTruckScreen::RestartLevel() {
+    if (m_restarted) return;
+    m_restarted = true;
     if (GameManager* gm = GameManager::Instance()) gm->CompletedLevel(false);
     GameplayEvents::SendRestartGameEvent();
 }

@@ -1,9 +1,64 @@
 #pragma once
+#include "engine/runtime/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ui/FuelBar.h"
 #include "game/ui/Screen.h"
 
-/// The gameplay screen shown while driving. The HUD elements join it with the HUD; for now it
-/// is an empty screen that marks the driving part of the flow.
+/// The gameplay screen shown while driving: level label, progress along the track, fuel bar,
+/// the out-of-fuel message, and at the end of a level the quick-delivery and fruit-bonus
+/// messages. It reads the game manager's queries each frame and changes no game state.
 class GameScreen : public UI::Screen {
 public:
-    static void Reflect(engine::TypeBuilder<GameScreen>& t) { t.Base<UI::Screen>(); }
+    /// The progress bar never drops below this width (canvas units).
+    static constexpr float MIN_PROGRESS_WIDTH = 25.0f;
+    static constexpr float DANGER_ALPHA_CHANGE_RATE = 2.0f;
+    static constexpr float MAX_VIGNETTE_ALPHA = 0.5f;
+    static constexpr float MESSAGE_SECONDS = 2.0f;
+    static constexpr float FRUIT_BONUS_DELAY = 0.2f;
+
+    static void Reflect(engine::TypeBuilder<GameScreen>& t);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Shows a fuel fraction on the fuel bar.
+    void DisplayFuelAmount(float fullness);
+    /// Shows or hides the fallen-off message; showing it hides the two bonus messages.
+    void ShowFallenOffText(bool show);
+    /// The two message sequences on their own (show, wait MESSAGE_SECONDS, hide).
+    void StartQuickDeliverySequence();
+    void StartFruitBonusSequence();
+
+    const std::string& LevelLabel() const { return m_levelLabel; }
+    float InitialProgressBarWidth() const { return m_initialProgressBarWidth; }
+
+private:
+    void OnLevelComplete();
+    engine::Coroutine LevelCompleteSequence();
+    engine::Coroutine QuickDeliverySequence();
+    engine::Coroutine FruitBonusSequence();
+    static void SetShown(engine::Component* c, bool shown);
+    static void SetShown(engine::GameObject* go, bool shown);
+
+    engine::Ref<FuelBar> m_fuelBar;
+    engine::Ref<engine::Text> m_quickDeliveryText;
+    engine::Ref<engine::Text> m_fruitBonusText;
+    engine::Ref<engine::GameObject> m_fallenOffText;
+    engine::Ref<engine::GameObject> m_outOfFuelText;
+    engine::Ref<engine::Image> m_vignetteImage;
+    engine::Ref<engine::RectTransform> m_progressBar;
+    engine::Ref<engine::Text> m_levelNumber;
+    engine::Ref<engine::Text> m_accelerationText;
+    engine::Ref<engine::Text> m_curvatureText;
+    engine::Ref<engine::GameObject> m_cargoTotUpSequence;
+    bool m_showQuickDeliveryText = true;
+    float m_dangerAlpha = 0.0f;
+    float m_initialProgressBarWidth = 0.0f;
+    std::string m_levelLabel;
 };

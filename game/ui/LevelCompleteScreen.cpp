@@ -16,6 +16,7 @@ void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
         .Field("m_levelCompleteText", &LevelCompleteScreen::m_levelCompleteText)
         .Field("m_levelFailedText", &LevelCompleteScreen::m_levelFailedText)
         .Field("m_earningsText", &LevelCompleteScreen::m_earningsText)
+        .Field("m_earningsPanelAnimator", &LevelCompleteScreen::m_earningsPanelAnimator)
         .Method("OnContinuePressed", &LevelCompleteScreen::OnContinuePressed)
         .Method("ResetGame", &LevelCompleteScreen::ResetGame);
 }
@@ -24,12 +25,13 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
     Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
-    float finish = track ? track->FinishPos() : 0.0f;
-    float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
-    float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
+    const float finish = track ? track->FinishPos() : 0.0f;
+    const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
+    const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
     int64_t amount = static_cast<int32_t>(share * coinValue);
-    bool bonus = gm && gm->GotTimeBonus();
+    const bool bonus = gm && gm->GotTimeBonus();
     if (bonus) amount = static_cast<int64_t>(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
+
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
     if (status == LEVEL_FAIL) {
@@ -44,7 +46,6 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     m_moneyEarnt = amount;
     ShowAmount();
     m_levelCompleteStatus = status;
-    m_configured = true;
     if (bonus) StartCoroutine(TimeBonusSequence());
 }
 
@@ -54,13 +55,17 @@ void LevelCompleteScreen::ShowAmount() {
 }
 
 engine::Coroutine LevelCompleteScreen::TimeBonusSequence() {
-    co_await engine::WaitForSeconds(1.0f);
+    if (engine::Animator* animator = m_earningsPanelAnimator.Get()) animator->Play(BONUS_STATE, -1, 0.0f);
+    co_await engine::WaitForSeconds(BONUS_DOUBLING_DELAY);
     m_moneyEarnt *= 2;
     ShowAmount();
 }
 
 void LevelCompleteScreen::OnContinuePressed() {
-    if (m_configured) GameplayEvents::SendRestartGameEvent();
+    if (m_continued) return;
+    m_continued = true;
+    if (m_levelCompleteStatus == LEVEL_FAIL || m_levelCompleteStatus == LEVEL_COMPLETE)
+        GameplayEvents::SendRestartGameEvent();
     if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->AddMoney(m_moneyEarnt);
     if (GameManager* gm = GameManager::Instance()) gm->LevelCoinsPaid(m_moneyEarnt);
 }

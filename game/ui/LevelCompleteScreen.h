@@ -2,24 +2,31 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/ui/Screen.h"
 
-/// The screen after a finished or failed drive: shows the coins earned and pays them into the
-/// bank when the player continues.
+/// The screen after a finished or failed drive: shows the coins earned (the share of the track
+/// driven times the level's coin value, doubled for a quick delivery, cut to the loss share on
+/// a failure), plays the time-bonus doubling, and pays the amount into the bank when the player
+/// continues. Nothing is saved before that.
 class LevelCompleteScreen : public UI::Screen {
 public:
     enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
     static constexpr float TIME_BONUS_MULTIPLIER = 2.0f;
+    static constexpr const char* BONUS_STATE = "bonus multiplier";
+    /// Seconds between the bonus animation starting and the amount doubling again.
+    static constexpr float BONUS_DOUBLING_DELAY = 1.0f;
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
-    /// Restarts (the next level after a success, the same after a failure), then pays.
+    /// Restarts (the next level after a success, the same after a failure), then pays the
+    /// amount shown at that moment. Only the first press counts: a second one would pay twice.
     void OnContinuePressed();
     /// Back to the start screen.
     void ResetGame();
@@ -28,6 +35,7 @@ public:
     LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
     /// The text the earnings label shows ("$245").
     const std::string& EarningsText() const { return m_shownAmount; }
+    bool HasContinued() const { return m_continued; }
 
 private:
     engine::Coroutine TimeBonusSequence();
@@ -36,8 +44,9 @@ private:
     engine::Ref<engine::GameObject> m_levelCompleteText;
     engine::Ref<engine::GameObject> m_levelFailedText;
     engine::Ref<engine::Text> m_earningsText;
+    engine::Ref<engine::Animator> m_earningsPanelAnimator;
     LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
-    bool m_configured = false;
     int64_t m_moneyEarnt = 0;
     std::string m_shownAmount;
+    bool m_continued = false;
 };

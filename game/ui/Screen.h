@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/anim/UIAnimator.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace UI {
 
@@ -26,15 +28,20 @@ enum class ScreenID {
 class Screen : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<Screen>& t);
+    /// The ScreenID names as content writes them ("START_SCREEN").
+    static void RegisterEnums();
 
     /// Entry points for template buttons; both pop the top screen.
     virtual void OnBackPressed();
     virtual void OnBlackClicked();
 
     ScreenID GetScreenID() const { return m_screenID; }
+    engine::UIAnimator* GetUIAnimator() const { return m_uiAnimator.Get(); }
 
 protected:
     ScreenID m_screenID = ScreenID::NONE;
+    /// The screen's own animations (the start screen's "StartOut"), set in the template.
+    engine::Ref<engine::UIAnimator> m_uiAnimator;
 };
 
 } // namespace UI

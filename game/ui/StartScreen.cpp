@@ -24,7 +24,8 @@ void StartScreen::Start() {
 }
 
 void StartScreen::OnTouch(VTGameplay::TouchArea::PressType pressType) {
-    // A start screen pushed over by another is switched off and must not start the game too.
+    // Every touch area shares one event: a start screen pushed over by another is switched off
+    // and must not start the game as well.
     if (pressType != VTGameplay::TouchArea::DOWN || m_gameStarted || !isActiveAndEnabled()) return;
     engine::Debug::Log("press down");
     StartGame();
@@ -32,11 +33,21 @@ void StartScreen::OnTouch(VTGameplay::TouchArea::PressType pressType) {
 
 void StartScreen::StartGame() {
     m_gameStarted = true;
-    if (isActiveAndEnabled()) StartCoroutine(StartOut());
+    engine::UIAnimator* animator = m_uiAnimator.Get();
+    if (animator && animator->HasState(START_OUT_STATE) && animator->isActiveAndEnabled()) {
+        animator->Play(START_OUT_STATE, 0.0f, [this] { OnStartOutComplete(); });
+    } else if (isActiveAndEnabled()) {
+        // Without its leaving animation the screen would stay up for the whole drive.
+        engine::Debug::LogWarning("StartScreen has no playable '" + std::string(START_OUT_STATE) +
+                                  "' animation; the gameplay screen follows at once");
+        StartCoroutine(ReplaceNextFrame());
+    }
     GameplayEvents::SendGameStartedEvent();
 }
 
-engine::Coroutine StartScreen::StartOut() {
+void StartScreen::OnStartOutComplete() { GameScreenManager::ReplaceScreen(GameScreenManager::GAMEPLAY_SCREEN, false); }
+
+engine::Coroutine StartScreen::ReplaceNextFrame() {
     co_await engine::NextFrame();
-    GameScreenManager::ReplaceScreen(GameScreenManager::GAMEPLAY_SCREEN, false);
+    OnStartOutComplete();
 }

@@ -7,17 +7,20 @@
 #include "game/ui/Screen.h"
 #include "kit/gameplay/TouchArea.h"
 
-/// The screen before a drive: shows the level number and starts the drive on the first press.
+/// The screen before a drive: shows the level number and starts the drive on the first press
+/// of the touch area. The truck starts at once; the screen plays its "StartOut" animation and
+/// the gameplay screen replaces it when that is over.
 class StartScreen : public UI::Screen {
 public:
+    static constexpr const char* START_OUT_STATE = "StartOut";
+
     static void Reflect(engine::TypeBuilder<StartScreen>& t);
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-    /// Starts the drive: sends GameStarted at once; the gameplay screen replaces this one when
-    /// the leaving animation is over (a frame later, until the screens have their animations).
+    /// Sends GameStarted at once; the gameplay screen follows the leaving animation.
     void StartGame();
 
     /// "LEVEL n" for the saved level number n - 1.
@@ -26,7 +29,8 @@ public:
 
 private:
     void OnTouch(VTGameplay::TouchArea::PressType pressType);
-    engine::Coroutine StartOut();
+    void OnStartOutComplete();
+    engine::Coroutine ReplaceNextFrame();
 
     engine::Ref<engine::Text> m_levelNumberText;
     std::string m_levelLabel;

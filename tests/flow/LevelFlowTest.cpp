@@ -38,11 +38,12 @@ protected:
         std::ifstream in(std::string(HAUL_ASSETS_DIR) + "/" + assetPath + ".json");
         return nlohmann::json::parse(in);
     }
-    /// Launch, press start, and let the start screen hand over to the gameplay screen.
+    /// Launch, press start, and let the start screen hand over to the gameplay screen (when its
+    /// leaving animation is over).
     void StartDriving() {
         Launch();
         Tap();
-        Step(2);
+        EXPECT_TRUE(RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f));
     }
     /// Holds until the truck has passed the finish, then lets go and waits for the
     /// level-complete screen.
@@ -112,8 +113,7 @@ TEST_F(LevelFlowTest, FirstPressStartsOnceAndTheGameplayScreenTakesOver) {
     EXPECT_EQ(m_world->LogCount("press down"), 1);
     EXPECT_EQ(CountOf(m_events, "GameStarted"), 1);
     EXPECT_EQ(TruckCtl()->State(), State::DRIVING);
-    Step(2);
-    EXPECT_NE(TopScreenAs<GameScreen>(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f));
     EXPECT_EQ(CountOf(m_screens, "replace " + GAMEPLAY), 1);
 }
 

@@ -1,0 +1,90 @@
+#include "game/ui/CoinWidget.h"
+
+#include <algorithm>
+
+#include "engine/assets/FieldCodec.h"
+#include "savedata/SimpleBank.h"
+
+namespace VTGameplay {
+
+void CoinWidget::Reflect(engine::TypeBuilder<CoinWidget>& t) {
+    t.Field("m_currentMoney", &CoinWidget::m_currentMoney)
+        .Field("m_currencySuffix", &CoinWidget::m_currencySuffix)
+        .Field("m_currencyPrefix", &CoinWidget::m_currencyPrefix)
+        .Field("m_valueInterpSpeed", &CoinWidget::m_valueInterpSpeed)
+        .Field("m_valueDelay", &CoinWidget::m_valueDelay);
+}
+
+std::string CoinWidget::FormatGrouped(int64_t value) {
+    // Through the unsigned magnitude: the smallest long has no positive counterpart.
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3 + 1);
+    if (value < 0) out.push_back('-');
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+int64_t CoinWidget::NextStep(int64_t follow, int64_t target) {
+    if (follow == target) return follow;
+    // The gap is taken as a wide difference so that the ends of the long range cannot overflow.
+    const __int128 diff = static_cast<__int128>(target) - follow;
+    __int128 step = diff > 3 || diff < -3 ? diff / 4 : (diff > 0 ? 1 : -1);
+    return static_cast<int64_t>(follow + step);
+}
+
+void CoinWidget::Awake() {
+    SimpleBank::MoneyValueChanged.Subscribe({this, &CoinWidget::OnMoneyChanged});
+    SimpleBank* bank = SimpleBank::Instance();
+    SetValue(bank ? bank->Money() : 0, false);
+}
+
+void CoinWidget::OnEnable() {
+    // A display switched off and shown again counts on from where it was.
+    m_loop = StartCoroutine(DisplayLoop());
+}
+
+void CoinWidget::OnDisable() {
+    if (m_loop) StopCoroutine(m_loop);
+    m_loop = {};
+}
+
+void CoinWidget::OnDestroy() { SimpleBank::MoneyValueChanged.Unsubscribe({this, &CoinWidget::OnMoneyChanged}); }
+
+void CoinWidget::OnMoneyChanged(int64_t money) { SetValue(money, true); }
+
+void CoinWidget::SetValue(int64_t newValue, bool animate) {
+    int64_t shown;
+    if (!animate) {
+        shown = newValue;
+        m_followValue = newValue;
+    } else if (newValue == m_value) {
+        shown = m_followValue;
+    } else {
+        m_followValue = m_value;
+        shown = m_followValue;
+    }
+    m_value = newValue;
+    Show(shown);
+}
+
+void CoinWidget::Show(int64_t shown) {
+    m_shownText = m_currencyPrefix + FormatGrouped(shown) + m_currencySuffix;
+    if (engine::Text* text = m_currentMoney.Get()) text->SetText(m_shownText);
+}
+
+engine::Coroutine CoinWidget::DisplayLoop() {
+    for (;;) {
+        if (m_followValue != m_value) {
+            m_followValue = NextStep(m_followValue, m_value);
+            Show(m_followValue);
+        }
+        co_await engine::WaitForSeconds(m_valueDelay);
+    }
+}
+
+} // namespace VTGameplay

@@ -1,0 +1,122 @@
+#include "game/ui/GameScreen.h"
+
+#include <algorithm>
+
+#include "engine/assets/FieldCodec.h"
+#include "game/cargo/CargoManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Track.h"
+#include "game/vehicles/TruckController.h"
+
+void GameScreen::Reflect(engine::TypeBuilder<GameScreen>& t) {
+    t.Base<UI::Screen>()
+        .Field("m_fuelBar", &GameScreen::m_fuelBar)
+        .Field("m_quickDeliveryText", &GameScreen::m_quickDeliveryText)
+        .Field("m_fruitBonusText", &GameScreen::m_fruitBonusText)
+        .Field("m_fallenOffText", &GameScreen::m_fallenOffText)
+        .Field("m_outOfFuelText", &GameScreen::m_outOfFuelText)
+        .Field("m_vignetteImage", &GameScreen::m_vignetteImage)
+        .Field("m_progressBar", &GameScreen::m_progressBar)
+        .Field("m_levelNumber", &GameScreen::m_levelNumber)
+        .Field("m_accelerationText", &GameScreen::m_accelerationText)
+        .Field("m_curvatureText", &GameScreen::m_curvatureText)
+        .Field("m_cargoTotUpSequence", &GameScreen::m_cargoTotUpSequence)
+        .Field("m_showQuickDeliveryText", &GameScreen::m_showQuickDeliveryText)
+        .Field("m_dangerAlpha", &GameScreen::m_dangerAlpha);
+}
+
+void GameScreen::SetShown(engine::Component* c, bool shown) {
+    if (c) c->gameObject()->SetActive(shown);
+}
+void GameScreen::SetShown(engine::GameObject* go, bool shown) {
+    if (go) go->SetActive(shown);
+}
+
+void GameScreen::Awake() { GameplayEvents::LevelComplete.Subscribe({this, &GameScreen::OnLevelComplete}); }
+
+void GameScreen::OnDestroy() { GameplayEvents::LevelComplete.Unsubscribe({this, &GameScreen::OnLevelComplete}); }
+
+void GameScreen::Start() {
+    SetShown(m_fallenOffText.Get(), false);
+    SetShown(m_quickDeliveryText.Get(), false);
+    SetShown(m_fruitBonusText.Get(), false);
+    SetShown(m_outOfFuelText.Get(), false);
+    SetShown(m_vignetteImage.Get(), false);
+    if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    m_levelLabel = "LEVEL " + std::to_string((gm ? gm->CurrentLevelNum() : 0) + 1);
+    if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
+}
+
+void GameScreen::DisplayFuelAmount(float fullness) {
+    if (FuelBar* bar = m_fuelBar.Get()) bar->Show(fullness);
+}
+
+void GameScreen::Update() {
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    DisplayFuelAmount(gm ? gm->FuelTankLevel() : 0.0f);
+
+    const bool outOfFuel = gm && gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
+    SetShown(m_outOfFuelText.Get(), outOfFuel);
+    if (outOfFuel) {
+        SetShown(m_quickDeliveryText.Get(), false);
+        SetShown(m_fruitBonusText.Get(), false);
+    }
+
+    if (engine::RectTransform* bar = m_progressBar.Get()) {
+        TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+        Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+        const float finish = track ? track->FinishPos() : 0.0f;
+        const float p = truck && finish > 0.0f ? truck->DistanceAlongSpline() / finish : 0.0f;
+        const float width =
+            MIN_PROGRESS_WIDTH + std::clamp(p, 0.0f, 1.0f) * (m_initialProgressBarWidth - MIN_PROGRESS_WIDTH);
+        bar->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::HORIZONTAL, width);
+    }
+
+    if (engine::Text* acc = m_accelerationText.Get()) acc->SetText("Acc: 0.00");
+}
+
+void GameScreen::ShowFallenOffText(bool show) {
+    SetShown(m_fallenOffText.Get(), show);
+    if (show) {
+        SetShown(m_quickDeliveryText.Get(), false);
+        SetShown(m_fruitBonusText.Get(), false);
+    }
+}
+
+void GameScreen::OnLevelComplete() {
+    if (isActiveAndEnabled()) StartCoroutine(LevelCompleteSequence());
+}
+
+void GameScreen::StartQuickDeliverySequence() {
+    if (isActiveAndEnabled()) StartCoroutine(QuickDeliverySequence());
+}
+
+void GameScreen::StartFruitBonusSequence() {
+    if (isActiveAndEnabled()) StartCoroutine(FruitBonusSequence());
+}
+
+engine::Coroutine GameScreen::LevelCompleteSequence() {
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    if (gm && gm->IsWithinTimeLimit() && m_showQuickDeliveryText) {
+        StartQuickDeliverySequence();
+        co_await engine::WaitForSeconds(MESSAGE_SECONDS);
+    }
+    CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
+    if (cargo && cargo->NumberOfItemsInTruck() >= 1) StartFruitBonusSequence();
+    co_await engine::WaitForSeconds(MESSAGE_SECONDS);
+}
+
+engine::Coroutine GameScreen::QuickDeliverySequence() {
+    SetShown(m_quickDeliveryText.Get(), true);
+    co_await engine::WaitForSeconds(MESSAGE_SECONDS);
+    SetShown(m_quickDeliveryText.Get(), false);
+}
+
+engine::Coroutine GameScreen::FruitBonusSequence() {
+    co_await engine::WaitForSeconds(FRUIT_BONUS_DELAY);
+    SetShown(m_fruitBonusText.Get(), true);
+    co_await engine::WaitForSeconds(MESSAGE_SECONDS);
+    SetShown(m_fruitBonusText.Get(), false);
+}

@@ -22,6 +22,11 @@
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/flow/TrackRibbon.h"
+#include "game/scenery/GroundSnap.h"
+#include "game/scenery/LowPolyShape.h"
+#include "game/scenery/TrackGround.h"
+#include "game/scenery/TrackScenery.h"
+#include "game/scenery/TriggerEvent.h"
 #include "game/ui/RegisterScreenTypes.h"
 #include "game/vehicles/RegisterVehicleTypes.h"
 #include "kit/RegisterKitTypes.h"
@@ -39,6 +44,13 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Fireworks>("Fireworks");
     TypeRegistry::Register<EventPropagator>("EventPropagator");
     TypeRegistry::Register<TrackRibbon>("TrackRibbon");
+
+    // Scenery.
+    TypeRegistry::Register<TrackGround>("TrackGround");
+    TypeRegistry::Register<TrackScenery>("TrackScenery");
+    TypeRegistry::Register<GroundSnap>("GroundSnap");
+    TypeRegistry::Register<LowPolyShape>("LowPolyShape");
+    TypeRegistry::Register<TriggerEvent>("TriggerEvent");
 
     RegisterVehicleTypes();
 

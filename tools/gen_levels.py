@@ -29,7 +29,8 @@ KNOT_SPACING = 18.0      # distance between knots inside a feature
 MAX_BEND = 0.0025
 TRACK_END_POSITION = 60.0      # finish: this far back from the spline's end
 TRACK_STATION_POSITION = 25.0  # station: this far back from the spline's end
-TRACK_START_POSITION = 45.0    # start line: this far from the spline's start
+TRACK_START_POSITION = 32.0    # start line: this far from the spline's start, well behind the waiting truck so
+#                                it never hides the truck from the camera
 # Trailers behind the truck, per level: none at first, three on the hardest levels.
 TRAILERS = [0, 0, 0, 1, 0, 1, 1, 2, 1, 2, 2, 2, 3, 2, 3, 3, 2, 3, 3, 3]
 TRUCK_TEMPLATES = {0: "templates/TruckSolo", 1: "templates/TruckOneTrailer", 2: "templates/Truck",
@@ -222,10 +223,19 @@ MATERIALS = {
     "TrackBlue": {"m_color": "#3A7BD5"},
     "TrackOrange": {"m_color": "#F08A24"},
     "TrackPillar": {"m_color": "#9A9A9A"},
+    "TrackConcrete": {"m_color": "#C9C4BA"},
     "TrackGround": {"m_color": "#7CC95A"},
     "TrackRoad": {"m_color": "#FFFFFF"},
+    # The land and the road take their colours from their meshes' vertex colours.
+    "Terrain": {"m_color": "#FFFFFF"},
     "TreeTrunk": {"m_color": "#7A5230"},
     "TreeLeaves": {"m_color": "#3E9B45"},
+    "TreeLeavesLight": {"m_color": "#6CC24A"},
+    "TreePine": {"m_color": "#2E7D4F"},
+    "Bush": {"m_color": "#4FA83D"},
+    "Rock": {"m_color": "#A7A29A"},
+    "BuildingWall": {"m_color": "#F4E9D8"},
+    "BuildingRoof": {"m_color": "#C8453A"},
     "Firework": {"m_color": "#FFE066", "m_emission": "#FFD040", "m_unlit": True},
 }
 
@@ -234,39 +244,93 @@ def material_docs():
     return {f"data/materials/{n}": {"type": "Material", "fields": f} for n, f in MATERIALS.items()}
 
 
+GROUND_HEIGHT = -2.0  # the flat land: low enough that banked road edges stay above it
+GROUND_LAYERS = ["Ground"]
+
+
+def firework(name, position, delay, colors):
+    """One rocket: a burst of sparks that rise, spread, fall and fade, again every cycle."""
+    return {"name": name, "position": position, "components": [{"type": "ParticleSystem", "fields": {
+        "m_main": {"duration": 1.6, "loop": True, "playOnAwake": True, "startDelay": delay,
+                   "startLifetime": [0.9, 1.4], "startSpeed": [7, 12], "startSize": [0.6, 1.1],
+                   "startColor": {"min": colors[0], "max": colors[1]}, "gravityModifier": 0.5, "maxParticles": 240,
+                   "simulationSpace": "WORLD"},
+        "m_emission": {"enabled": True, "rateOverTime": 0, "bursts": [{"time": 0, "count": 80}]},
+        "m_shape": {"enabled": True, "shapeType": "SPHERE", "radius": 0.4},
+        "m_colorOverLifetime": {"enabled": True, "start": "#FFFFFFFF", "end": "#FFFFFF00"},
+        "m_sizeOverLifetime": {"enabled": True, "start": 1.0, "end": 0.3},
+    }}]}
+
+
 def track_piece_templates():
     m = "data/materials/"
     docs = {}
+    # Posts reach down below the flat land, so the pieces stand on it wherever the road runs.
+    post_bottom = GROUND_HEIGHT - 1.0
+
+    def post(name, x, top, size, material, z=0.0):
+        return cube(name, [x, (top + post_bottom) / 2, z], [size, top - post_bottom, size], m + material)
+
     docs["templates/track/StartLine"] = {"root": {"name": "StartLine", "children": [
         cube("Stripe", [0, 0.08, 0], [8.4, 0.1, 1.0], m + "TrackWhite"),
-        cube("PostLeft", [-5.2, 2.5, 0], [0.4, 5.0, 0.4], m + "TrackBlue"),
-        cube("PostRight", [5.2, 2.5, 0], [0.4, 5.0, 0.4], m + "TrackBlue"),
-        cube("Banner", [0, 5.2, 0], [10.8, 1.0, 0.3], m + "TrackBlue"),
+        post("PostLeft", -5.2, 5.8, 0.5, "TrackBlue"),
+        post("PostRight", 5.2, 5.8, 0.5, "TrackBlue"),
+        cube("Banner", [0, 5.4, 0], [11.0, 1.2, 0.35], m + "TrackBlue"),
+        cube("BannerStripe", [0, 4.75, 0], [10.4, 0.2, 0.4], m + "TrackYellow"),
+        mesh("FlagLeft", "Cone", [-5.2, 6.4, 0], [0.8, 1.2, 0.8], m + "TrackYellow"),
+        mesh("FlagRight", "Cone", [5.2, 6.4, 0], [0.8, 1.2, 0.8], m + "TrackYellow"),
     ]}}
     checks = []
     for i in range(8):
         for row in range(2):
             mat = "TrackBlack" if (i + row) % 2 == 0 else "TrackWhite"
             checks.append(cube(f"Check{i}_{row}", [-3.675 + i * 1.05, 0.09, -0.5 + row * 1.0], [1.05, 0.1, 1.0], m + mat))
-    sparks = [mesh(f"Spark{i}", "Sphere", [x, y, 0], [0.8, 0.8, 0.8], m + "Firework")
-              for i, (x, y) in enumerate([(-6, 8), (-3, 10), (0, 11), (3, 10), (6, 8)])]
+    banner = []
+    for i in range(10):
+        for row in range(2):
+            mat = "TrackBlack" if (i + row) % 2 == 0 else "TrackWhite"
+            banner.append(cube(f"Banner{i}_{row}", [-4.95 + i * 1.1, 6.0 + row * 0.7, 0], [1.1, 0.7, 0.45], m + mat))
+    rockets = [
+        firework("RocketLeft", [-9, 13, 2], 0.0, ["#FF4D4D", "#FFD23F"]),
+        firework("RocketMiddle", [0, 17, 4], 0.35, ["#4DD2FF", "#FFFFFF"]),
+        firework("RocketRight", [9, 14, 2], 0.7, ["#7CFF4D", "#FFE066"]),
+        firework("RocketHighLeft", [-5, 20, 6], 1.0, ["#FF7AF2", "#FFD23F"]),
+        firework("RocketHighRight", [6, 19, 6], 1.25, ["#FFA23F", "#FF4D4D"]),
+    ]
     docs["templates/track/FinishLine"] = {"root": {
         "name": "FinishLine",
         "components": [
-            {"type": "FinishingLine", "fields": {"m_fireworks": ref("fireworks")}},
+            {"type": "FinishingLine", "id": "finishingLine", "fields": {"m_fireworks": ref("fireworks")}},
             {"type": "Fireworks", "fields": {"m_fireworks": [ref("fireworks")]}},
         ],
-        "children": checks + [
-            cube("PostLeft", [-5.2, 3.0, 0], [0.5, 6.0, 0.5], m + "TrackRed"),
-            cube("PostRight", [5.2, 3.0, 0], [0.5, 6.0, 0.5], m + "TrackRed"),
-            cube("Banner", [0, 6.2, 0], [10.9, 1.2, 0.4], m + "TrackBlack"),
-            {"id": "fireworks", "name": "Fireworks", "active": False, "children": sparks},
+        "children": checks + banner + [
+            post("PostLeft", -5.8, 6.8, 0.6, "TrackRed"),
+            post("PostRight", 5.8, 6.8, 0.6, "TrackRed"),
+            # The truck driving through the gate lets the fireworks off (the finishing line's
+            # own switch); the track's fireworks event switches the same rockets.
+            {"name": "Gate", "layer": "Ignore Raycast", "position": [0, 3, 0], "components": [
+                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10, 6, 2]}},
+                {"type": "TriggerEvent", "fields": {
+                    "m_onEnter": [{"target": ref("finishingLine"), "method": "StartFireworks"}],
+                    "m_layers": ["Default", "Vehicle"]}},
+            ]},
+            {"id": "fireworks", "name": "Fireworks", "active": False, "children": rockets},
         ]}}
     docs["templates/track/Station"] = {"root": {"name": "Station", "children": [
-        cube("Platform", [9.5, 0.6, 0], [6.0, 1.2, 22.0], m + "TrackPillar"),
-        cube("RoofPostFront", [11.5, 3.5, 9], [0.4, 5.0, 0.4], m + "TrackWhite"),
-        cube("RoofPostBack", [11.5, 3.5, -9], [0.4, 5.0, 0.4], m + "TrackWhite"),
-        cube("Roof", [10.0, 6.1, 0], [6.5, 0.3, 22.0], m + "TrackBlue"),
+        # The platform beside the road, the bin on it, a depot behind; nothing above the bin,
+        # so the cargo's jump into it stays in sight.
+        cube("Platform", [9.5, (1.2 + post_bottom) / 2, 0], [6.0, 1.2 - post_bottom, 24.0], m + "TrackConcrete"),
+        cube("PlatformEdge", [6.6, 1.25, 0], [0.3, 0.1, 24.0], m + "TrackYellow"),
+        cube("Depot", [17.5, (7.0 + post_bottom) / 2, 0], [9.0, 7.0 - post_bottom, 18.0], m + "BuildingWall"),
+        {"name": "DepotRoof", "position": [17.5, 8.2, 0], "rotation": [0, 90, 0], "children": [
+            mesh("RoofFront", "Wedge", [0, 0, -2.5], [19.0, 2.4, 5.0], m + "BuildingRoof"),
+            {"name": "RoofBack", "rotation": [0, 180, 0], "position": [0, 0, 2.5], "children": [
+                mesh("Slope", "Wedge", [0, 0, 0], [19.0, 2.4, 5.0], m + "BuildingRoof")]},
+        ]},
+        cube("DepotDoor", [12.95, 2.4, 0], [0.1, 4.0, 7.0], m + "TrackBlue"),
+        post("SignPost", 7.4, 5.6, 0.3, "TrackWhite", -10.5),
+        cube("Sign", [7.4, 5.8, -10.5], [0.3, 1.8, 4.5], m + "TrackBlue"),
+        cube("SignBand", [7.2, 5.8, -10.5], [0.1, 0.5, 3.8], m + "TrackWhite"),
         {"name": "Bin", "position": [9.0, 1.2, 0],
          "components": [{"type": "CargoBin", "fields": {"m_radius": 2.5}}],
          "children": [
@@ -275,12 +339,72 @@ def track_piece_templates():
              cube("WallRight", [2.5, 1.0, 0], [0.2, 2.0, 5.0], m + "TrackOrange"),
              cube("WallFront", [0, 1.0, 2.5], [5.0, 2.0, 0.2], m + "TrackOrange"),
              cube("WallBack", [0, 1.0, -2.5], [5.0, 2.0, 0.2], m + "TrackOrange"),
+             cube("RimLeft", [-2.5, 2.05, 0], [0.3, 0.12, 5.2], m + "TrackYellow"),
+             cube("RimRight", [2.5, 2.05, 0], [0.3, 0.12, 5.2], m + "TrackYellow"),
+             cube("RimFront", [0, 2.05, 2.5], [5.2, 0.12, 0.3], m + "TrackYellow"),
+             cube("RimBack", [0, 2.05, -2.5], [5.2, 0.12, 0.3], m + "TrackYellow"),
          ]},
     ]}}
     docs["templates/track/BufferStop"] = {"root": {"name": "BufferStop", "children": [
-        cube("Block", [0, 1.0, 1.0], [7.0, 2.0, 1.2], m + "TrackRed"),
-        cube("StripeLeft", [-2.0, 1.0, 0.35], [1.0, 2.05, 0.05], m + "TrackWhite"),
-        cube("StripeRight", [2.0, 1.0, 0.35], [1.0, 2.05, 0.05], m + "TrackWhite"),
+        cube("Base", [0, (0.2 + post_bottom) / 2, 1.2], [7.6, 0.2 - post_bottom, 2.0], m + "TrackConcrete"),
+        cube("Block", [0, 1.1, 1.0], [7.0, 1.8, 1.2], m + "TrackRed"),
+        cube("StripeLeft", [-2.0, 1.1, 0.35], [1.0, 1.85, 0.05], m + "TrackWhite"),
+        cube("StripeRight", [2.0, 1.1, 0.35], [1.0, 1.85, 0.05], m + "TrackWhite"),
+        mesh("LampLeft", "Sphere", [-3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
+        mesh("LampRight", "Sphere", [3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
+    ]}}
+    return docs
+
+
+def snapped(node, offset=0.0):
+    """A scenery root that sets itself on the land when it first runs."""
+    node.setdefault("components", []).append(
+        {"type": "GroundSnap", "fields": {"m_groundLayers": GROUND_LAYERS, "m_offset": offset}})
+    return node
+
+
+def lowpoly(name, shape, position, scale, material, sides=6, detail=0, jitter=0.0, rotation=None):
+    """A faceted shape built in code (shared by every copy, so they draw together)."""
+    node = {"name": name, "position": position, "scale": scale, "components": [
+        {"type": "MeshRenderer", "fields": {"m_material": asset(material)}},
+        {"type": "LowPolyShape", "fields": {"m_shape": shape, "m_sides": sides, "m_detail": detail,
+                                            "m_jitter": jitter}}]}
+    if rotation:
+        node["rotation"] = rotation
+    return node
+
+
+def scenery_templates():
+    m = "data/materials/"
+    docs = {}
+    docs["templates/scenery/TreeRound"] = {"root": snapped({"name": "TreeRound", "children": [
+        lowpoly("Trunk", "Prism", [0, 1.5, 0], [0.9, 1.5, 0.9], m + "TreeTrunk", sides=5),
+        lowpoly("Leaves", "Icosphere", [0, 4.6, 0], [4.4, 4.0, 4.4], m + "TreeLeaves", detail=1, jitter=0.12),
+        lowpoly("LeavesTop", "Icosphere", [0.6, 6.3, 0.3], [2.6, 2.4, 2.6], m + "TreeLeavesLight", jitter=0.1),
+    ]}, -0.2)}
+    docs["templates/scenery/TreePine"] = {"root": snapped({"name": "TreePine", "children": [
+        lowpoly("Trunk", "Prism", [0, 1.0, 0], [0.7, 1.0, 0.7], m + "TreeTrunk", sides=5),
+        lowpoly("Lower", "Cone", [0, 3.6, 0], [4.2, 3.6, 4.2], m + "TreePine", sides=7),
+        lowpoly("Upper", "Cone", [0, 6.2, 0], [3.0, 3.0, 3.0], m + "TreePine", sides=7),
+    ]}, -0.2)}
+    docs["templates/scenery/Bush"] = {"root": snapped({"name": "Bush", "children": [
+        lowpoly("Ball", "Icosphere", [0, 0.7, 0], [2.4, 1.6, 2.0], m + "Bush", jitter=0.15),
+        lowpoly("Ball2", "Icosphere", [0.9, 0.5, 0.5], [1.5, 1.1, 1.4], m + "TreeLeavesLight", jitter=0.15),
+    ]})}
+    docs["templates/scenery/Rock"] = {"root": snapped({"name": "Rock", "children": [
+        lowpoly("Block", "Icosphere", [0, 0.4, 0], [2.4, 1.6, 2.0], m + "Rock", jitter=0.25, rotation=[0, 30, 0]),
+    ]})}
+    # Roadside posts: white with a red top, every few units on both sides. They stream past
+    # the truck at a steady pitch, which is what shows its speed.
+    docs["templates/scenery/RoadPost"] = {"root": {"name": "RoadPost", "children": [
+        cube("Post", [0, 0.1, 0], [0.3, 2.6, 0.3], m + "TrackWhite"),
+        cube("Cap", [0, 1.5, 0], [0.34, 0.5, 0.34], m + "TrackRed"),
+    ]}}
+    # A yellow board every hundred units on the left, facing the oncoming truck.
+    docs["templates/scenery/MarkerBoard"] = {"root": {"name": "MarkerBoard", "children": [
+        cube("Post", [0, 1.0, 0], [0.35, 6.0, 0.35], m + "TrackWhite"),
+        cube("Board", [0, 3.8, -0.25], [2.4, 1.4, 0.15], m + "TrackYellow"),
+        cube("Band", [0, 3.8, -0.34], [2.0, 0.35, 0.05], m + "TrackBlack"),
     ]}}
     return docs
 
@@ -324,74 +448,60 @@ def stretch(extra=None):
     return rt
 
 
-def anchored(anchor, position, size):
-    return {"type": "RectTransform", "fields": {"m_anchorMin": anchor, "m_anchorMax": anchor,
-                                                  "m_anchoredPosition": position, "m_sizeDelta": size}}
+ROAD_HALF_WIDTH = 4.5
 
 
-def text(name, content, anchor, position, size, font, color="#FFFFFF", node_id=None, component_id=None, active=True):
-    comp = {"type": "Text", "fields": {"m_text": content, "m_fontSize": font, "m_alignment": "MIDDLE_CENTER",
-                                       "m_color": color, "m_raycastTarget": False}}
-    if component_id:
-        comp["id"] = component_id
-    node = {"name": name, "components": [anchored(anchor, position, size), comp]}
-    if node_id:
-        node["id"] = node_id
-    if not active:
-        node["active"] = False
-    return node
+def roadside(b):
+    """Posts along both sides, and a board every hundred units, up to the station."""
+    def along(name, prefab, spacing, offset, left=True, right=True, yaw=0.0, start=0.0):
+        return {"name": name, "components": [{"type": "TrackScenery", "fields": {
+            "m_spline": ref("spline"), "m_prefab": asset(prefab), "m_spacing": spacing,
+            "m_startDistance": start, "m_endMargin": TRACK_STATION_POSITION + 16, "m_lateralOffset": offset,
+            "m_left": left, "m_right": right, "m_yawOffset": yaw, "m_groundLayers": GROUND_LAYERS}}]}
+    return [along("RoadPosts", "templates/scenery/RoadPost", 10.0, ROAD_HALF_WIDTH + 1.6, start=5.0),
+            along("MarkerBoards", "templates/scenery/MarkerBoard", 100.0, ROAD_HALF_WIDTH + 3.5, right=False,
+                  start=100.0)]
 
 
-def button(name, label, method, position):
-    return {"name": name, "components": [
-        anchored([0.5, 0.25], position, [520, 150]),
-        {"type": "Image", "id": name + "Image", "fields": {"m_color": "#F2C230", "m_cornerRadius": 24}},
-        {"type": "Button", "fields": {"m_targetGraphic": ref(name + "Image"),
-                                      "m_onClick": [{"target": ref("screen"), "method": method}]}},
-    ], "children": [text("Label", label, [0.5, 0.5], [0, 0], [520, 150], 64, "#202020")]}
+def polyline_distance(x, z, knots):
+    """Horizontal distance from (x, z) to the track, taken as the polyline through its knots."""
+    best = float("inf")
+    for a, c in zip(knots, knots[1:]):
+        ax, az = a["position"][0], a["position"][2]
+        cx, cz = c["position"][0], c["position"][2]
+        dx, dz = cx - ax, cz - az
+        ll = dx * dx + dz * dz
+        t = 0.0 if ll == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / ll))
+        px, pz = ax + t * dx - x, az + t * dz - z
+        best = min(best, px * px + pz * pz)
+    return math.sqrt(best)
 
 
-def screen_templates():
-    base = "Resources/Prefabs/"
-    docs = {}
-    docs[base + "battle screens/Screens/StartScreen"] = {"root": {
-        "name": "StartScreen",
-        "components": [stretch(),
-                       {"type": "StartScreen", "id": "screen",
-                        "fields": {"m_screenID": "START_SCREEN", "m_levelNumberText": ref("levelText")}},
-                       {"type": "TouchArea"}],
-        "children": [
-            text("LevelText", "LEVEL 1", [0.5, 0.82], [0, 0], [900, 160], 110, component_id="levelText"),
-            text("HintText", "HOLD TO DRIVE", [0.5, 0.18], [0, 0], [900, 120], 64, "#FFF2B0"),
-        ]}}
-    docs[base + "Screens/GameScreen"] = {"root": {
-        "name": "GameScreen",
-        "components": [stretch(), {"type": "GameScreen", "fields": {"m_screenID": "GAMEPLAY_SCREEN"}}]}}
-    docs[base + "battle screens/Screens/LevelCompleteScreen"] = {"root": {
-        "name": "LevelCompleteScreen",
-        "components": [stretch(),
-                       {"type": "Image", "fields": {"m_color": "#000000A0"}},
-                       {"type": "LevelCompleteScreen", "id": "screen",
-                        "fields": {"m_screenID": "RESULT_SCREEN", "m_levelCompleteText": ref("completeText"),
-                                   "m_levelFailedText": ref("failedText"), "m_earningsText": ref("earnings")}}],
-        "children": [
-            text("CompleteText", "LEVEL COMPLETE!", [0.5, 0.72], [0, 0], [1000, 160], 96, node_id="completeText"),
-            text("FailedText", "LEVEL FAILED", [0.5, 0.72], [0, 0], [1000, 160], 96, "#FF8A7A",
-                 node_id="failedText", active=False),
-            text("Earnings", "$0", [0.5, 0.55], [0, 0], [900, 180], 130, "#FFE066", component_id="earnings"),
-            button("ContinueButton", "CONTINUE", "OnContinuePressed", [0, 0]),
-        ]}}
-    docs[base + "battle screens/Screens/EmptyTruckScreen"] = {"root": {
-        "name": "EmptyTruckScreen",
-        "components": [stretch(),
-                       {"type": "Image", "fields": {"m_color": "#000000A0"}},
-                       {"type": "EmptyTruckScreen", "id": "screen", "fields": {"m_earningsText": ref("earnings")}}],
-        "children": [
-            text("Title", "TRUCK IS EMPTY!", [0.5, 0.72], [0, 0], [1000, 160], 96),
-            text("Earnings", "$0", [0.5, 0.55], [0, 0], [900, 180], 130, "#FFE066", component_id="earnings"),
-            button("RestartButton", "RESTART", "RestartLevel", [0, 0]),
-        ]}}
-    return docs
+def scatter(rng, b, knots):
+    """Trees, bushes and rocks on the land: a few near the road (where they pass quickly and
+    show the speed), more further out; none on the road or its banks."""
+    kinds = [("templates/scenery/TreeRound", 3), ("templates/scenery/TreePine", 3),
+             ("templates/scenery/Bush", 2), ("templates/scenery/Rock", 1)]
+    xs = [k["position"][0] for k in knots]
+    zs = [k["position"][2] for k in knots]
+    count = int(b.length / 7)
+    nodes = []
+    for i in range(count):
+        for _ in range(30):
+            # Half of them within 16..45 units of the track, the rest out to 160.
+            x = rng.uniform(min(xs) - 160, max(xs) + 160)
+            z = rng.uniform(min(zs) - 160, max(zs) + 160)
+            d = polyline_distance(x, z, knots)
+            if 16 < d < (45 if i % 2 == 0 else 160):
+                break
+        else:
+            continue
+        prefab = rng.choices([k for k, _ in kinds], [w for _, w in kinds])[0]
+        size = round(rng.uniform(0.8, 1.35), 2)
+        nodes.append({"name": f"{prefab.rsplit('/', 1)[1]}{i}", "template": prefab,
+                      "position": [round(x, 1), GROUND_HEIGHT, round(z, 1)],
+                      "rotation": [0, round(rng.uniform(0, 360)), 0], "scale": [size, size, size]})
+    return nodes
 
 
 def level_name(index):
@@ -404,20 +514,17 @@ def level_scene(index):
     knots = b.knots
     xs = [k["position"][0] for k in knots]
     zs = [k["position"][2] for k in knots]
-    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-    sx, sz = max(xs) - min(xs) + 400, max(zs) - min(zs) + 400
     m = "data/materials/"
 
     objects = []
     track_children = [{"name": "Road", "components": [
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
-        {"type": "TrackRibbon", "fields": {"m_spline": ref("spline"), "m_width": 9.0, "m_edgeWidth": 0.7}},
+        {"type": "TrackRibbon", "fields": {
+            "m_spline": ref("spline"), "m_width": 2 * ROAD_HALF_WIDTH, "m_edgeWidth": 0.7,
+            "m_roadColor": "#52555C", "m_edgeColor": "#F2F2F2", "m_kerbColor": "#D93A2B", "m_kerbLength": 4,
+            "m_lineColor": "#F2F2F2", "m_lineWidth": 0.3, "m_dashLength": 4, "m_dashGap": 6,
+            "m_skirtDepth": 6, "m_skirtColor": "#8A7F72"}},
     ]}]
-    # Pillars under raised road, at the knots (where the curve passes exactly).
-    for i, k in enumerate(knots):
-        x, y, z = k["position"]
-        if y > 1.5 and i % 2 == 0:
-            track_children.append(cube(f"Pillar{i}", [x, y / 2 - 0.3, z], [1.4, y - 0.4, 1.4], m + "TrackPillar"))
     objects.append({
         "name": "Track",
         "components": [
@@ -454,23 +561,15 @@ def level_scene(index):
     if index >= 3:
         level_components.append({"type": "PickupManager"})
     objects.append({"name": "Level", "components": level_components})
-    objects.append(cube("Ground", [round(cx, 1), -0.6, round(cz, 1)], [round(sx), 1.0, round(sz)], m + "TrackGround"))
-    # A few trees, kept well clear of the road.
-    trees = []
-    for i in range(24):
-        for _ in range(20):
-            x = rng.uniform(min(xs) - 120, max(xs) + 120)
-            z = rng.uniform(min(zs) - 120, max(zs) + 120)
-            if min((x - k["position"][0]) ** 2 + (z - k["position"][2]) ** 2 for k in knots) > 30 ** 2:
-                break
-        else:
-            continue
-        h = rng.uniform(5, 9)
-        trees.append({"name": f"Tree{i}", "position": [round(x, 1), 0, round(z, 1)], "children": [
-            mesh("Trunk", "Cylinder", [0, h * 0.25, 0], [0.8, h * 0.25, 0.8], m + "TreeTrunk"),
-            mesh("Leaves", "Sphere", [0, h * 0.65, 0], [h * 0.6, h * 0.6, h * 0.6], m + "TreeLeaves"),
-        ]})
-    objects.append({"name": "Scenery", "children": trees})
+    objects.append({"name": "Ground", "layer": "Ground", "components": [
+        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "Terrain")}},
+        {"type": "MeshCollider"},
+        {"type": "TrackGround", "fields": {
+            "m_spline": ref("spline"), "m_roadHalfWidth": ROAD_HALF_WIDTH, "m_groundHeight": GROUND_HEIGHT,
+            "m_cellSize": 4, "m_extent": 600, "m_grassColor": "#7CC95A", "m_grassColorAlt": "#70BD50",
+            "m_bankColor": "#C9A86A"}},
+    ]})
+    objects.append({"name": "Scenery", "children": roadside(b) + scatter(rng, b, knots)})
     doc = {"//": f"{level_name(index)}: about {round(b.length)} units, {trailers} trailer(s); "
                  + ", ".join(" ".join(str(p) for p in f) for f in b.features[1:-1]),
            "objects": objects}
@@ -540,8 +639,9 @@ def all_documents():
     docs = {}
     docs.update(material_docs())
     docs.update(track_piece_templates())
+    docs.update(scenery_templates())
     docs.update(truck_variant_templates())
-    docs.update(screen_templates())
+    # The screen templates under Resources/Prefabs are kept by hand, not generated.
     names = [level_name(i) for i in range(LEVEL_COUNT)]
     docs["scenes/Main"] = main_scene(names)
     summary = []

@@ -19,7 +19,15 @@ void TrackRibbon::Reflect(engine::TypeBuilder<TrackRibbon>& t) {
         .Field("m_step", &TrackRibbon::m_step)
         .Field("m_lift", &TrackRibbon::m_lift)
         .Field("m_roadColor", &TrackRibbon::m_roadColor)
-        .Field("m_edgeColor", &TrackRibbon::m_edgeColor);
+        .Field("m_edgeColor", &TrackRibbon::m_edgeColor)
+        .Field("m_kerbColor", &TrackRibbon::m_kerbColor)
+        .Field("m_kerbLength", &TrackRibbon::m_kerbLength)
+        .Field("m_lineColor", &TrackRibbon::m_lineColor)
+        .Field("m_lineWidth", &TrackRibbon::m_lineWidth)
+        .Field("m_dashLength", &TrackRibbon::m_dashLength)
+        .Field("m_dashGap", &TrackRibbon::m_dashGap)
+        .Field("m_skirtDepth", &TrackRibbon::m_skirtDepth)
+        .Field("m_skirtColor", &TrackRibbon::m_skirtColor);
 }
 
 void TrackRibbon::Awake() { Build(); }
@@ -34,47 +42,73 @@ void TrackRibbon::Build() {
     const int sections = std::max(2, static_cast<int>(std::ceil(length / step)) + 1);
     const float half = m_width * 0.5f;
     const float edge = std::clamp(m_edgeWidth, 0.0f, half);
-    // Across the road, left to right; the edge strips are the outer columns.
-    const float offsets[] = {-half, -half + edge, half - edge, half};
-    constexpr int COLUMNS = 4;
-    // Strip k lies between columns k and k + 1.
-    const engine::Color* strips[COLUMNS - 1] = {&m_edgeColor, &m_roadColor, &m_edgeColor};
+    const float line = std::clamp(m_lineWidth, 0.0f, 2.0f * (half - edge)) * 0.5f;
+    // Across the road, left to right: edge strip, road, centre line, road, edge strip.
+    const float offsets[] = {-half, -half + edge, -line, line, half - edge, half};
+    constexpr int COLUMNS = 6;
 
-    std::vector<glm::vec3> vertices;
-    std::vector<glm::vec4> vertexColors;
-    vertices.reserve(static_cast<size_t>(sections * COLUMNS * 2));
+    // Section points, in this object's space; `down` is the world's down turned local.
+    std::vector<glm::vec3> points(static_cast<size_t>(sections * COLUMNS));
+    std::vector<float> at(static_cast<size_t>(sections));
+    const glm::vec3 down = transform()->InverseTransformDirection(glm::vec3(0.0f, -1.0f, 0.0f));
     for (int i = 0; i < sections; ++i) {
-        float t = spline->DistanceToRelative(std::min(length, static_cast<float>(i) * step));
+        at[static_cast<size_t>(i)] = std::min(length, static_cast<float>(i) * step);
+        float t = spline->DistanceToRelative(at[static_cast<size_t>(i)]);
         glm::vec3 p, forward;
         spline->Evaluate(t, p, forward);
         glm::vec3 up = spline->EvaluateUp(t);
         glm::vec3 right = glm::cross(up, forward);
         right = glm::length(right) > 1e-6f ? glm::normalize(right) : glm::vec3(1, 0, 0);
-        // Two vertices per column and section (side 0 for the strip on its left, side 1 for the
-        // strip on its right), so the colour changes sharply at the strip edges.
         for (int c = 0; c < COLUMNS; ++c) {
             glm::vec3 world = spline->ToWorldPoint(p + right * offsets[c] + up * m_lift);
-            glm::vec3 local = transform()->InverseTransformPoint(world);
-            const engine::Color& left = *strips[c > 0 ? c - 1 : 0];
-            const engine::Color& here = *strips[c < COLUMNS - 1 ? c : COLUMNS - 2];
-            vertices.push_back(local);
-            vertexColors.emplace_back(left.r, left.g, left.b, left.a);
-            vertices.push_back(local);
-            vertexColors.emplace_back(here.r, here.g, here.b, here.a);
+            points[static_cast<size_t>(i * COLUMNS + c)] = transform()->InverseTransformPoint(world);
         }
     }
 
-    // Clockwise seen from above: back-left, front-left, back-right.
+    // Every quad has its own four vertices, so colours change sharply at kerb and dash ends
+    // and every face keeps its own normal.
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec4> vertexColors;
     std::vector<uint32_t> indices;
-    indices.reserve(static_cast<size_t>((sections - 1) * (COLUMNS - 1) * 6));
-    auto at = [](int section, int column, int side) {
-        return static_cast<uint32_t>((section * COLUMNS + column) * 2 + side);
-    };
-    for (int i = 0; i + 1 < sections; ++i)
-        for (int c = 0; c + 1 < COLUMNS; ++c) {
-            uint32_t a = at(i, c, 1), b = at(i + 1, c, 1), cc = at(i, c + 1, 0), d = at(i + 1, c + 1, 0);
-            indices.insert(indices.end(), {a, b, cc, b, d, cc});
+    const size_t quads = static_cast<size_t>(sections - 1) * (COLUMNS - 1 + (m_skirtDepth > 0.0f ? 2 : 0));
+    vertices.reserve(quads * 4);
+    vertexColors.reserve(quads * 4);
+    indices.reserve(quads * 6);
+    // a: back-left, b: front-left, c: back-right, d: front-right, seen from the face's front.
+    auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                    const engine::Color& color) {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (const glm::vec3* v : {&a, &b, &c, &d}) {
+            vertices.push_back(*v);
+            vertexColors.emplace_back(color.r, color.g, color.b, color.a);
         }
+        // Clockwise seen from the front: a, b, c then b, d, c.
+        indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    };
+    auto point = [&](int section, int column) -> const glm::vec3& {
+        return points[static_cast<size_t>(section * COLUMNS + column)];
+    };
+    const float dashPeriod = m_dashLength + std::max(m_dashGap, 0.0f);
+    for (int i = 0; i + 1 < sections; ++i) {
+        const float mid = 0.5f * (at[static_cast<size_t>(i)] + at[static_cast<size_t>(i + 1)]);
+        const bool kerb = m_kerbLength > 0.0f && static_cast<int>(std::floor(mid / m_kerbLength)) % 2 == 1;
+        const bool dash = line > 0.0f && dashPeriod > 0.0f && std::fmod(mid, dashPeriod) < m_dashLength;
+        const engine::Color* strips[COLUMNS - 1] = {kerb ? &m_kerbColor : &m_edgeColor, &m_roadColor,
+                                                    dash ? &m_lineColor : &m_roadColor, &m_roadColor,
+                                                    kerb ? &m_kerbColor : &m_edgeColor};
+        for (int c = 0; c + 1 < COLUMNS; ++c) {
+            if (offsets[c + 1] - offsets[c] <= 1e-5f) continue;
+            quad(point(i, c), point(i + 1, c), point(i, c + 1), point(i + 1, c + 1), *strips[c]);
+        }
+        if (m_skirtDepth > 0.0f) {
+            const glm::vec3 drop = down * m_skirtDepth;
+            // Each side faces outwards: from the left the back end is on the viewer's left, from
+            // the right the front end is.
+            quad(point(i, 0), point(i, 0) + drop, point(i + 1, 0), point(i + 1, 0) + drop, m_skirtColor);
+            const int r = COLUMNS - 1;
+            quad(point(i + 1, r), point(i + 1, r) + drop, point(i, r), point(i, r) + drop, m_skirtColor);
+        }
+    }
 
     auto mesh = engine::Mesh::Create("TrackRibbon");
     mesh->SetVertices(std::move(vertices));

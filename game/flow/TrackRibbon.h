@@ -9,8 +9,10 @@ class SplineContainer;
 }
 
 /// The visible road of a level: a flat ribbon mesh laid along the track spline, following its
-/// up vectors (so banked curves tilt), with coloured edge strips. Built once when the component
-/// wakes, into the MeshRenderer on the same object. Looks only; nothing reads it.
+/// up vectors (so banked curves tilt), with kerbed edge strips (alternating colours every
+/// m_kerbLength), a dashed centre line, and skirts hanging m_skirtDepth down from both edges so
+/// the road reads as a slab wherever the land beside it lies lower. Built once when the
+/// component wakes, into the MeshRenderer on the same object. Looks only; nothing reads it.
 class TrackRibbon : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<TrackRibbon>& t);
@@ -31,4 +33,15 @@ private:
     float m_lift = 0.05f;
     engine::Color m_roadColor{0.32f, 0.33f, 0.36f, 1.0f};
     engine::Color m_edgeColor{0.95f, 0.95f, 0.95f, 1.0f};
+    /// Every other kerb block along the edges (0 length: plain edges).
+    engine::Color m_kerbColor{0.85f, 0.23f, 0.17f, 1.0f};
+    float m_kerbLength = 0.0f;
+    /// Dashed centre line (0 width: none).
+    engine::Color m_lineColor{0.95f, 0.95f, 0.95f, 1.0f};
+    float m_lineWidth = 0.0f;
+    float m_dashLength = 4.0f;
+    float m_dashGap = 4.0f;
+    /// Sides below the edges (0: none).
+    float m_skirtDepth = 0.0f;
+    engine::Color m_skirtColor{0.45f, 0.42f, 0.40f, 1.0f};
 };

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/vehicles/TruckController.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -77,6 +79,22 @@ void App::SetUp() {
         });
         GameScreenManager::SetTraceHook([](const char* op, const std::string& screen) {
             Trace::Write("screen", op, {{"screen", screen}});
+        });
+    }
+    if (Trace::IsOpen()) {
+        // The truck's progress, for tools and window tests: every 30 frames and whenever the
+        // pointer is pressed or released.
+        AddFrameHook([held = false]() mutable {
+            TruckController* truck = GameManager::HasInstance() ? GameManager::Instance()->GetTruckController() : nullptr;
+            const bool now = engine::Input::pointerHeld();
+            if (truck && (now != held || engine::Time::frameCount() % 30 == 0)) {
+                auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+                Trace::Write("truck", "progress", {{"distance", round3(truck->DistanceAlongSpline())},
+                                                   {"speed", round3(truck->Speed())}, {"held", now},
+                                                   {"state", static_cast<int>(truck->State())}});
+            }
+            held = now;
+            return true;
         });
     }
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {

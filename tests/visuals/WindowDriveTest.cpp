@@ -1,0 +1,323 @@
+// The real game in a real window, driven from outside with xdotool: a held mouse button drives
+// the truck along level 1, letting go lets it coast, and F12 screenshots are taken at the
+// start, while driving and after the finish. The test runs its own Xvfb server (so no other
+// window test can take its focus or its pointer) and reads the truck's progress from the trace
+// file instead of sleeping for fixed times. Skipped where neither Xvfb nor a display is there,
+// or xdotool is missing. Set HAUL_SHOT_DIR to keep the screenshots.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include "tests/support/Process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+
+/// A child process started with fork/exec; killed (TERM, then KILL) when dropped.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    /// Starts argv[0] (a path, or a name searched in PATH) with `env` added to the environment.
+    /// `keepFd` stays open in the child.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1,
+               const std::string& outputFile = "") {
+        m_pid = fork();
+        if (m_pid < 0) return false;
+        if (m_pid == 0) {
+            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+            int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keepFd) close(fd);
+            std::vector<char*> argv;
+            std::vector<std::string> copy = args;
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        return true;
+    }
+    bool Running() {
+        if (m_pid <= 0) return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+/// The trace's JSON lines, re-read as the game appends to them.
+class TraceReader {
+public:
+    explicit TraceReader(std::string path) : m_path(std::move(path)) {}
+    const std::vector<nlohmann::json>& Lines() {
+        std::ifstream in(m_path);
+        in.seekg(static_cast<std::streamoff>(m_offset));
+        std::string line;
+        while (in.good()) {
+            std::streampos before = in.tellg();
+            if (!std::getline(in, line)) break;
+            if (in.eof()) {  // a line still being written: read it again next time
+                in.clear();
+                in.seekg(before);
+                break;
+            }
+            m_offset = static_cast<size_t>(in.tellg());
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) m_lines.push_back(std::move(j));
+        }
+        return m_lines;
+    }
+
+private:
+    std::string m_path;
+    size_t m_offset = 0;
+    std::vector<nlohmann::json> m_lines;
+};
+
+struct Progress {
+    int frame = 0;
+    double time = 0;
+    double distance = 0;
+    double speed = 0;
+    bool held = false;
+};
+
+std::optional<Progress> ToProgress(const nlohmann::json& j) {
+    if (j.value("kind", "") != "truck") return std::nullopt;
+    return Progress{j.value("frame", 0), j.value("time", 0.0), j.value("distance", 0.0), j.value("speed", 0.0),
+                    j.value("held", false)};
+}
+
+/// Share of pixels that look like grass and like the road, in an RGB(A) screenshot.
+struct Coverage {
+    double grass = 0;
+    double road = 0;
+};
+
+Coverage Measure(const std::string& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    Coverage c;
+    if (!px) return c;
+    size_t grass = 0, road = 0, total = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < total; ++i) {
+        int r = px[i * 3], g = px[i * 3 + 1], b = px[i * 3 + 2];
+        if (g > r + 40 && g > b + 40) ++grass;
+        if (std::abs(r - g) < 14 && std::abs(g - b) < 18 && r > 40 && r < 140) ++road;
+    }
+    stbi_image_free(px);
+    c.grass = static_cast<double>(grass) / static_cast<double>(total);
+    c.road = static_cast<double>(road) / static_cast<double>(total);
+    return c;
+}
+
+class WindowDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Shell("command -v xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        if (Shell("command -v Xvfb")) {
+            // Our own server: a free display number is chosen by Xvfb and written to the pipe.
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            ASSERT_TRUE(m_xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "540x960x24",
+                                      "-nolisten", "tcp"},
+                                     {}, fds[1]));
+            close(fds[1]);
+            std::string number;
+            char ch;
+            auto end = Clock::now() + std::chrono::seconds(20);
+            fcntl(fds[0], F_SETFL, O_NONBLOCK);
+            while (Clock::now() < end) {
+                ssize_t got = read(fds[0], &ch, 1);
+                if (got == 1 && ch == '\n') break;
+                if (got == 1) number += ch;
+                if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            close(fds[0]);
+            ASSERT_FALSE(number.empty()) << "Xvfb did not report its display";
+            m_display = ":" + number;
+        } else if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            m_display = d;
+        } else {
+            GTEST_SKIP() << "no display and no Xvfb";
+        }
+    }
+
+    /// xdotool on our display.
+    bool Xdo(const std::string& args) { return Shell("DISPLAY=" + m_display + " xdotool " + args); }
+
+    /// Waits (up to `seconds`) until `done` holds, re-reading the trace.
+    bool WaitFor(TraceReader& trace, const std::function<bool(const std::vector<nlohmann::json>&)>& done,
+                 double seconds = 30.0) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (done(trace.Lines())) return true;
+            if (!m_game.Running()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done(trace.Lines());
+    }
+
+    /// Presses F12 and waits for the game's log to name the screenshot; returns its copy.
+    std::string Screenshot(const std::string& name) {
+        const std::string log = m_dir / "log.txt";
+        auto count = [&] {
+            std::ifstream in(log);
+            std::string line;
+            std::vector<std::string> shots;
+            while (std::getline(in, line))
+                if (auto at = line.find("Screenshot written to "); at != std::string::npos)
+                    shots.push_back(line.substr(at + 22));
+            return shots;
+        };
+        size_t before = count().size();
+        EXPECT_TRUE(Xdo("key --window " + m_window + " F12"));
+        auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end && count().size() <= before) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        auto shots = count();
+        if (shots.size() <= before) return {};
+        // F12 names files by the second: copy each one away before the next can replace it.
+        std::string copy = m_dir / (name + ".png");
+        std::filesystem::copy_file(shots.back(), copy, std::filesystem::copy_options::overwrite_existing);
+        if (const char* keep = std::getenv("HAUL_SHOT_DIR"); keep && *keep) {
+            std::filesystem::create_directories(keep);
+            std::filesystem::copy_file(copy, std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return copy;
+    }
+
+    Child m_xvfb;
+    Child m_game;
+    std::string m_display;
+    std::string m_window;
+    haul::test::TempDir m_dir;
+};
+
+Progress LastProgress(const std::vector<nlohmann::json>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (auto p = ToProgress(*it)) return *p;
+    return {};
+}
+
+bool HasEvent(const std::vector<nlohmann::json>& lines, const std::string& name) {
+    for (const auto& j : lines)
+        if (j.value("kind", "") == "event" && j.value("name", "") == name) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCoast) {
+    const std::string trace = m_dir / "trace.jsonl";
+    ASSERT_TRUE(m_game.Start({HAUL_BINARY, "--data-dir", m_dir / "data", "--trace", trace, "--log", m_dir / "log.txt",
+                              "--width", "540", "--height", "960"},
+                             {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
+    TraceReader reader(trace);
+
+    // The first level is up with its truck waiting at the start.
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) {
+        for (const auto& j : lines)
+            if (ToProgress(j)) return true;
+        return false;
+    })) << "no truck in the trace";
+    ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
+    {
+        FILE* p = popen(("DISPLAY=" + m_display + " xdotool search --name '^Haul$' 2>/dev/null").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[64] = {};
+        if (fgets(buf, sizeof buf, p)) m_window = std::string(buf, strcspn(buf, "\n"));
+        pclose(p);
+    }
+    ASSERT_FALSE(m_window.empty());
+    const Progress start = LastProgress(reader.Lines());
+    EXPECT_NEAR(start.distance, 50.0, 0.5);
+    EXPECT_EQ(start.speed, 0.0);
+    std::string atStart = Screenshot("level1_start");
+    ASSERT_FALSE(atStart.empty());
+
+    // Press and hold in the middle of the window: the start screen starts the game and the
+    // held button drives the truck.
+    ASSERT_TRUE(Xdo("mousemove --window " + m_window + " 270 480 mousedown 1"));
+    ASSERT_TRUE(WaitFor(reader, [&](const auto& lines) {
+        Progress p = LastProgress(lines);
+        return HasEvent(lines, "GameStarted") && p.held && p.distance > start.distance + 60.0;
+    })) << "the held button did not drive the truck";
+    std::string driving = Screenshot("level1_driving");
+    ASSERT_FALSE(driving.empty());
+
+    // Let go: the truck coasts on, slower and slower.
+    ASSERT_TRUE(Xdo("mouseup 1"));
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return !LastProgress(lines).held; }));
+    const Progress released = LastProgress(reader.Lines());
+    EXPECT_GT(released.speed, 5.0);
+    ASSERT_TRUE(WaitFor(reader, [&](const auto& lines) { return LastProgress(lines).time > released.time + 1.0; }));
+    const Progress coasting = LastProgress(reader.Lines());
+    EXPECT_FALSE(coasting.held);
+    EXPECT_GT(coasting.distance, released.distance + 2.0) << "the released truck stopped at once";
+    EXPECT_LT(coasting.speed, released.speed) << "the released truck did not slow down";
+
+    // Hold again to the finish, let go, and look once the camera has swung round.
+    ASSERT_TRUE(Xdo("mousedown 1"));
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0))
+        << "the truck did not reach the finish";
+    ASSERT_TRUE(Xdo("mouseup 1"));
+    const double finished = LastProgress(reader.Lines()).time;
+    ASSERT_TRUE(WaitFor(reader, [&](const auto& lines) { return LastProgress(lines).time > finished + 2.0; }));
+    std::string after = Screenshot("level1_finish");
+    ASSERT_FALSE(after.empty());
+
+    // Each picture shows the land and the road around the truck.
+    for (const auto& [name, file] : {std::pair{"start", atStart}, {"driving", driving}, {"finish", after}}) {
+        SCOPED_TRACE(name);
+        Coverage c = Measure(file);
+        EXPECT_GT(c.grass, 0.15);
+        EXPECT_GT(c.road, 0.03);
+    }
+}

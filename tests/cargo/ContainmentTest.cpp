@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/runtime/Runtime.h"
@@ -133,9 +132,6 @@ const float DEG = 57.29578f;
 
 TEST_F(ContainmentTest, CargoLeavesTheContainerOnlyOverTheTopAtEverySpeedTheTruckReaches) {
     InstallPhysics();
-    engine::AssetDatabase::SetInMemory("templates/TestLayeredTruck", R"({"root": {"template": "templates/Truck",
-        "overrides": {"Truck": {"m_numTrailers": 0}, "cargoVolume": {"m_spawnMode": "pyramid"},
-                      "containerVolume": {"center": [0, 0.925, 0], "size": [2.0, 0.95, 4.6]}}}})");
     struct Case {
         const char* name;
         Path path;
@@ -182,7 +178,8 @@ TEST_F(ContainmentTest, CargoLeavesTheContainerOnlyOverTheTopAtEverySpeedTheTruc
          },
          4.0f},
     };
-    for (const char* truck : {"templates/TruckSolo", "templates/TestLayeredTruck"})
+    // The shipped solo truck with both layouts: dropped in at random, and stacked in layers.
+    for (const char* truck : {"templates/TruckSolo", "templates/TruckSoloStacked"})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(truck) + ": " + c.name);
             Outcome o = Ride(truck, 30, c.path, c.seconds);

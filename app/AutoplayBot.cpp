@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "kit/gameplay/TouchArea.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
@@ -17,6 +21,8 @@ namespace {
 // A player looks at a screen for a moment before pressing.
 constexpr float START_DELAY = 0.5f;
 constexpr float CONTINUE_DELAY = 2.5f;
+// A press that did not take (the screen is still up) is tried again after this long.
+constexpr float RETRY_DELAY = 1.5f;
 // Speed past which a descent carries the truck without help.
 constexpr float DESCENT_COAST_SPEED = 90.0f;
 // Loose cargo stays aboard over the tracks' bumps and crests at this speed; faster, the
@@ -49,10 +55,67 @@ bool AutoplayBot::ShouldHold(float toFinish, float speed, float gradient, float 
 
 void AutoplayBot::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Bot, held); }
 
-void AutoplayBot::Press() {
-    engine::Input::SetPosition({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+void AutoplayBot::PressAt(glm::vec2 pixels) {
+    engine::Input::SetPosition(pixels);
     Hold(true);
     m_pressing = true;
+}
+
+bool AutoplayBot::TopHitBelongsTo(glm::vec2 pixels, const engine::GameObject* target) {
+    auto hits = engine::EventSystem::RaycastAll(pixels);
+    if (hits.empty()) return false;
+    for (const engine::Transform* t = hits.front().gameObject->transform(); t; t = t->parent())
+        if (t->gameObject() == target) return true;
+    return false;
+}
+
+bool AutoplayBot::FindTouchPoint(const UI::Screen* screen, glm::vec2& out) {
+    const auto* area = screen->GetComponentInChildren<VTGameplay::TouchArea>();
+    const auto* rt = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return false;
+    // The middle first, then a grid over the area: the first point that nothing above covers.
+    const engine::Rect r = rt->GetScreenRect();
+    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
+        for (float fx : {0.5f, 0.3f, 0.7f}) {
+            glm::vec2 p{r.x + fx * r.width, r.y + fy * r.height};
+            if (TopHitBelongsTo(p, area->gameObject())) {
+                out = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool AutoplayBot::FindButtonPoint(const UI::Screen* screen, const std::string& method, glm::vec2& out) {
+    for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>()) {
+        bool bound = false;
+        for (const auto& call : b->onClick().calls()) bound = bound || call.method == method;
+        const auto* rt = b->GetComponent<engine::RectTransform>();
+        if (!bound || !rt || !b->isActiveAndEnabled()) continue;
+        const engine::Rect r = rt->GetScreenRect();
+        glm::vec2 p{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        if (TopHitBelongsTo(p, b->gameObject())) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AutoplayBot::Answer(const UI::Screen* screen, float shown, float delay, const std::string& method) {
+    Hold(false);
+    if (shown < delay || (m_pressedAt >= 0.0f && engine::Time::time() - m_pressedAt < RETRY_DELAY)) return;
+    glm::vec2 p;
+    bool found = method.empty() ? FindTouchPoint(screen, p) : FindButtonPoint(screen, method, p);
+    if (!found) {
+        if (!m_warned)
+            engine::Debug::LogWarning("AutoplayBot: nothing to press on '" + screen->gameObject()->name() + "'" +
+                                      (method.empty() ? std::string() : " for " + method));
+        m_warned = true;
+        return;
+    }
+    m_pressedAt = engine::Time::time();
+    PressAt(p);
 }
 
 void AutoplayBot::BeforeFrame() {
@@ -70,32 +133,23 @@ void AutoplayBot::BeforeFrame() {
     if (top != m_topScreen) {
         m_topScreen = top;
         m_topSince = now;
-        m_answered = false;
+        m_pressedAt = -1.0f;
+        m_warned = false;
     }
     const float shown = now - m_topSince;
 
-    if (dynamic_cast<StartScreen*>(top)) {
-        Hold(false);
-        if (!m_answered && shown >= START_DELAY) {
-            m_answered = true;
-            Press();
-        }
+    // Screens are answered as a player does: a press on the screen where the start area or the
+    // button is, routed by the UI event system.
+    if (auto* start = dynamic_cast<StartScreen*>(top)) {
+        Answer(start, shown, START_DELAY, "");
         return;
     }
     if (auto* complete = dynamic_cast<LevelCompleteScreen*>(top)) {
-        Hold(false);
-        if (!m_answered && shown >= CONTINUE_DELAY) {
-            m_answered = true;
-            complete->OnContinuePressed();
-        }
+        Answer(complete, shown, CONTINUE_DELAY, "OnContinuePressed");
         return;
     }
     if (auto* empty = dynamic_cast<EmptyTruckScreen*>(top)) {
-        Hold(false);
-        if (!m_answered && shown >= CONTINUE_DELAY) {
-            m_answered = true;
-            empty->RestartLevel();
-        }
+        Answer(empty, shown, CONTINUE_DELAY, "RestartLevel");
         return;
     }
 

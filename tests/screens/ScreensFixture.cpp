@@ -1,0 +1,167 @@
+#include "tests/screens/ScreensFixture.h"
+
+#include <cstdio>
+
+#include "core/Bootstrap.h"
+#include "core/CoreEvents.h"
+#include "core/ServiceHub.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/spline/SplineTypes.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UITypes.h"
+#include "game/RegisterGameTypes.h"
+#include "game/cargo/CargoManager.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/ScenarioManager.h"
+#include "game/flow/Track.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/ScreenManager.h"
+#include "game/vehicles/TruckController.h"
+#include "kit/gameplay/TouchArea.h"
+#include "savedata/SimpleBank.h"
+#include "tests/vehicles/VehicleTestAccess.h"
+
+namespace {
+void ResetStatics() {
+    GameplayEvents::ResetForTests();
+    GameScreenManager::SetTraceHook({});
+    VTGameplay::TouchArea::Input.Clear();
+    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
+    VTCore::CoreEvents::ResetForTests();
+    VTCore::ServiceHub::ResetForTests();
+    VTCore::Bootstrap::ResetForTests();
+    GameManager::ResetForTests();
+    ScenarioManager::ResetForTests();
+    Track::ResetForTests();
+    UpgradeManager::ResetForTests();
+    CargoManager::ResetForTests();
+    UI::ScreenManager::ResetForTests();
+    VTGameplay::SimpleBank::ResetForTests();
+    engine::Input::Reset();
+}
+} // namespace
+
+void ScreensTest::SetUp() {
+    engine::Time::SetFixedDeltaTime(0.02f);
+    engine::Physics::ResetSettings();
+    engine::Screen::SetSize(540, 960);
+    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
+    ResetStatics();
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterSplineTypes();
+    engine::RegisterUITypes();
+    RegisterGameTypes();
+    engine::PlayerPrefs::DeleteAll();
+    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+    // Cargo rides in the container only with the physics scene running.
+    engine::Physics::LoadProjectSettings(HAUL_ASSETS_DIR);
+    engine::Physics::Install();
+    m_events = std::make_unique<engine::EventSystem>();
+    engine::Runtime::Get().AddSubsystem(m_events.get());
+    GameplayEvents::SetTraceHook([this](const char* name, const std::string& args) {
+        m_eventLog.push_back(args == "{}" ? std::string(name) : std::string(name) + " " + args);
+    });
+}
+
+void ScreensTest::TearDown() {
+    engine::Runtime::Get().RemoveSubsystem(m_events.get());
+    m_world.reset();
+    m_events.reset();
+    engine::Physics::Uninstall();
+    engine::Physics::ResetSettings();
+    ResetStatics();
+    engine::AssetDatabase::Clear();
+    engine::PlayerPrefs::DeleteAll();
+}
+
+void ScreensTest::Launch() {
+    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
+    Step();
+}
+
+void ScreensTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Input::BeginFrame();
+        m_world->Step();
+    }
+}
+
+void ScreensTest::Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
+
+void ScreensTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
+
+void ScreensTest::TapAt(glm::vec2 pixels) {
+    engine::Input::SetPosition(pixels);
+    Hold(true);
+    Step();
+    Hold(false);
+    Step();
+}
+
+glm::vec2 ScreensTest::CentreOf(const engine::RectTransform* rt) {
+    engine::Rect r = rt->GetScreenRect();
+    return {r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+}
+
+engine::GameObject* ScreensTestAccess::FindDeep(engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    for (engine::Transform* child : root->transform()->children())
+        if (engine::GameObject* found = FindDeep(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+void ScreensTest::UseEconomy(float coinValue, float lossShare) {
+    char doc[256];
+    std::snprintf(doc, sizeof doc,
+                  R"({"type": "EconomySettings", "fields": {"percentageWhenLost": %g, "levelCoinValueBase": %g,
+                      "levelCoinValueInc": 0}})",
+                  lossShare, coinValue);
+    engine::AssetDatabase::SetInMemory("data/economy/EconomySettings", doc);
+}
+
+void ScreensTest::StartDriving() {
+    Launch();
+    VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
+    ASSERT_TRUE(RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f));
+    Step();  // the gameplay screen's first frame
+}
+
+void ScreensTest::PlaceTruckAt(float share) {
+    TruckController* truck = TruckCtl();
+    ASSERT_NE(truck, nullptr);
+    VehicleTestAccess::SetMotion(*truck, share * Track::Instance()->FinishPos(), 0.0f);
+}
+
+GameManager* ScreensTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+
+TruckController* ScreensTest::TruckCtl() {
+    GameManager* gm = Gm();
+    return gm ? gm->GetTruckController() : nullptr;
+}
+
+UI::Screen* ScreensTest::TopScreen() {
+    return UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
+}
+
+int ScreensTest::CountOf(const std::string& event) const {
+    int n = 0;
+    for (const auto& l : m_eventLog) n += l == event;
+    return n;
+}
+
+engine::GameObject* ScreensTestAccess::Find(const UI::Screen* screen, const std::string& name) {
+    return screen ? FindDeep(screen->gameObject(), name) : nullptr;
+}

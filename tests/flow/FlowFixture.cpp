@@ -1,5 +1,7 @@
 #include "tests/flow/FlowFixture.h"
 
+#include "tests/support/game/GameStatics.h"
+
 #include "core/Bootstrap.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
@@ -26,38 +28,15 @@
 #include "kit/gameplay/TouchArea.h"
 #include "savedata/SimpleBank.h"
 
-namespace {
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
-} // namespace
+using haul::test::ResetGameStatics;
 
 void FlowTest::SetUp() {
     engine::Time::SetFixedDeltaTime(0.02f);
     engine::Physics::ResetSettings();
     m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    ResetStatics();
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterSplineTypes();
-    engine::RegisterUITypes();
-    RegisterGameTypes();
+    ResetGameStatics();
+    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
-    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
 
     GameScreenManager::SetTraceHook(
         [this](const char* op, const std::string& name) { m_screens.push_back(std::string(op) + " " + name); });
@@ -68,7 +47,7 @@ void FlowTest::SetUp() {
 
 void FlowTest::TearDown() {
     m_world.reset();
-    ResetStatics();
+    ResetGameStatics();
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::DeleteAll();
 }

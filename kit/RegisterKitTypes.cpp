@@ -4,6 +4,7 @@
 #include "core/RegisterCoreTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "kit/audio/AudioManager.h"
+#include "kit/gameplay/CameraAutoFit.h"
 #include "kit/gameplay/RegisterSplineKitTypes.h"
 #include "kit/gameplay/RegisterInputHelpers.h"
 #include "kit/haptics/HapticsManager.h"
@@ -12,6 +13,7 @@ void RegisterKitTypes() {
     RegisterCoreTypes();
     using engine::TypeRegistry;
     TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
+    TypeRegistry::Register<VTGameplay::CameraAutoFit>("CameraAutoFit");
     VTGameplay::RegisterInputHelpers();
     VTGameplay::RegisterSplineKitTypes();
 

@@ -168,8 +168,9 @@ def level_recipe(index, rng):
             elif kind in ("climb", "descent"):
                 grade = rng.uniform(0.5, 1.0) * max_grade
                 rise = grade * length * 0.6  # eased: the steepest grade is about 1.5x the mean
-                # Keep the track above the ground plane and within sight.
-                if kind == "descent" and b.y - rise < 0:
+                # Down for a descent, unless that would take the track below the land; and
+                # never above 40, so it stays within sight.
+                if kind == "descent" and b.y - rise >= 0:
                     rise = -rise
                 if b.y + rise > 40:
                     rise = -abs(rise)
@@ -615,6 +616,8 @@ def main_scene(names):
                         "m_clearColor": "#9FD8F5"}},
             {"type": "OverheadCam2", "id": "followCamera",
              "fields": {"m_camera": ref("cameraComponent"), "m_cameraMode": "DRIFT"}},
+            # Bars keep the portrait layout on screens of another shape.
+            {"type": "CameraAutoFit"},
         ]},
         {"id": "canvas", "name": "Canvas", "components": [
             {"type": "RectTransform"},

@@ -3,10 +3,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/LayerMaskValue.h"
 
-/// Puts its object on the ground below (or above) it when it first runs: a ray straight down
-/// from m_probeHeight above the object, against m_groundLayers, sets the object's world height to
-/// the hit point plus m_offset. Nothing changes when the ray finds no ground. For scenery whose
-/// content places it by x and z only.
+/// Puts its object on the ground below (or above) it when it first runs: its world height
+/// becomes the height of the land of its own scene (TrackGround) at its x and z, plus m_offset.
+/// In a scene without land, a ray straight down from m_probeHeight above the object against
+/// m_groundLayers finds the ground instead; nothing changes when it finds none. For scenery
+/// whose content places it by x and z only.
 class GroundSnap : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<GroundSnap>& t);

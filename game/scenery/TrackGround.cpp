@@ -10,6 +10,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
 
@@ -61,6 +63,12 @@ void TrackGround::Reflect(engine::TypeBuilder<TrackGround>& t) {
 }
 
 void TrackGround::Awake() { Build(); }
+
+TrackGround* TrackGround::InScene(const engine::Scene* scene) {
+    for (TrackGround* g : engine::FindObjectsOfType<TrackGround>())
+        if (g->gameObject()->scene() == scene && g->isActiveAndEnabled()) return g;
+    return nullptr;
+}
 
 float TrackGround::HeightAt(float x, float z) const {
     if (m_countX < 2 || m_countZ < 2) return m_groundHeight;

@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class Scene;
 class SplineContainer;
 }
 
@@ -33,9 +34,12 @@ public:
 
     /// The collision mesh last built (grid and outer quad), in the object's local space.
     const std::shared_ptr<const engine::MeshData>& collisionMesh() const { return m_collision; }
-    /// The height the land was given at a world point (x, z); m_groundHeight away from the
+    /// The height of the land's surface at a world point (x, z); m_groundHeight away from the
     /// track and outside the built area.
     float HeightAt(float x, float z) const;
+    /// The enabled land of a scene (the first one), or null. Scenery asks its own scene's land,
+    /// so the land of a level still unloading never counts.
+    static TrackGround* InScene(const engine::Scene* scene);
 
 private:
     engine::Ref<engine::SplineContainer> m_spline;

@@ -9,7 +9,9 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/scenery/TrackGround.h"
 #include "engine/spline/SplineContainer.h"
 
 void TrackScenery::Reflect(engine::TypeBuilder<TrackScenery>& t) {
@@ -33,6 +35,7 @@ int TrackScenery::Lay() {
     if (!spline || !m_prefab || m_spacing <= 0.1f) return 0;
     const float end = spline->Length() - m_endMargin;
     constexpr float PROBE = 200.0f;
+    TrackGround* land = m_snapToGround ? TrackGround::InScene(gameObject()->scene()) : nullptr;
     int made = 0;
     for (float d = m_startDistance; d <= end; d += m_spacing) {
         glm::vec3 p = spline->ToWorldPoint(spline->PositionAtDistance(d));
@@ -45,7 +48,9 @@ int TrackScenery::Lay() {
         for (int side : {-1, 1}) {
             if ((side < 0 && !m_left) || (side > 0 && !m_right)) continue;
             glm::vec3 at = p + right * (m_lateralOffset * static_cast<float>(side));
-            if (m_snapToGround) {
+            if (land) {
+                at.y = land->HeightAt(at.x, at.z);
+            } else if (m_snapToGround) {
                 engine::RaycastHit hit;
                 if (engine::Physics::Raycast(at + glm::vec3(0.0f, PROBE, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), hit,
                                              PROBE * 2.0f, m_groundLayers, engine::QueryTriggerInteraction::Ignore))

@@ -12,8 +12,9 @@ class SplineContainer;
 /// Repeats a template along the track when it first runs: a copy every m_spacing units from
 /// m_startDistance to m_endMargin before the spline's end, m_lateralOffset to the left and/or
 /// right of the centre line, upright, turned to the track's heading plus m_yawOffset degrees
-/// (mirrored on the left, so a sign faces the road from both sides), and set on the ground
-/// below when m_snapToGround holds. Copies are children of this object. Roadside posts and
+/// (mirrored on the left, so a sign faces the road from both sides), and set on the land of
+/// its scene when m_snapToGround holds (on the ground below, found by a ray against
+/// m_groundLayers, in a scene without land). Copies are children of this object. Roadside posts and
 /// boards moving past at a steady pitch are what makes the truck's speed readable.
 class TrackScenery : public engine::Component {
 public:

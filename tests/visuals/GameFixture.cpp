@@ -1,0 +1,101 @@
+#include "tests/visuals/GameFixture.h"
+
+#include "core/Bootstrap.h"
+#include "core/CoreEvents.h"
+#include "core/ServiceHub.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/spline/SplineTypes.h"
+#include "engine/ui/UITypes.h"
+#include "game/RegisterGameTypes.h"
+#include "game/cargo/CargoManager.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/ScenarioManager.h"
+#include "game/flow/Track.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/ScreenManager.h"
+#include "kit/gameplay/TouchArea.h"
+#include "savedata/SimpleBank.h"
+
+namespace {
+void ResetStatics() {
+    GameplayEvents::ResetForTests();
+    GameScreenManager::SetTraceHook({});
+    VTGameplay::TouchArea::Input.Clear();
+    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
+    VTCore::CoreEvents::ResetForTests();
+    VTCore::ServiceHub::ResetForTests();
+    VTCore::Bootstrap::ResetForTests();
+    GameManager::ResetForTests();
+    ScenarioManager::ResetForTests();
+    Track::ResetForTests();
+    UpgradeManager::ResetForTests();
+    CargoManager::ResetForTests();
+    UI::ScreenManager::ResetForTests();
+    VTGameplay::SimpleBank::ResetForTests();
+    engine::Input::Reset();
+}
+} // namespace
+
+void GameFixture::SetUp() {
+    engine::Time::SetFixedDeltaTime(0.02f);
+    engine::Physics::ResetSettings();
+    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
+    ResetStatics();
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterSplineTypes();
+    engine::RegisterUITypes();
+    RegisterGameTypes();
+    engine::PlayerPrefs::DeleteAll();
+    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+    // The game's layers and collision matrix, as the app loads them.
+    engine::Physics::LoadProjectSettings(HAUL_ASSETS_DIR);
+    engine::Physics::Install();
+}
+
+void GameFixture::TearDown() {
+    m_world.reset();
+    engine::Physics::Uninstall();
+    engine::Physics::ResetSettings();
+    ResetStatics();
+    engine::AssetDatabase::Clear();
+    engine::PlayerPrefs::DeleteAll();
+}
+
+void GameFixture::Launch() {
+    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
+    Step();
+}
+
+void GameFixture::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Input::BeginFrame();
+        m_world->Step();
+    }
+}
+
+void GameFixture::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
+
+void GameFixture::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
+
+GameManager* GameFixture::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+
+TruckController* GameFixture::Truck() {
+    GameManager* gm = Gm();
+    return gm ? gm->GetTruckController() : nullptr;
+}
+
+OverheadCam2* GameFixture::Cam() {
+    GameManager* gm = Gm();
+    return gm ? gm->Camera() : nullptr;
+}

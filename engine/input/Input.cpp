@@ -101,7 +101,7 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& name, s
 }
 
 void ScriptedInput::Play(double now) {
-    while (m_next < m_events.size() && m_events[m_next].time <= now + 1e-9) {
+    while (m_next < m_events.size() && m_events[m_next].time <= now + 1e-6) {
         const Event& e = m_events[m_next++];
         if (e.hasPosition) Input::SetPosition(e.position);
         Input::SetHeld(InputChannel::Scripted, e.down);

@@ -20,6 +20,7 @@
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/StartScreen.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 
@@ -115,7 +116,14 @@ void GameManager::DestroyTruck() {
 
 void GameManager::ShowStartScreen(bool push) {
     if (push) {
-        GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
+        // At launch the start screen goes over the first one. After a level the top is that
+        // level's end screen: pushing over it would keep one more screen alive for every level
+        // played, so it is replaced instead.
+        UI::Screen* top = UI::ScreenManager::Instance()->GetCurrentScreen();
+        if (top && !dynamic_cast<StartScreen*>(top))
+            GameScreenManager::ReplaceScreen(GameScreenManager::START_SCREEN, false);
+        else
+            GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
         if (UpgradeManager* upgrades = UpgradeManager::Instance()) upgrades->WhileYouWereAwayPopupCheck();
     } else {
         GameScreenManager::ReplaceScreen(GameScreenManager::START_SCREEN, false);

@@ -48,7 +48,8 @@ public:
     void OnDestroy() override;
 
     void RegisterLevel(Level* level);
-    /// push: push the start screen and run the while-away check; otherwise replace the top screen.
+    /// push: push the start screen (replacing a finished level's end screen instead of covering
+    /// it) and run the while-away check; otherwise replace the top screen.
     void ShowStartScreen(bool push);
     void ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus);
     void ShowTruckIsEmptyScreen();

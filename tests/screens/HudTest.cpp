@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -326,7 +327,9 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     engine::GameObject* cargo = ScreensTestAccess::Find(after, "Cargo");
     bar = ScreensTestAccess::FindDeep(cargo, "Fill");
     engine::GameObject* pattern = ScreensTestAccess::Find(after, "Percent");
-    const float full = Width(bar);
+    // 100 % is the bar's width in the template.
+    engine::Prefab prefab = engine::Resources::Load(GameScreenManager::ScreenNames[GameScreenManager::LEVEL_COMPLETE]);
+    const float full = Width(ScreensTestAccess::FindDeep(ScreensTestAccess::FindDeep(prefab.gameObject(), "Cargo"), "Fill"));
     Step(2);
     const float p = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();
     EXPECT_GT(p, 0.0f);

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "app/AutoplayBot.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -9,6 +10,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
@@ -109,4 +111,24 @@ TEST_F(ScreensTest, TheBotFindsTheStartAreaAndTheContinueButton) {
     ASSERT_TRUE(AutoplayBot::FindButtonPoint(complete, "OnContinuePressed", p));
     TapAt(p);
     EXPECT_EQ(CountOf("RestartedGame"), 1);
+}
+
+TEST_F(ScreensTest, TheBotPlaysLevelsThroughTheScreensAndTheStackDoesNotGrow) {
+    Launch();
+    AutoplayBot bot;
+    std::vector<int> stackAtEachStart;  // the stack's size whenever a new start screen is on top
+    UI::Screen* lastTop = nullptr;
+    for (int i = 0; i < 60 * 120 && Gm()->OutcomeCount() < 3; ++i) {
+        bot.BeforeFrame();
+        Step();
+        UI::Screen* top = TopScreen();
+        if (top != lastTop && dynamic_cast<StartScreen*>(top))
+            stackAtEachStart.push_back(UI::ScreenManager::Instance()->GetScreenStackCount());
+        lastTop = top;
+    }
+    ASSERT_EQ(Gm()->OutcomeCount(), 3);
+    EXPECT_EQ(m_world->LogCount("press down"), 3);
+    // The launch pushes the start screen twice; every later level's start screen takes the
+    // place of the last level's end screen.
+    EXPECT_EQ(stackAtEachStart, std::vector<int>(3, 2));
 }

@@ -59,6 +59,7 @@
 #include "game/vehicles/Truck.h"
 #include "kit/gameplay/TouchArea.h"
 #include "savedata/SimpleBank.h"
+#include "tests/support/game/GameStatics.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -242,31 +243,13 @@ struct Recorder : engine::Component {
     }
 };
 
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
-
 Recording RunGame(const fs::path& assets, const fs::path& data, int n) {
     Write(assets / "templates/BenchTruck.json", BenchTruck(n));
     Write(assets / "templates/BenchBox.json", BenchBox());
     Write(assets / "scenes/Level01.json", BenchLevel(n));
     fs::remove_all(data);
     fs::create_directories(data);
-    ResetStatics();
+    haul::test::ResetGameStatics();
     AppOptions opts;
     opts.headless = true;
     opts.autoplay = true;
@@ -299,7 +282,7 @@ Recording RunGame(const fs::path& assets, const fs::path& data, int n) {
         });
         app.Run();
     }
-    ResetStatics();
+    haul::test::ResetGameStatics();
     return rec;
 }
 

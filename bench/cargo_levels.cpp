@@ -35,29 +35,11 @@
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
 #include "savedata/SimpleBank.h"
+#include "tests/support/game/GameStatics.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The process-wide state one run of the game leaves behind, cleared for the next.
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
 
 struct Result {
     LevelReport report;
@@ -78,7 +60,7 @@ Result Play(const std::string& assets, int level, Driver driver) {
     engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, level);
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();
-    ResetStatics();
+    haul::test::ResetGameStatics();
 
     AppOptions opts;
     opts.headless = true;
@@ -129,7 +111,7 @@ Result Play(const std::string& assets, int level, Driver driver) {
         });
         app.Run();
     }
-    ResetStatics();
+    haul::test::ResetGameStatics();
     fs::remove_all(dir);
     return result;
 }

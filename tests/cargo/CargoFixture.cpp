@@ -1,5 +1,7 @@
 #include "tests/cargo/CargoFixture.h"
 
+#include "tests/support/game/GameStatics.h"
+
 #include "core/Bootstrap.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
@@ -32,39 +34,14 @@
 #include "kit/gameplay/TouchArea.h"
 #include "savedata/SimpleBank.h"
 
-namespace {
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
-} // namespace
 
 void CargoTest::SetUp() {
     engine::Time::SetFixedDeltaTime(0.02f);
     engine::Physics::ResetSettings();
     m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    ResetStatics();
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterSplineTypes();
-    engine::RegisterUITypes();
-    RegisterGameTypes();
+    haul::test::ResetGameStatics();
+    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
-    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
-    engine::Physics::LoadProjectSettings(HAUL_ASSETS_DIR);
     GameplayEvents::SetTraceHook([this](const char* name, const std::string&) { m_events.emplace_back(name); });
 }
 
@@ -72,7 +49,7 @@ void CargoTest::TearDown() {
     m_world.reset();
     engine::Physics::Uninstall();
     engine::Physics::ResetSettings();
-    ResetStatics();
+    haul::test::ResetGameStatics();
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::DeleteAll();
 }

@@ -132,3 +132,31 @@ TEST_F(ScreensTest, TheBotPlaysLevelsThroughTheScreensAndTheStackDoesNotGrow) {
     // place of the last level's end screen.
     EXPECT_EQ(stackAtEachStart, std::vector<int>(3, 2));
 }
+
+TEST_F(ScreensTest, EndScreensGoBackToTheStartScreenAndLevelSelectGoesBack) {
+    Launch();
+    struct Case {
+        GameScreenManager::ScreenID screen;
+        const char* button;
+    };
+    for (const Case& c : {Case{GameScreenManager::GAME_OVER, "MenuButton"}, Case{GameScreenManager::LEVEL_SELECT, "BackButton"}}) {
+        SCOPED_TRACE(c.button);
+        UI::Screen* under = TopScreen();
+        UI::Screen* s = c.screen == GameScreenManager::LEVEL_SELECT ? GameScreenManager::PushScreen(c.screen)
+                                                                   : GameScreenManager::ReplaceScreen(c.screen);
+        ASSERT_NE(s, nullptr);
+        Step();
+        TapAt(CentreOf(ScreensTestAccess::Find(s, c.button)->GetComponent<engine::RectTransform>()));
+        ASSERT_NE(TopScreenAs<StartScreen>(), nullptr);
+        if (c.screen == GameScreenManager::LEVEL_SELECT) {
+            EXPECT_EQ(TopScreen(), under) << "back pops to the screen below, on show again";
+            EXPECT_TRUE(under->gameObject()->activeSelf());
+        }
+    }
+    auto* complete =
+        dynamic_cast<LevelCompleteScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE));
+    ASSERT_NE(complete, nullptr);
+    complete->ResetGame();
+    EXPECT_NE(TopScreenAs<StartScreen>(), nullptr);
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+}

@@ -2,71 +2,33 @@
 
 #include <cstdio>
 
-#include "core/Bootstrap.h"
-#include "core/CoreEvents.h"
-#include "core/ServiceHub.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
-#include "engine/spline/SplineTypes.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UITypes.h"
-#include "game/RegisterGameTypes.h"
-#include "game/cargo/CargoManager.h"
-#include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
-#include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/ui/GameScreen.h"
-#include "game/ui/GameScreenManager.h"
 #include "game/ui/ScreenManager.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
-#include "savedata/SimpleBank.h"
+#include "tests/support/game/GameStatics.h"
 #include "tests/vehicles/VehicleTestAccess.h"
-
-namespace {
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
-} // namespace
 
 void ScreensTest::SetUp() {
     engine::Time::SetFixedDeltaTime(0.02f);
     engine::Physics::ResetSettings();
     engine::Screen::SetSize(540, 960);
     m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    ResetStatics();
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterSplineTypes();
-    engine::RegisterUITypes();
-    RegisterGameTypes();
+    haul::test::ResetGameStatics();
+    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
-    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
     // Cargo rides in the container only with the physics scene running.
-    engine::Physics::LoadProjectSettings(HAUL_ASSETS_DIR);
     engine::Physics::Install();
     m_events = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_events.get());
@@ -81,7 +43,7 @@ void ScreensTest::TearDown() {
     m_events.reset();
     engine::Physics::Uninstall();
     engine::Physics::ResetSettings();
-    ResetStatics();
+    haul::test::ResetGameStatics();
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::DeleteAll();
 }

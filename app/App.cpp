@@ -170,14 +170,13 @@ bool App::AfterFrame() {
 int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
-    rt.AddSubsystem(&nullRenderer);
+    engine::ScopedSubsystem registered(&nullRenderer);
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
         rt.Tick(m_opts.dt);
     }
-    rt.RemoveSubsystem(&nullRenderer);
     return 0;
 }
 

@@ -72,7 +72,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     if (!backend) return WINDOW_UNAVAILABLE;
     engine::RenderSystem renderer(std::move(backend));
     engine::Runtime& rt = engine::Runtime::Get();
-    rt.AddSubsystem(&renderer);
+    engine::ScopedSubsystem registered(&renderer);
     engine::UIRenderer ui;  // draws the canvases after the 3D pass
 
     int code = 0;
@@ -130,6 +130,5 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     }
 
     ui.ReleaseGL();
-    rt.RemoveSubsystem(&renderer);
     return code;
 }

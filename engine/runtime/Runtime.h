@@ -162,6 +162,19 @@ private:
     bool m_quitSent = false;
 };
 
+/// Keeps a subsystem registered for its own lifetime, so an early return or an exception can
+/// never leave the Runtime calling a destroyed back end.
+class ScopedSubsystem {
+public:
+    explicit ScopedSubsystem(Subsystem* s) : m_subsystem(s) { Runtime::Get().AddSubsystem(s); }
+    ~ScopedSubsystem() { Runtime::Get().RemoveSubsystem(m_subsystem); }
+    ScopedSubsystem(const ScopedSubsystem&) = delete;
+    ScopedSubsystem& operator=(const ScopedSubsystem&) = delete;
+
+private:
+    Subsystem* m_subsystem;
+};
+
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return Runtime::Get().FindObjectOfType<T>(includeInactive);

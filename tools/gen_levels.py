@@ -351,8 +351,8 @@ def track_piece_templates():
         cube("Block", [0, 1.1, 1.0], [7.0, 1.8, 1.2], m + "TrackRed"),
         cube("StripeLeft", [-2.0, 1.1, 0.35], [1.0, 1.85, 0.05], m + "TrackWhite"),
         cube("StripeRight", [2.0, 1.1, 0.35], [1.0, 1.85, 0.05], m + "TrackWhite"),
-        mesh("LampLeft", "Sphere", [-3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
-        mesh("LampRight", "Sphere", [3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
+        lowpoly("LampLeft", "Icosphere", [-3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
+        lowpoly("LampRight", "Icosphere", [3.0, 2.3, 1.0], [0.5, 0.5, 0.5], m + "TrackYellow"),
     ]}}
     return docs
 
@@ -379,12 +379,12 @@ def scenery_templates():
     m = "data/materials/"
     docs = {}
     docs["templates/scenery/TreeRound"] = {"root": snapped({"name": "TreeRound", "children": [
-        lowpoly("Trunk", "Prism", [0, 1.5, 0], [0.9, 1.5, 0.9], m + "TreeTrunk", sides=5),
-        lowpoly("Leaves", "Icosphere", [0, 4.6, 0], [4.4, 4.0, 4.4], m + "TreeLeaves", detail=1, jitter=0.12),
+        lowpoly("Trunk", "Prism", [0, 1.5, 0], [0.9, 1.5, 0.9], m + "TreeTrunk", sides=4),
+        lowpoly("Leaves", "Icosphere", [0, 4.6, 0], [4.4, 4.0, 4.4], m + "TreeLeaves", jitter=0.12),
         lowpoly("LeavesTop", "Icosphere", [0.6, 6.3, 0.3], [2.6, 2.4, 2.6], m + "TreeLeavesLight", jitter=0.1),
     ]}, -0.2)}
     docs["templates/scenery/TreePine"] = {"root": snapped({"name": "TreePine", "children": [
-        lowpoly("Trunk", "Prism", [0, 1.0, 0], [0.7, 1.0, 0.7], m + "TreeTrunk", sides=5),
+        lowpoly("Trunk", "Prism", [0, 1.0, 0], [0.7, 1.0, 0.7], m + "TreeTrunk", sides=4),
         lowpoly("Lower", "Cone", [0, 3.6, 0], [4.2, 3.6, 4.2], m + "TreePine", sides=7),
         lowpoly("Upper", "Cone", [0, 6.2, 0], [3.0, 3.0, 3.0], m + "TreePine", sides=7),
     ]}, -0.2)}
@@ -459,7 +459,7 @@ def roadside(b):
             "m_spline": ref("spline"), "m_prefab": asset(prefab), "m_spacing": spacing,
             "m_startDistance": start, "m_endMargin": TRACK_STATION_POSITION + 16, "m_lateralOffset": offset,
             "m_left": left, "m_right": right, "m_yawOffset": yaw, "m_groundLayers": GROUND_LAYERS}}]}
-    return [along("RoadPosts", "templates/scenery/RoadPost", 10.0, ROAD_HALF_WIDTH + 1.6, start=5.0),
+    return [along("RoadPosts", "templates/scenery/RoadPost", 15.0, ROAD_HALF_WIDTH + 1.6, start=5.0),
             along("MarkerBoards", "templates/scenery/MarkerBoard", 100.0, ROAD_HALF_WIDTH + 3.5, right=False,
                   start=100.0)]
 
@@ -485,7 +485,7 @@ def scatter(rng, b, knots):
              ("templates/scenery/Bush", 2), ("templates/scenery/Rock", 1)]
     xs = [k["position"][0] for k in knots]
     zs = [k["position"][2] for k in knots]
-    count = int(b.length / 7)
+    count = int(b.length / 9)
     nodes = []
     for i in range(count):
         for _ in range(30):
@@ -522,8 +522,8 @@ def level_scene(index):
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
         {"type": "TrackRibbon", "fields": {
             "m_spline": ref("spline"), "m_width": 2 * ROAD_HALF_WIDTH, "m_edgeWidth": 0.7,
-            "m_roadColor": "#52555C", "m_edgeColor": "#F2F2F2", "m_kerbColor": "#D93A2B", "m_kerbLength": 4,
-            "m_lineColor": "#F2F2F2", "m_lineWidth": 0.3, "m_dashLength": 4, "m_dashGap": 6,
+            "m_step": 3, "m_roadColor": "#52555C", "m_edgeColor": "#F2F2F2", "m_kerbColor": "#D93A2B",
+            "m_kerbLength": 6, "m_lineColor": "#F2F2F2", "m_lineWidth": 0.3, "m_dashLength": 6, "m_dashGap": 6,
             "m_skirtDepth": 6, "m_skirtColor": "#8A7F72"}},
     ]}]
     objects.append({
@@ -563,7 +563,7 @@ def level_scene(index):
         level_components.append({"type": "PickupManager"})
     objects.append({"name": "Level", "components": level_components})
     objects.append({"name": "Ground", "layer": "Ground", "components": [
-        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "Terrain")}},
+        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "Terrain"), "m_castShadows": False}},
         {"type": "MeshCollider"},
         {"type": "TrackGround", "fields": {
             "m_spline": ref("spline"), "m_roadHalfWidth": ROAD_HALF_WIDTH, "m_groundHeight": GROUND_HEIGHT,
@@ -652,7 +652,25 @@ def all_documents():
         doc, b = level_scene(i)
         docs["scenes/" + names[i]] = doc
         summary.append(f"{names[i]}: {round(b.length)} units, {TRAILERS[i]} trailer(s), {len(b.knots)} knots")
+    docs.update(bench_documents())
     return docs, summary
+
+
+BENCH_CARGO = 100
+
+
+def bench_documents():
+    """The frame benchmark's game (bench_frame_bench): the first level's track and scenery with
+    a container stacked with BENCH_CARGO small crates, behind its own main scene."""
+    level, _ = level_scene(0)
+    for obj in level["objects"]:
+        for comp in obj.get("components", []):
+            if comp["type"] == "Level":
+                comp["fields"]["m_truckType"] = asset(stacked_truck(TRUCK_TEMPLATES[0]))
+                comp["fields"]["m_cargoPrefabs"] = [asset("templates/cargo/CrateSmall")]
+                comp["fields"]["m_cargoQuantity"] = BENCH_CARGO
+    level["//"] = f"Frame benchmark: level 1 with {BENCH_CARGO} crates."
+    return {"scenes/bench/FrameMain": main_scene(["bench/Cargo100"]), "scenes/bench/Cargo100": level}
 
 
 def main():

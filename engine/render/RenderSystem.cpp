@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -112,14 +113,14 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
         pass.lightColor = glm::vec3(0.0f);
         pass.ambientSky = pass.ambientGround = glm::vec3(0.85f);
     }
-    CollectMeshes(cam);
-    pass.shadows = pass.shadows && std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.blended; });
+    if (pass.shadows) pass.shadowMatrix = ShadowMatrix(cam, pass.lightDirection, light->m_shadowDistance);
+    CollectMeshes(cam, pass.shadows ? &pass.shadowMatrix : nullptr);
+    pass.shadows = pass.shadows && std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.casters.empty(); });
     if (pass.shadows) {
-        pass.shadowMatrix = ShadowMatrix(cam, pass.lightDirection, light->m_shadowDistance);
         m_backend->BeginShadowMap(pass.shadowMatrix);
         for (const Batch& b : m_batches)
-            if (!b.blended) {
-                m_backend->DrawShadowCasters(b.mesh, b.instances.data(), b.instances.size());
+            if (!b.casters.empty()) {
+                m_backend->DrawShadowCasters(b.mesh, b.casters.data(), b.casters.size());
                 ++m_stats.drawCalls;
             }
         m_backend->EndShadowMap();
@@ -129,7 +130,7 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
     ++m_stats.cameras;
     for (int blended = 0; blended < 2; ++blended)
         for (const Batch& b : m_batches)
-            if (b.blended == (blended == 1)) {
+            if (b.blended == (blended == 1) && !b.instances.empty()) {
                 m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.blended);
                 ++m_stats.drawCalls;
                 m_stats.meshInstances += static_cast<int>(b.instances.size());
@@ -186,9 +187,42 @@ bool RenderSystem::InShadowMap(const glm::mat4& m, const glm::vec3& world) {
     return std::fabs(c.x / c.w) <= 1.0f && std::fabs(c.y / c.w) <= 1.0f && std::fabs(c.z / c.w) <= 1.0f;
 }
 
-void RenderSystem::CollectMeshes(const Camera& cam) {
+namespace {
+
+/// The six planes of a clip-space volume, normalised: a point p is inside when
+/// dot(plane.xyz, p) + plane.w >= 0 for all of them.
+std::array<glm::vec4, 6> VolumePlanes(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (glm::vec4& p : planes) {
+        float n = glm::length(glm::vec3(p));
+        if (n > 0.0f) p /= n;
+    }
+    return planes;
+}
+
+/// Whether a box lies wholly outside the volume by more than `margin` world units.
+bool Outside(const std::array<glm::vec4, 6>& planes, const Bounds& b, float margin) {
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < -margin) return true;
+    }
+    return false;
+}
+
+/// Renderers this far outside the view are still handed to the camera pass, so bounds that
+/// lag a frame behind never make a visible object blink.
+constexpr float VIEW_GUARD_BAND = 4.0f;
+
+} // namespace
+
+void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatrix) {
     m_batches.clear();
     m_batchIndex.clear();
+    const auto view = VolumePlanes(cam.projectionMatrix() * cam.worldToCameraMatrix());
+    std::array<glm::vec4, 6> shadow{};
+    if (shadowMatrix) shadow = VolumePlanes(*shadowMatrix);
     for (const MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
         if (!InMask(cam.m_cullingMask, mr->gameObject())) continue;
         const std::shared_ptr<Mesh>& mesh = mr->mesh();
@@ -200,14 +234,21 @@ void RenderSystem::CollectMeshes(const Camera& cam) {
         }
         const Material& mat = mr->drawMaterial();
         const bool blended = mat.IsTransparent();
+        const glm::mat4 model = mr->transform()->localToWorldMatrix();
+        const Bounds bounds = mesh->bounds().Transformed(model);
+        const bool seen = !Outside(view, bounds, VIEW_GUARD_BAND);
+        const bool casts = shadowMatrix && !blended && mr->m_castShadows && !Outside(shadow, bounds, 0.0f);
+        if (!seen && !casts) continue;
         const uint64_t key = mesh->id() * 2 + (blended ? 1 : 0);
         auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
-        if (added) m_batches.push_back(Batch{mesh, blended, {}});
+        if (added) m_batches.push_back(Batch{mesh, blended, {}, {}});
         MeshInstance inst;
-        inst.model = mr->transform()->localToWorldMatrix();
+        inst.model = model;
         inst.color = mat.m_color.ToVec4();
         inst.emission = glm::vec4(Rgb(mat.m_emission), mat.m_unlit ? 1.0f : 0.0f);
-        m_batches[it->second].instances.push_back(inst);
+        Batch& batch = m_batches[it->second];
+        if (seen) batch.instances.push_back(inst);
+        if (casts) batch.casters.push_back(inst);
     }
 }
 

@@ -61,10 +61,15 @@ private:
     struct Batch {
         std::shared_ptr<Mesh> mesh;
         bool blended = false;
+        /// Drawn by the camera: within its view (plus a guard band).
         std::vector<MeshInstance> instances;
+        /// Drawn into the shadow map: opaque, within the map's volume.
+        std::vector<MeshInstance> casters;
     };
     void DrawCamera(const Camera& cam, int width, int height);
-    void CollectMeshes(const Camera& cam);
+    /// Sorts the renderers the camera sees into batches; with a shadow matrix, also the
+    /// casters inside that map. Renderers wholly outside a volume are left out of its pass.
+    void CollectMeshes(const Camera& cam, const glm::mat4* shadowMatrix);
     void CollectParticles(const Camera& cam, const CameraPass& pass);
 
     std::unique_ptr<RenderBackend> m_backend;

@@ -64,7 +64,7 @@ void Material::Reflect(TypeBuilder<Material>& t) {
 }
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
-    t.Field("m_material", &Renderer::m_materialAsset);
+    t.Field("m_material", &Renderer::m_materialAsset).Field("m_castShadows", &Renderer::m_castShadows);
     // A copy draws with what the original draws with, including materials set from code.
     t.CloneWith([](Renderer& copy, const Renderer& original) {
         copy.m_material = original.m_material;

@@ -28,6 +28,11 @@ public:
 
     static void Reflect(TypeBuilder<Renderer>& t);
 
+    /// Whether opaque meshes of this renderer go into the light's shadow map (receiving is not
+    /// affected). Off for large receivers such as the land, whose shadow on itself costs a
+    /// full shadow-map fill and shows nothing.
+    bool m_castShadows = true;
+
 protected:
     /// Set by code (shared or own copy); wins over the content asset.
     std::shared_ptr<Material> m_material;

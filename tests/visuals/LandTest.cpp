@@ -101,7 +101,7 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
         engine::GameObject* postsObject = engine::Runtime::Get().Find("RoadPosts");
         ASSERT_NE(postsObject, nullptr);
         engine::Transform* posts = postsObject->transform();
-        EXPECT_GT(posts->childCount(), static_cast<int>(spline->Length() / 10.0f));
+        EXPECT_GT(posts->childCount(), static_cast<int>(spline->Length() / 15.0f));
         for (int i = 0; i < posts->childCount(); ++i) {
             const glm::vec3 at = posts->GetChild(i)->position();
             EXPECT_GT(DistanceToTrack(*spline, at), ROAD_HALF_WIDTH) << "post " << i;

@@ -1,0 +1,174 @@
+// Frame cost of the real game in a real window: level 1 with 100 crates in the container, the
+// autoplay bot driving, 540x960, vsync off and no frame limiter, next to a loop that only
+// clears and presents, measured in the same run (one block of the bare loop before the game
+// and one after, so machine noise touches both). Needs a display; under Mesa's software GL:
+//     xvfb-run -a -s "-screen 0 540x960x24" ./bench_frame_bench [frames]
+// Per frame: wall time (the frame rate that results), the process's CPU time (simulation,
+// rendering and the GL driver's threads) and the main thread's CPU time; median and 99th
+// percentile, and their ratios to the bare loop. Target: 60 frames per second sustained, the
+// 99th percentile under 16.7 ms.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "game/cargo/CargoManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuMs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+/// Per-frame samples, taken between consecutive calls of Mark.
+struct Samples {
+    std::vector<double> wall, process, thread;
+    Clock::time_point lastWall{};
+    double lastProcess = 0, lastThread = 0;
+    bool started = false;
+
+    void Mark(bool keep) {
+        auto now = Clock::now();
+        double p = CpuMs(CLOCK_PROCESS_CPUTIME_ID), t = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        if (started && keep) {
+            wall.push_back(std::chrono::duration<double, std::milli>(now - lastWall).count());
+            process.push_back(p - lastProcess);
+            thread.push_back(t - lastThread);
+        }
+        started = true;
+        lastWall = now;
+        lastProcess = p;
+        lastThread = t;
+    }
+    void Append(const Samples& o) {
+        wall.insert(wall.end(), o.wall.begin(), o.wall.end());
+        process.insert(process.end(), o.process.begin(), o.process.end());
+        thread.insert(thread.end(), o.thread.begin(), o.thread.end());
+    }
+    static double Percentile(std::vector<double> v, double q) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+        return v[i];
+    }
+};
+
+/// Frames that clear the window and present it, nothing else.
+Samples ClearAndPresent(int frames) {
+    Samples s;
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.vsync = false;
+    ws.pauseWhenUnfocused = false;
+    if (!window.Open(ws)) return s;
+    auto backend = engine::GLRenderBackend::Create();
+    if (!backend) return s;
+    {
+        engine::RenderSystem renderer(std::move(backend));
+        engine::Runtime& rt = engine::Runtime::Get();
+        rt.AddSubsystem(&renderer);
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        const int warmup = 30;
+        for (int f = 0; f < frames + warmup + 1; ++f) {
+            s.Mark(f > warmup);
+            window.PumpEvents();
+            rt.Tick(1.0f / 60.0f);
+            window.Present();
+        }
+        rt.RemoveSubsystem(&renderer);
+        rt.Clear();
+    }
+    window.Close();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
+    const int warmup = 60;
+    engine::Debug::SetStderrEnabled(false);
+    if (!engine::Window::VideoAvailable()) {
+        std::printf("frame bench skipped: no display (run under xvfb-run)\n");
+        return 0;
+    }
+
+    Samples bare = ClearAndPresent(frames / 2);
+
+    AppOptions opts;
+    opts.assetsDir = HAUL_ASSETS_DIR;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "haul-frame-bench";
+    std::filesystem::remove_all(data);
+    opts.dataDir = data.string();
+    opts.scene = "bench/FrameMain";
+    opts.autoplay = true;
+    opts.vsync = false;
+    opts.width = 540;
+    opts.height = 960;
+    opts.frames = frames + warmup;
+    Samples game;
+    int frame = 0, cargoAtStart = 0, cargoAtEnd = 0;
+    {
+        App app(opts);
+        app.AddFrameHook([&] {
+            // No limiter: every frame as fast as it goes.
+            engine::Application::SetTargetFrameRate(-1);
+            game.Mark(frame > warmup);
+            int cargo = CargoManager::HasInstance() ? CargoManager::Instance()->ListedCount() : 0;
+            if (frame == warmup) cargoAtStart = cargo;
+            cargoAtEnd = cargo;
+            ++frame;
+            return true;
+        });
+        if (app.Run() != 0) std::printf("the game did not run cleanly\n");
+    }
+    std::filesystem::remove_all(data);
+
+    bare.Append(ClearAndPresent(frames / 2));
+    if (game.wall.empty() || bare.wall.empty()) {
+        std::printf("frame bench: no frames measured (no window?)\n");
+        return 1;
+    }
+
+    auto row = [](const char* name, const Samples& s) {
+        std::printf("  %-22s wall median %6.2f ms  p99 %6.2f ms | process cpu median %6.2f ms  p99 %6.2f ms | "
+                    "main thread cpu median %6.2f ms  p99 %6.2f ms\n",
+                    name, Samples::Percentile(s.wall, 0.5), Samples::Percentile(s.wall, 0.99),
+                    Samples::Percentile(s.process, 0.5), Samples::Percentile(s.process, 0.99),
+                    Samples::Percentile(s.thread, 0.5), Samples::Percentile(s.thread, 0.99));
+    };
+    std::printf("frame cost, 540x960, vsync off, level 1 with 100 crates (%d still listed after the warm-up, %d at the "
+                "end), autoplay; %zu game frames, %zu bare frames\n",
+                cargoAtStart, cargoAtEnd, game.wall.size(), bare.wall.size());
+    row("clear and present", bare);
+    row("game", game);
+    auto ratio = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
+        double d = Samples::Percentile(b, q);
+        return d > 0 ? Samples::Percentile(a, q) / d : 0.0;
+    };
+    std::printf("  ratio (game / bare): wall median %.1fx p99 %.1fx | process cpu median %.1fx p99 %.1fx\n",
+                ratio(game.wall, bare.wall, 0.5), ratio(game.wall, bare.wall, 0.99),
+                ratio(game.process, bare.process, 0.5), ratio(game.process, bare.process, 0.99));
+    const double p99 = Samples::Percentile(game.wall, 0.99), median = Samples::Percentile(game.wall, 0.5);
+    std::printf("  target 60 fps (16.7 ms): median %.0f fps, p99 frame %.2f ms -> %s\n", median > 0 ? 1000.0 / median : 0.0,
+                p99, p99 < 16.7 ? "met" : "NOT met");
+    return 0;
+}

@@ -1,5 +1,7 @@
 #include "tests/visuals/GameFixture.h"
 
+#include "tests/support/game/GameStatics.h"
+
 #include "core/Bootstrap.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
@@ -26,40 +28,15 @@
 #include "kit/gameplay/TouchArea.h"
 #include "savedata/SimpleBank.h"
 
-namespace {
-void ResetStatics() {
-    GameplayEvents::ResetForTests();
-    GameScreenManager::SetTraceHook({});
-    VTGameplay::TouchArea::Input.Clear();
-    VTGameplay::SimpleBank::MoneyValueChanged.Clear();
-    VTCore::CoreEvents::ResetForTests();
-    VTCore::ServiceHub::ResetForTests();
-    VTCore::Bootstrap::ResetForTests();
-    GameManager::ResetForTests();
-    ScenarioManager::ResetForTests();
-    Track::ResetForTests();
-    UpgradeManager::ResetForTests();
-    CargoManager::ResetForTests();
-    UI::ScreenManager::ResetForTests();
-    VTGameplay::SimpleBank::ResetForTests();
-    engine::Input::Reset();
-}
-} // namespace
 
 void GameFixture::SetUp() {
     engine::Time::SetFixedDeltaTime(0.02f);
     engine::Physics::ResetSettings();
     m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    ResetStatics();
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterSplineTypes();
-    engine::RegisterUITypes();
-    RegisterGameTypes();
+    haul::test::ResetGameStatics();
+    // The game's types, layers and collision matrix, as the app loads them.
+    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
-    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
-    // The game's layers and collision matrix, as the app loads them.
-    engine::Physics::LoadProjectSettings(HAUL_ASSETS_DIR);
     engine::Physics::Install();
 }
 
@@ -67,7 +44,7 @@ void GameFixture::TearDown() {
     m_world.reset();
     engine::Physics::Uninstall();
     engine::Physics::ResetSettings();
-    ResetStatics();
+    haul::test::ResetGameStatics();
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::DeleteAll();
 }

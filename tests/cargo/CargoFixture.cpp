@@ -56,15 +56,6 @@ void CargoTest::TearDown() {
 
 void CargoTest::InstallPhysics() { engine::Physics::Install(); }
 
-void CargoTest::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Input::BeginFrame();
-        m_world->Step();
-    }
-}
-
-void CargoTest::Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
-
 CargoItem* CargoTest::MakeItem(const std::string& name, const glm::vec3& position, float size) {
     engine::GameObject* go = engine::GameObject::Create(name);
     go->SetLayer(engine::Layers::NameToLayer("Cargo"));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
-#include "tests/support/HeadlessWorld.h"
+#include "tests/support/game/GameFixtureBase.h"
 
 namespace engine {
 class GameObject;
@@ -20,24 +20,12 @@ class TruckController;
 /// with its layer names and physics settings, single instances, event lists and input reset,
 /// an empty preferences store. Frames are 1/60 s, physics steps 0.02 s. Physics is installed
 /// on request, so tests of the bookkeeping alone run without bodies moving.
-class CargoTest : public ::testing::Test {
+class CargoTest : public haul::test::GameFixtureBase {
 protected:
-    static constexpr float DT = 1.0f / 60.0f;
-
     void SetUp() override;
     void TearDown() override;
 
     void InstallPhysics();
-    void Step(int frames = 1);
-    void Simulate(float seconds);
-    template <class Pred>
-    bool RunUntil(Pred done, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / DT); ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
     haul::test::HeadlessWorld& world() { return *m_world; }
 
     /// A cargo item made in code: a box of `size` on the "Cargo" layer with a rigid body.
@@ -63,6 +51,5 @@ protected:
     /// The live items of the registry.
     static std::vector<CargoItem*> Items();
 
-    std::unique_ptr<haul::test::HeadlessWorld> m_world;
     std::vector<std::string> m_events;
 };

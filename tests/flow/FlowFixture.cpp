@@ -57,15 +57,6 @@ void FlowTest::Launch() {
     Step();
 }
 
-void FlowTest::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Input::BeginFrame();
-        m_world->Step();
-    }
-}
-
-void FlowTest::Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
-
 void FlowTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
 
 void FlowTest::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }

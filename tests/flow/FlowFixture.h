@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/HeadlessWorld.h"
+#include "tests/support/game/GameFixtureBase.h"
 
 class GameManager;
 class TruckController;
@@ -17,27 +17,14 @@ class Screen;
 /// test): types registered, every single instance and static event list reset, an empty
 /// preferences store. Records the screen operations and gameplay events as "op path" and
 /// "Event args" lines.
-class FlowTest : public ::testing::Test {
+class FlowTest : public haul::test::GameFixtureBase {
 protected:
-    static constexpr float DT = 1.0f / 60.0f;
-
     void SetUp() override;
     void TearDown() override;
 
     /// Loads the main scene (the boot runs and the game manager loads the saved level) and runs
     /// one frame, in which the level registers.
     void Launch();
-    void Step(int frames = 1);
-    void Simulate(float seconds);
-    /// Steps until `done` holds or `maxSeconds` of game time have passed; returns whether it held.
-    template <class Pred>
-    bool RunUntil(Pred done, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / DT); ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
     /// Holds or releases the primary pointer (the truck reads it).
     void Hold(bool held);
     /// A press on the start screen's touch area.
@@ -54,7 +41,6 @@ protected:
     /// Empties the recorded screens and events.
     void ClearRecords();
 
-    std::unique_ptr<haul::test::HeadlessWorld> m_world;
     std::vector<std::string> m_screens;
     std::vector<std::string> m_events;
 };

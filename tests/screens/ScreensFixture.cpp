@@ -53,15 +53,6 @@ void ScreensTest::Launch() {
     Step();
 }
 
-void ScreensTest::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Input::BeginFrame();
-        m_world->Step();
-    }
-}
-
-void ScreensTest::Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
-
 void ScreensTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
 
 void ScreensTest::TapAt(glm::vec2 pixels) {

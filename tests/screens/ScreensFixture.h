@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/EventSystem.h"
-#include "tests/support/HeadlessWorld.h"
+#include "tests/support/game/GameFixtureBase.h"
 
 class GameManager;
 class TruckController;
@@ -31,25 +31,13 @@ struct ScreensTestAccess {
 /// before Launch), with the UI event system routing the pointer as in the app: types
 /// registered, every single instance and static event list reset, an empty preferences store,
 /// a 540 x 960 screen. Records gameplay events as "Name" or "Name args" lines.
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public haul::test::GameFixtureBase {
 protected:
-    static constexpr float DT = 1.0f / 60.0f;
-
     void SetUp() override;
     void TearDown() override;
 
     /// Loads the main scene and runs one frame, in which the level registers.
     void Launch();
-    void Step(int frames = 1);
-    void Simulate(float seconds);
-    template <class Pred>
-    bool RunUntil(Pred done, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / DT); ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
     /// Holds or releases the primary pointer at its current position.
     void Hold(bool held);
     /// A press of one frame and its release the next, at a screen point (pixels, bottom-left).
@@ -77,7 +65,6 @@ protected:
     }
     int CountOf(const std::string& event) const;
 
-    std::unique_ptr<haul::test::HeadlessWorld> m_world;
     std::unique_ptr<engine::EventSystem> m_events;
     std::vector<std::string> m_eventLog;
 };

@@ -54,13 +54,6 @@ void GameFixture::Launch() {
     Step();
 }
 
-void GameFixture::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Input::BeginFrame();
-        m_world->Step();
-    }
-}
-
 void GameFixture::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
 
 void GameFixture::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace haul::test {
+
+/// Frame stepping shared by the fixtures that boot the real game: frames of 1/60 s, each one
+/// fixing the pointer input first, as the app's loops do. Derived fixtures create m_world in
+/// their SetUp.
+class GameFixtureBase : public ::testing::Test {
+protected:
+    static constexpr float DT = 1.0f / 60.0f;
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Input::BeginFrame();
+            m_world->Step();
+        }
+    }
+    void Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
+    /// Steps until `done` holds or `maxSeconds` of game time have passed; returns whether it held.
+    template <class Pred>
+    bool RunUntil(Pred done, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds / DT); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    std::unique_ptr<HeadlessWorld> m_world;
+};
+
+} // namespace haul::test

@@ -27,4 +27,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool vsync = true;
+    // Windowed: when above 0, every frame advances game time by this much instead of the wall
+    // time it took, so a measured run renders the same frames each time.
+    float windowFixedDt = 0.0f;
 };

@@ -78,6 +78,16 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     int code = 0;
     int frame = 0;
     FrameLimiter limiter;
+    // A drawn frame is presented just before the next one is drawn, after that frame's
+    // simulation: the GL fills the frame on its own threads (a software rasteriser does) while
+    // the simulation runs, instead of the two taking turns. Costs one frame of latency.
+    bool framePending = false;
+    auto presentPending = [&] {
+        if (!framePending) return;
+        framePending = false;
+        window.Present();
+    };
+    renderer.SetBeforeDrawHook(presentPending);
     Clock::time_point last{};
     for (;;) {
         window.PumpEvents();
@@ -89,6 +99,8 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
             if (window.visible()) {
                 renderer.RenderFrame();
                 window.Present();
+            } else {
+                presentPending();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = Clock::time_point{};
@@ -101,6 +113,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         auto now = Clock::now();
         float dt = last == Clock::time_point{} ? FIRST_FRAME_SECONDS
                                                : std::chrono::duration<float>(now - last).count();
+        if (opts.windowFixedDt > 0.0f) dt = opts.windowFixedDt;
         last = now;
         rt.Tick(std::clamp(dt, 0.0f, MAX_FRAME_SECONDS));
         ++frame;
@@ -118,7 +131,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
             std::string path = F12ScreenshotPath();
             if (engine::Screenshot::WritePNG(path)) engine::Debug::Log("Screenshot written to " + path);
         }
-        window.Present();
+        framePending = true;
         if (stopAfterShot) break;
 
         // With vsync the display paces frames (the limiter then never sleeps, as swaps already
@@ -129,6 +142,8 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         limiter.Wait(opts.vsync ? refresh : engine::Application::targetFrameRate());
     }
 
+    presentPending();
+    renderer.SetBeforeDrawHook(nullptr);
     ui.ReleaseGL();
     return code;
 }

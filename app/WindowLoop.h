@@ -14,12 +14,15 @@
 ///      and time limits, level counts, signals); called before every frame, the first included;
 ///   3. hooks.beforeFrame(): feed scripted or bot input here;
 ///   4. engine::Input::BeginFrame() — this loop owns it in windowed runs;
-///   5. Runtime::Tick(dt), dt the measured wall time of the last frame, clamped to 0..0.1 s
+///   5. Runtime::Tick(dt), dt the measured wall time of the last frame, clamped to 0..0.1 s, or
+///      opts.windowFixedDt when that is set
 ///      (1/60 s for the first frame); rendering happens inside the tick;
 ///   6. on frame opts.screenshotFrame (counted from 1) with opts.screenshotFile set: the frame
 ///      is written as PNG; the loop then ends unless opts.frames or opts.seconds asks for more;
 ///      F12 writes "<data dir>/screenshots/haul-<date>-<time>.png";
-///   7. present; with vsync the display paces frames, without it
+///   7. the frame is presented at the start of the next frame's drawing (inside the next
+///      tick, after its simulation; the last one when the loop ends), so the GL fills it while
+///      the simulation runs; with vsync the display paces frames, without it
 ///      Application::targetFrameRate() does (when positive).
 /// The loop also ends when Application::quitRequested() is set (window closed). The caller
 /// runs the quit sequence afterwards; the window is closed on return.

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     opts.scene = "bench/FrameMain";
     opts.autoplay = true;
     opts.vsync = false;
+    // Same game frames every run, so runs (and changes) compare frame for frame.
+    opts.windowFixedDt = 1.0f / 60.0f;
     opts.width = 540;
     opts.height = 960;
     opts.frames = frames + warmup;

@@ -70,7 +70,7 @@ float Lightness(float lambert) {
 }
 void main() {
     vec3 n = normalize(vNormal);
-    // Two-sided: a face seen from behind is lit as its front would be.
+    // Double-sided materials: a face seen from behind is lit as its front would be.
     if (!gl_FrontFacing) n = -n;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
     float lambert = max(dot(n, -uLightDir), 0.0);
@@ -452,6 +452,7 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Triangles wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 }
 
@@ -530,13 +531,17 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
 }
 
 void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
-                                 bool blended) {
+                                 MeshDrawMode mode) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
     GpuMesh* g = s.Upload(mesh);
     if (!g || g->indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
-    if (blended) {
+    if (mode.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (mode.blended) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -549,6 +554,7 @@ void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshIn
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void GLRenderBackend::DrawParticles(const ParticleInstance* particles, size_t count) {
@@ -606,6 +612,9 @@ void GLRenderBackend::EndFrame() {
     glDepthMask(GL_TRUE);
     glUseProgram(0);
     glBindVertexArray(0);
+    // Hand the frame to the GL at once: a software rasteriser then fills it on its own threads
+    // while the caller goes on (the window loop presents it after the next frame's simulation).
+    glFlush();
 }
 
 } // namespace engine

@@ -23,7 +23,7 @@ public:
     void EndShadowMap() override;
     void BeginCamera(const CameraPass& pass) override;
     void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
-                    bool blended) override;
+                    MeshDrawMode mode) override;
     void DrawParticles(const ParticleInstance* particles, size_t count) override;
     void DrawTriangles(const ColorVertex* vertices, size_t count) override;
     void BeginOverlay(int width, int height) override;

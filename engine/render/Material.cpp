@@ -43,6 +43,7 @@ Material* Material::Default() {
 std::shared_ptr<Material> Material::Clone() const {
     auto m = std::make_shared<Material>(m_color, m_emission);
     m->m_unlit = m_unlit;
+    m->m_doubleSided = m_doubleSided;
     return m;
 }
 

@@ -40,6 +40,8 @@ public:
     Color m_color = Color::white();
     Color m_emission = Color::black();
     bool m_unlit = false;
+    /// Draws both faces; leave off for closed meshes (their back faces are never seen).
+    bool m_doubleSided = false;
 
     static void Reflect(TypeBuilder<Material>& t);
 };

@@ -10,7 +10,7 @@ public:
     bool IsGraphical() const override { return false; }
     void BeginFrame(int, int) override {}
     void BeginCamera(const CameraPass&) override {}
-    void DrawMeshes(const std::shared_ptr<Mesh>&, const MeshInstance*, size_t, bool) override {}
+    void DrawMeshes(const std::shared_ptr<Mesh>&, const MeshInstance*, size_t, MeshDrawMode) override {}
     void DrawParticles(const ParticleInstance*, size_t) override {}
     void DrawTriangles(const ColorVertex*, size_t) override {}
     void BeginOverlay(int, int) override {}

@@ -27,9 +27,9 @@ public:
                                    size_t /*count*/) {}
     virtual void EndShadowMap() {}
     virtual void BeginCamera(const CameraPass& pass) = 0;
-    /// Instanced draw of one mesh; `blended` draws with alpha blending and no depth writes.
+    /// Instanced draw of one mesh in the given mode.
     virtual void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
-                            bool blended) = 0;
+                            MeshDrawMode mode) = 0;
     /// Soft camera-facing discs, drawn in the order given (sorted far to near by the caller).
     virtual void DrawParticles(const ParticleInstance* particles, size_t count) = 0;
     /// Unlit blended triangles, three vertices each.

@@ -21,6 +21,16 @@ struct MeshInstance {
     glm::vec4 emission{0.0f};
 };
 
+/// How a batch of mesh instances is drawn.
+struct MeshDrawMode {
+    /// Alpha blending and no depth writes.
+    bool blended = false;
+    /// Both faces drawn (thin sheets seen from either side); otherwise faces seen from behind
+    /// are culled, which halves the triangles the rasteriser sets up for closed meshes.
+    bool doubleSided = false;
+    bool operator==(const MeshDrawMode&) const = default;
+};
+
 /// One camera-facing particle quad.
 struct ParticleInstance {
     glm::vec3 position{0.0f};

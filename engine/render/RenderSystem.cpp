@@ -61,6 +61,7 @@ void RenderSystem::RemoveOverlayPass(int id) {
 void RenderSystem::OnRender() { RenderFrame(); }
 
 void RenderSystem::RenderFrame() {
+    if (m_beforeDraw) m_beforeDraw();
     m_stats = RenderStats{};
     const int width = Screen::width(), height = Screen::height();
     m_backend->BeginFrame(width, height);
@@ -130,8 +131,8 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
     ++m_stats.cameras;
     for (int blended = 0; blended < 2; ++blended)
         for (const Batch& b : m_batches)
-            if (b.blended == (blended == 1) && !b.instances.empty()) {
-                m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.blended);
+            if (b.mode.blended == (blended == 1) && !b.instances.empty()) {
+                m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.mode);
                 ++m_stats.drawCalls;
                 m_stats.meshInstances += static_cast<int>(b.instances.size());
             }
@@ -239,9 +240,10 @@ void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatri
         const bool seen = !Outside(view, bounds, VIEW_GUARD_BAND);
         const bool casts = shadowMatrix && !blended && mr->m_castShadows && !Outside(shadow, bounds, 0.0f);
         if (!seen && !casts) continue;
-        const uint64_t key = mesh->id() * 2 + (blended ? 1 : 0);
+        const MeshDrawMode mode{blended, mat.m_doubleSided};
+        const uint64_t key = mesh->id() * 4 + (blended ? 2 : 0) + (mode.doubleSided ? 1 : 0);
         auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
-        if (added) m_batches.push_back(Batch{mesh, blended, {}, {}});
+        if (added) m_batches.push_back(Batch{mesh, mode, {}, {}});
         MeshInstance inst;
         inst.model = model;
         inst.color = mat.m_color.ToVec4();

@@ -39,6 +39,10 @@ public:
     void OnRender() override;
     /// Draws one frame now (OnRender calls this).
     void RenderFrame();
+    /// Called at the start of every RenderFrame, before the back end touches the drawable. A
+    /// window loop that presents each frame late (after the next frame's simulation, so the
+    /// GL fills it meanwhile) presents the waiting frame here.
+    void SetBeforeDrawHook(std::function<void()> hook) { m_beforeDraw = std::move(hook); }
 
     RenderBackend& backend() { return *m_backend; }
     const RenderStats& lastFrameStats() const { return m_stats; }
@@ -60,7 +64,7 @@ public:
 private:
     struct Batch {
         std::shared_ptr<Mesh> mesh;
-        bool blended = false;
+        MeshDrawMode mode;
         /// Drawn by the camera: within its view (plus a guard band).
         std::vector<MeshInstance> instances;
         /// Drawn into the shadow map: opaque, within the map's volume.
@@ -78,6 +82,7 @@ private:
     std::unordered_map<uint64_t, size_t> m_batchIndex;
     std::vector<ParticleInstance> m_particles;
     std::vector<ColorVertex> m_ribbons;
+    std::function<void()> m_beforeDraw;
     std::unordered_set<uint64_t> m_warnedMeshes;
 };
 

@@ -60,7 +60,10 @@ void Rect::Reflect(TypeBuilder<Rect>& t) {
 }
 
 void Material::Reflect(TypeBuilder<Material>& t) {
-    t.Field("m_color", &Material::m_color).Field("m_emission", &Material::m_emission).Field("m_unlit", &Material::m_unlit);
+    t.Field("m_color", &Material::m_color)
+        .Field("m_emission", &Material::m_emission)
+        .Field("m_unlit", &Material::m_unlit)
+        .Field("m_doubleSided", &Material::m_doubleSided);
 }
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {

@@ -31,6 +31,7 @@ public:
         std::vector<MeshInstance> instances;
         bool blended = false;
         size_t count = 0;
+        bool doubleSided = false;
     };
     explicit RecordingBackend(bool graphical, bool shadows = false) : m_graphical(graphical), m_shadows(shadows) {}
     bool IsGraphical() const override { return m_graphical; }
@@ -51,9 +52,9 @@ public:
         passes.push_back(p);
         order.push_back("camera");
     }
-    void DrawMeshes(const std::shared_ptr<Mesh>& m, const MeshInstance* inst, size_t n, bool blended) override {
-        draws.push_back({"mesh", m, std::vector<MeshInstance>(inst, inst + n), blended, n});
-        order.push_back(blended ? "blended" : "opaque");
+    void DrawMeshes(const std::shared_ptr<Mesh>& m, const MeshInstance* inst, size_t n, MeshDrawMode mode) override {
+        draws.push_back({"mesh", m, std::vector<MeshInstance>(inst, inst + n), mode.blended, n, mode.doubleSided});
+        order.push_back(mode.blended ? "blended" : "opaque");
     }
     void DrawParticles(const ParticleInstance* p, size_t n) override {
         draws.push_back({"particles", nullptr, {}, true, n});
@@ -135,6 +136,23 @@ TEST_F(RenderSystemTest, RenderersSharingAMeshAreOneInstancedDrawEachWithItsOwnT
     EXPECT_EQ(seventh.color, Color::red().ToVec4());
     EXPECT_FLOAT_EQ(seventh.model[3].x, 7.0f);
     EXPECT_EQ(draws[0].instances[8].color, Color::blue().ToVec4());
+}
+
+TEST_F(RenderSystemTest, DoubleSidedMaterialsDrawInTheirOwnBatchWithBothFaces) {
+    auto solid = Material::Define("Crate", Color::red());
+    auto sheet = Material::Define("Banner", Color::blue());
+    sheet->m_doubleSided = true;
+    for (int i = 0; i < 3; ++i) Box({static_cast<float>(i), 0, 0}, solid);
+    for (int i = 0; i < 2; ++i) Box({static_cast<float>(i), 2, 0}, sheet);
+    m_world.Step();
+
+    auto draws = MeshDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].mesh, draws[1].mesh);
+    EXPECT_EQ(draws[0].count, 3u);
+    EXPECT_FALSE(draws[0].doubleSided);
+    EXPECT_EQ(draws[1].count, 2u);
+    EXPECT_TRUE(draws[1].doubleSided);
 }
 
 TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersInTheCamerasLayersAreDrawn) {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "game/camera/ChaseCam.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoBin.h"
 #include "game/cargo/CargoCounter.h"
@@ -28,6 +29,7 @@
 #include "game/scenery/TrackScenery.h"
 #include "game/scenery/TriggerEvent.h"
 #include "game/ui/RegisterScreenTypes.h"
+#include "game/train/RegisterTrainTypes.h"
 #include "game/vehicles/RegisterVehicleTypes.h"
 #include "kit/RegisterKitTypes.h"
 
@@ -53,10 +55,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<TriggerEvent>("TriggerEvent");
 
     RegisterVehicleTypes();
+    RegisterTrainTypes();
 
     // Camera.
     OverheadCam2::RegisterEnums();
     TypeRegistry::Register<OverheadCam2>("OverheadCam2");
+    TypeRegistry::Register<ChaseCam>("ChaseCam");
 
     // Cargo and pickups.
     CargoVolume::RegisterEnums();

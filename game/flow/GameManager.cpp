@@ -21,6 +21,7 @@
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/train/Train.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 
@@ -81,6 +82,14 @@ void GameManager::RegisterLevel(Level* level) {
 }
 
 void GameManager::SpawnTruck(Level* level) {
+    if (!level->TruckPrefab()) {
+        // A level without a truck template brings its own vehicle (a train level's owner).
+        m_truck = nullptr;
+        m_truckController = nullptr;
+        m_truckCargoVolume = nullptr;
+        m_truckContainerVolume = nullptr;
+        return;
+    }
     engine::GameObject* go = engine::Instantiate(level->TruckPrefab());
     m_truck = go ? go->GetComponent<Truck>() : nullptr;
     Truck* truck = m_truck.Get();
@@ -205,29 +214,37 @@ OverheadCam2* GameManager::Camera() const { return m_camera.Get(); }
 engine::Transform* GameManager::UnitHUDParent() const { return m_unitHUDParent.Get(); }
 TruckController* GameManager::GetTruckController() const { return m_truckController.Get(); }
 Truck* GameManager::GetTruck() const { return m_truck.Get(); }
+void GameManager::SetTrain(Train* train) { m_train = train; }
+Train* GameManager::GetTrain() const { return m_train.Get(); }
 
 float GameManager::FuelTankLevel() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->FuelTankLevel();
     return tc ? tc->FuelTankLevel() : 0.0f;
 }
 bool GameManager::TruckIsDriving() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->IsMoving();
     return tc && tc->IsMoving();
 }
 bool GameManager::TrainHasLowFuel() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->HasLowFuel();
     return tc && tc->HasLowFuel();
 }
 bool GameManager::TrainIsOutOfFuel() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->IsOutOfFuel();
     return tc && tc->IsOutOfFuel();
 }
 float GameManager::DistanceTrainHasTravelled() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->DistanceTravelled();
     return tc ? tc->DistanceAlongSpline() : 0.0f;
 }
 bool GameManager::TruckHasFinished() const {
     TruckController* tc = m_truckController.Get();
+    if (!tc && m_train) return m_train->HasFinished();
     return tc && tc->HasFinished();
 }
 

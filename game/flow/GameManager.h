@@ -22,6 +22,7 @@ class Level;
 class OverheadCam2;
 class Pickup;
 class PickupManager;
+class Train;
 class Truck;
 class TruckController;
 class VehicleController;
@@ -88,6 +89,10 @@ public:
 
     TruckController* GetTruckController() const;
     Truck* GetTruck() const;
+    /// A train level's train (its owner hands it over; none clears it). The vehicle queries
+    /// above answer for it when the level has no truck.
+    void SetTrain(Train* train);
+    Train* GetTrain() const;
     bool HasCompletedLevel() const { return m_completedLevel; }
     int LevelNum() const { return m_levelNum; }
 
@@ -117,6 +122,7 @@ private:
     int m_levelNum = 0;
     engine::Ref<TruckController> m_truckController;
     engine::Ref<Truck> m_truck;
+    engine::Ref<Train> m_train;
     engine::Ref<CargoVolume> m_truckCargoVolume;
     engine::Ref<engine::BoxCollider> m_truckContainerVolume;
     bool m_completedLevel = true;

@@ -1,0 +1,214 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/TypeBuilder.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/train/TrainCar.h"
+
+namespace engine {
+class GameObject;
+class ParticleSystem;
+class SplineContainer;
+class Transform;
+} // namespace engine
+class UnitHUD;
+
+/// A train of cars (TrainCar) on the level's track spline, driven by holding the screen. Each
+/// frame, after all updates, it works out the speed along the track from engine power, gravity
+/// on the gradient and friction, burns fuel while driven, measures the centripetal acceleration
+/// in curves (sparks, tilt and, when a curve is taken too fast for too long while driving,
+/// derailment), chuffs a light haptic at a rate that grows with speed, and runs the end of the
+/// level: a braked stop at the station, or the failed screen when the fuel runs out far from
+/// the finish or the train derails. On the first level it drives the tutorial prompts.
+///
+/// The cars move along the spline by their own spline controllers, fed with this speed; the
+/// train keeps their spacing. Its owner (TrainLevel) calls SetSpline, SetMaxFuel, SetPower and
+/// Setup before the train first runs. The template must give it at least two cars.
+///
+/// Units: distances along the track in world units, speeds in units per second, accelerations
+/// in units per second squared, angles in degrees, fuel in tank units.
+class Train : public engine::Component {
+public:
+    enum class TrainState {
+        WAITING_AT_START = 0,
+        DRIVING = 1,
+        FALLEN_OFF = 2,
+        END_OF_RACE = 3,
+    };
+
+    /// Seconds from passing the finish to the level-complete screen.
+    static constexpr float END_OF_RACE_SEQUENCE_DURATION = 3.0f;
+    /// Preference written (int 1) when the tutorial ends; nothing reads it.
+    static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
+    /// Smoke emitted per second while driven.
+    static constexpr float THRUST_SMOKE_RATE = 30.0f;
+    /// Seconds between a failure (derailment, running dry far out) and the failed screen.
+    static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
+    /// A dry train further than this from the finish fails when it is also more than
+    /// OUT_OF_FUEL_TIME_LIMIT seconds away at its current speed.
+    static constexpr float OUT_OF_FUEL_NEAR_DISTANCE = 100.0f;
+    static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
+    /// Android devices with at most this much memory (MB) skip the chuff haptics.
+    static constexpr int LOW_MEMORY_MB = 3072;
+
+    static void Reflect(engine::TypeBuilder<Train>& t);
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // --- Set-up (the owner) ---
+    void SetSpline(engine::SplineContainer* spline);
+    void SetMaxFuel(float maxFuel);
+    /// Also reads the danger band for that power from m_powerToMaxWarning.
+    void SetPower(float power);
+    /// Adds the carriage, gathers the cars and puts them nose to tail behind Position. Once
+    /// until the component is disabled.
+    void Setup();
+    /// A copy of m_fuelGaugePrefab under the game manager's HUD parent, following `target`.
+    UnitHUD* AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name);
+
+    // --- Queries ---
+    bool IsMoving() const { return m_state != TrainState::WAITING_AT_START; }
+    bool HasFallenOff() const { return m_state == TrainState::FALLEN_OFF; }
+    bool HasFinished() const { return m_state == TrainState::END_OF_RACE; }
+    float FuelTankLevel() const;
+    bool IsOutOfFuel() const { return m_fuel == 0.0f; }
+    bool HasLowFuel() const { return m_fuel < m_lowFuelLevel; }
+    /// The front car's distance along the track.
+    float DistanceTravelled() const;
+    float CentripetalAcceleration() const { return m_smoothedCentripetalAcceleration; }
+    /// 0..1; 0 unless the screen is held. Re-reads the danger band from the power curve.
+    float DegreeOfDanger();
+    float TrackCurvature() const { return m_curvature; }
+    float TrackGradient() const { return m_gradient; }
+    TrainCar* GetCar(int n) const;
+    int CarCount() const { return static_cast<int>(m_cars.size()); }
+    /// Height of the track at `offset` behind the front car (not before the spline's start).
+    float GetHeightOfTrackAtOffset(float offset);
+
+    /// Derails the whole train: every car leaves the track at the current speed, and the
+    /// failed screen follows. Once; later calls do nothing.
+    void FallOff();
+
+    // --- Reads for the owner, camera and tests ---
+    TrainState State() const { return m_state; }
+    float Speed() const { return m_speed; }
+    float Fuel() const { return m_fuel; }
+    float MaxFuel() const { return m_maxFuel; }
+    float Power() const { return m_power; }
+    bool IsSetup() const { return isSetup; }
+    bool TouchingScreen() const { return m_touchingScreen; }
+    float RawCentripetalAcceleration() const { return m_centripetalAcceleration; }
+    TrainCar::Side CentripetalSide() const { return m_centripetalSide; }
+    float MinWarningAcceleration() const { return m_minWarningAcceleration; }
+    float MaxWarningAcceleration() const { return m_maxWarningAcceleration; }
+    float TiltAngle() const { return m_smoothedTiltAngle; }
+    engine::SplineContainer* TrackSpline() const;
+    UnitHUD* FuelGauge() const;
+
+    // Template data the cars read (public, as the content names them).
+    /// Distance along the track of the front of the train at the start; no rolling back past it.
+    float Position = 0.0f;
+    /// Length of one car.
+    float CarSize = 10.0f;
+    /// Distance between the two axles of a car.
+    float AxisDistance = 8.0f;
+    /// Gap between two cars.
+    float CarGap = 1.0f;
+    /// Tolerance before a car's or an axle's distance is corrected.
+    float Limit = 0.2f;
+
+    /// The smoothing both the centripetal acceleration and the tilt use: a smooth-damp whose
+    /// velocity starts at zero on every call, i.e. a first-order filter that always lands
+    /// between `current` and `target`.
+    static float Smooth(float current, float target, float smoothTime, float dt);
+
+private:
+    friend struct TrainTestAccess;
+
+    void OnGameStarted();
+    void PositionCarriages();
+    void DoDriving(float dt);
+    void DoCentripetal(float dt);
+    void DoWarnings(float dt);
+    void DoTilt(float dt);
+    void DoChuffing(float dt);
+    void DoEndOfRace(float dt);
+    void CheckOutOfFuel(float x0);
+    void StartLevelSuccessSequence();
+    void SetSmokeRate(float rate);
+    glm::vec3 FrontForward() const;
+    bool Held() const;
+    engine::Coroutine LevelFailSequence();
+    engine::Coroutine TutorialSequence();
+
+    // Template data.
+    engine::Ref<engine::SplineContainer> m_trackSpline;
+    engine::Ref<engine::ParticleSystem> m_smokeParticleSystem;
+    engine::Prefab m_fuelGaugePrefab;
+    float m_friction = 0.2f;
+    float m_minFriction = 3.0f;
+    float m_gravityMultiplier = 4.0f;
+    float m_minAccelerationWhenThrusting = 1.0f;
+    float m_rateOfFuelBurn = 25.0f;
+    float m_minSkiddingAcceleration = 15.0f;
+    float m_maxSkiddingAcceleration = 40.0f;
+    float m_minAccTimeBeforeFallOff = 0.8f;
+    float m_centripetalForceDamper = 0.1f;
+    engine::Prefab m_trainCarriagePrefab;
+    engine::AnimationCurve m_powerToMaxWarning;
+    float m_warningRange = 0.4f;
+    float maxCurvature = 0.5f;
+    float m_lowFuelLevel = 20.0f;
+    float m_stationOffset = 10.0f;
+    float m_tiltDamper = 0.08f;
+    float m_minCentripetalAccForTilt = 30.0f;
+    float m_maxTiltAngle = 25.0f;
+    float m_tiltFactor = 0.3f;
+    float m_minChuffRate = 2.0f;
+    float m_maxChuffRate = 4.0f;
+    float m_maxChuffRateSpeed = 20.0f;
+    engine::Ref<engine::GameObject> m_debugObj;
+    float m_endOfTutorialArea1 = 90.0f;
+    float m_startOfTutorialArea2 = 300.0f;
+    float m_endOfTutorialArea2 = 550.0f;
+    float m_maxFuel = 100.0f;
+    float m_power = 20.0f;
+
+    // Run state.
+    float m_speed = 0.0f;
+    bool isSetup = false;
+    std::vector<engine::Ref<TrainCar>> m_cars;
+    int m_numCarriages = 0;
+    TrainState m_state = TrainState::WAITING_AT_START;
+    bool m_touchingScreen = false;
+    float m_fuel = 0.0f;
+    float m_gradient = 0.0f;
+    glm::vec3 m_lastForward{0.0f, 0.0f, 1.0f};
+    float m_curvature = 0.0f;
+    float m_centripetalAcceleration = 0.0f;
+    float m_smoothedCentripetalAcceleration = 0.0f;
+    TrainCar::Side m_centripetalSide = TrainCar::Side::LEFT;
+    float m_minWarningAcceleration = 30.0f;
+    float m_maxWarningAcceleration = 50.0f;
+    float m_touchWarnTime = 0.0f;
+    float m_smoothedTiltAngle = 0.0f;
+    float m_chuffTimer = 0.0f;
+    float m_endOfRaceDeceleration = 0.0f;
+    float m_endOfRaceSequenceTimer = 0.0f;
+    bool m_levelCompleteScreenShown = false;
+    bool m_levelFailSequenceHasStarted = false;
+    bool m_levelFailedScreenShown = false;
+    engine::Ref<UnitHUD> m_unitHUD;
+    engine::CoroutineId m_tutorial{};
+};

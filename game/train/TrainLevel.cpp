@@ -1,0 +1,82 @@
+#include "game/train/TrainLevel.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineContainer.h"
+#include "game/camera/ChaseCam.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/train/Train.h"
+#include "game/train/TrainCar.h"
+
+void TrainLevel::Reflect(engine::TypeBuilder<TrainLevel>& t) {
+    t.Field("m_trainPrefab", &TrainLevel::m_trainPrefab)
+        .Field("m_trackSpline", &TrainLevel::m_trackSpline)
+        .Field("m_tutorialPrefab", &TrainLevel::m_tutorialPrefab)
+        .Field("m_maxFuel", &TrainLevel::m_maxFuel)
+        .Field("m_power", &TrainLevel::m_power);
+}
+
+void TrainLevel::Start() {
+    engine::GameObject* go = m_trainPrefab ? engine::Instantiate(m_trainPrefab) : nullptr;
+    Train* train = go ? go->GetComponent<Train>() : nullptr;
+    if (!train) {
+        engine::Debug::LogError("Train level '" + gameObject()->name() + "' has no train template with a Train");
+        if (go) engine::Destroy(go);
+        return;
+    }
+    m_train = train;
+
+    // The set-up calls, in the order the train needs them, before it first runs.
+    UpgradeManager* upgrades = UpgradeManager::HasInstance() ? UpgradeManager::Instance() : nullptr;
+    train->SetSpline(m_trackSpline.Get());
+    train->SetMaxFuel(m_maxFuel > 0.0f ? m_maxFuel : (upgrades ? upgrades->GetFuelCapacity() : 0.0f));
+    train->SetPower(m_power > 0.0f ? m_power : (upgrades ? upgrades->GetPowerLevel() : 0.0f));
+    train->Setup();
+
+    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr) {
+        gm->SetTrain(train);
+        if (m_tutorialPrefab) m_tutorial = engine::Instantiate(m_tutorialPrefab, gm->UnitHUDParent());
+    }
+    m_chaseCam = engine::FindObjectOfType<ChaseCam>();
+    m_cameraFrozen = false;
+    AimCamera(true);
+}
+
+void TrainLevel::LateUpdate() {
+    Train* train = m_train.Get();
+    ChaseCam* cam = m_chaseCam.Get();
+    if (!train || !cam || m_cameraFrozen || !train->HasFallenOff()) return;
+    // A derailed car tumbles with its chase marker: the camera stays put and watches.
+    cam->MoveTo.Reset();
+    m_cameraFrozen = true;
+}
+
+void TrainLevel::AimCamera(bool snap) {
+    Train* train = m_train.Get();
+    ChaseCam* cam = m_chaseCam.Get();
+    TrainCar* front = train ? train->GetCar(0) : nullptr;
+    if (!cam || !front) return;
+    cam->MoveTo = front->CameraChaseTarget();
+    cam->LookAt = front->BodyTransform();
+    if (snap && cam->MoveTo) cam->transform()->SetPosition(cam->MoveTo->position());
+    if (snap && cam->LookAt) cam->transform()->LookAt(cam->LookAt->position());
+}
+
+void TrainLevel::OnDestroy() {
+    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr)
+        if (gm->GetTrain() == m_train.Get()) gm->SetTrain(nullptr);
+    if (Train* train = m_train.Get()) engine::Destroy(train->gameObject());
+    if (engine::GameObject* prompts = m_tutorial.Get()) engine::Destroy(prompts);
+    if (ChaseCam* cam = m_chaseCam.Get()) {
+        cam->MoveTo.Reset();
+        cam->LookAt.Reset();
+    }
+}
+
+Train* TrainLevel::GetTrain() const { return m_train.Get(); }
+engine::GameObject* TrainLevel::TutorialPrompts() const { return m_tutorial.Get(); }

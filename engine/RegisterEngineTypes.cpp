@@ -1,5 +1,6 @@
 #include "engine/RegisterEngineTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/spline/SplineTypes.h"
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterSplineTypes();
     RegisterUITypes();
+    RegisterAudioTypes();
 }
 
 } // namespace engine

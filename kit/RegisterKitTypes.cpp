@@ -4,10 +4,12 @@
 #include "core/RegisterCoreTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "kit/audio/AudioManager.h"
+#include "kit/audio/RegisterAudioKitTypes.h"
 #include "kit/gameplay/CameraAutoFit.h"
 #include "kit/gameplay/RegisterSplineKitTypes.h"
 #include "kit/gameplay/RegisterInputHelpers.h"
 #include "kit/haptics/HapticsManager.h"
+#include "kit/haptics/RegisterHapticsKitTypes.h"
 
 void RegisterKitTypes() {
     RegisterCoreTypes();
@@ -20,4 +22,6 @@ void RegisterKitTypes() {
     VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<VTAudio::AudioManager>(); });
     VTCore::Bootstrap::SetHapticsManagerFactory(
         [](engine::GameObject* go) -> engine::Component* { return go->AddComponent<VTHaptics::HapticsManager>(); });
+    VTAudio::RegisterAudioKitTypes();
+    VTHaptics::RegisterHapticsKitTypes();
 }

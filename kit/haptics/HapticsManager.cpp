@@ -1,14 +1,66 @@
 #include "kit/haptics/HapticsManager.h"
 
 #include "core/ServiceHub.h"
+#include "engine/input/ControllerRumble.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "kit/haptics/HapticsEmpty.h"
+#include "kit/haptics/HapticsRumble.h"
 
 namespace VTHaptics {
+namespace {
 
-void HapticsManager::Initialise() { m_supported = false; }
+/// splitmix64: small, fast and the same on every machine.
+class BurstRandom {
+public:
+    explicit BurstRandom(uint64_t seed) : m_state(seed) {}
+    /// Uniform in [0, 1).
+    float Fraction() {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+    }
 
-void HapticsManager::Trigger(HapticType) {}
+private:
+    uint64_t m_state;
+};
 
-void HapticsManager::TriggerBurst(int, float, HapticType) {}
+} // namespace
+
+void HapticsManager::Initialise() {
+    if (std::unique_ptr<engine::ControllerRumble> controller = engine::ControllerRumble::OpenFirst()) {
+        engine::Debug::Log(std::string("Haptics: rumble on ") + controller->Name());
+        Initialise(std::make_unique<HapticsRumble>(std::move(controller)));
+    } else {
+        Initialise(std::make_unique<HapticsEmpty>());
+    }
+}
+
+void HapticsManager::Initialise(std::unique_ptr<HapticsBase> backend) {
+    m_haptics = std::move(backend);
+    m_supported = m_haptics && m_haptics->IsSupported();
+}
+
+void HapticsManager::Trigger(HapticType type) {
+    if (m_haptics && m_supported && Enabled()) m_haptics->Trigger(type);
+}
+
+void HapticsManager::TriggerBurst(int amount, float timeBetween, HapticType type) {
+    StartCoroutine(PlayBurstSequence(amount, timeBetween, type));
+}
+
+engine::Coroutine HapticsManager::PlayBurstSequence(int amount, float timeBetween, HapticType type) {
+    BurstRandom random(engine::Random::NextU64());
+    for (int i = 0; i < amount; ++i) {
+        Trigger(type);
+        co_await engine::WaitForSeconds(timeBetween * random.Fraction());
+    }
+}
 
 bool HapticsManager::Enabled() const {
     VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
@@ -17,6 +69,14 @@ bool HapticsManager::Enabled() const {
 
 void HapticsManager::SetEnabled(bool enabled) {
     if (VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core()) core->SetBool(HAPTIC_ENABLED_KEY, enabled);
+}
+
+void HapticsManager::Update() {
+    if (!engine::Input::pointerDown() || !Enabled()) return;
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    if (!selected || !selected->GetComponent<engine::Selectable>() || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) return;
+    if (VTCore::HapticsAccess* haptics = VTCore::ServiceHub::Instance().Haptics()) haptics->Trigger(SELECTION);
 }
 
 } // namespace VTHaptics

@@ -8,6 +8,7 @@
 #include "kit/gameplay/CameraAutoFit.h"
 #include "kit/gameplay/RegisterSplineKitTypes.h"
 #include "kit/gameplay/RegisterInputHelpers.h"
+#include "kit/gameplay/RegisterKitWidgets.h"
 #include "kit/haptics/HapticsManager.h"
 #include "kit/haptics/RegisterHapticsKitTypes.h"
 
@@ -18,6 +19,7 @@ void RegisterKitTypes() {
     TypeRegistry::Register<VTGameplay::CameraAutoFit>("CameraAutoFit");
     VTGameplay::RegisterInputHelpers();
     VTGameplay::RegisterSplineKitTypes();
+    VTGameplay::RegisterKitWidgets();
 
     VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<VTAudio::AudioManager>(); });
     VTCore::Bootstrap::SetHapticsManagerFactory(

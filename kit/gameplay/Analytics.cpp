@@ -1,0 +1,24 @@
+#include "kit/gameplay/Analytics.h"
+
+#include "engine/runtime/Application.h"
+#include "kit/gameplay/AnalyticsSdk.h"
+#include "kit/gameplay/SocialSdk.h"
+
+namespace VTGameplay {
+
+void Analytics::Awake() {
+    engine::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
+    SocialSdk::Init(&Analytics::OnSocialInitialised);
+}
+
+void Analytics::Start() { AnalyticsSdk::Initialize(); }
+
+void Analytics::OnApplicationPause(bool paused) {
+    if (!paused) OnSocialInitialised();
+}
+
+void Analytics::OnSocialInitialised() {
+    if (SocialSdk::IsInitialized()) SocialSdk::ActivateApp();
+}
+
+} // namespace VTGameplay

@@ -1,0 +1,20 @@
+#include "kit/gameplay/SocialSdk.h"
+
+#include "engine/runtime/Log.h"
+
+namespace VTGameplay {
+
+void SocialSdk::Init(const std::function<void()>& onInitComplete) {
+    if (!s_initialized) {
+        s_initialized = true;
+        engine::Debug::Log("Social SDK: initialised (local layer, nothing is sent)");
+    }
+    if (onInitComplete) onInitComplete();
+}
+
+void SocialSdk::ActivateApp() {
+    ++s_activations;
+    engine::Debug::Log("Social SDK: app activation");
+}
+
+} // namespace VTGameplay

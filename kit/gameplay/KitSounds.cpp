@@ -1,12 +1,8 @@
 #include "kit/gameplay/KitSounds.h"
 
 #include "core/ServiceHub.h"
-#include "savedata/Vantor.h"
-
-#if __has_include("kit/audio/AudioSoundList.h")
 #include "kit/audio/AudioSoundList.h"
-#define HAUL_KIT_SOUND_LIST 1
-#endif
+#include "savedata/Vantor.h"
 
 namespace VTGameplay {
 
@@ -20,19 +16,11 @@ const VTAudio::AudioSoundList* SoundList() {
 } // namespace
 
 void KitSounds::PlayNewRecord() {
-#ifdef HAUL_KIT_SOUND_LIST
     if (const VTAudio::AudioSoundList* list = SoundList()) Vantor::PlaySFX(list->NewRecord);
-#else
-    (void)SoundList();
-#endif
 }
 
 void KitSounds::PlayTalk() {
-#ifdef HAUL_KIT_SOUND_LIST
     if (const VTAudio::AudioSoundList* list = SoundList()) Vantor::PlaySFX(list->Talk);
-#else
-    (void)SoundList();
-#endif
 }
 
 } // namespace VTGameplay

@@ -236,7 +236,7 @@ void Train::PositionCarriages() {
         TrainCar* b = m_cars[i + 1].Get();
         if (!a || !b) continue;
         const float e = a->Position() - b->Position() - spacing;
-        if (std::fabs(e) >= Limit) b->SetPosition(b->Position() + e);
+        if (std::fabs(e) >= Limit - LIMIT_TOLERANCE) b->SetPosition(b->Position() + e);
     }
 }
 

@@ -57,6 +57,9 @@ public:
     static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
     /// Android devices with at most this much memory (MB) skip the chuff haptics.
     static constexpr int LOW_MEMORY_MB = 3072;
+    /// Distances are floats: a drift of exactly Limit counts even when rounding leaves it a
+    /// hair under (24 - 12.8 - 11 comes out at 0.19999981).
+    static constexpr float LIMIT_TOLERANCE = 1e-4f;
 
     static void Reflect(engine::TypeBuilder<Train>& t);
 

@@ -110,7 +110,7 @@ void TrainCar::CorrectAxles() {
     const float f = front->AbsolutePosition();
     const float b = back->AbsolutePosition();
     const float half = train->AxisDistance * 0.5f;
-    if (std::fabs(std::fabs(f - b) - train->AxisDistance) < train->Limit) return;
+    if (std::fabs(std::fabs(f - b) - train->AxisDistance) < train->Limit - Train::LIMIT_TOLERANCE) return;
 
     const float ahead = f - w - half;  // how far the front axle is ahead of its place
     front->TeleportBy(std::fabs(ahead), ahead > 0.0f ? SplineDirection::BACKWARD : SplineDirection::FORWARD);

@@ -11,6 +11,8 @@
 #include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
@@ -70,6 +72,8 @@ void App::SetUp() {
     engine::Input::Reset();
     m_eventSystem = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
+    m_audioSystem = std::make_unique<engine::AudioSystem>();
+    engine::Runtime::Get().AddSubsystem(m_audioSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
     if (Trace::IsOpen()) {
@@ -194,5 +198,8 @@ void App::QuitSequence() {
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
     if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());
+    if (m_audioSystem) rt.RemoveSubsystem(m_audioSystem.get());
+    m_audioSystem.reset();
+    engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
 }

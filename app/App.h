@@ -8,6 +8,7 @@
 
 class AutoplayBot;
 namespace engine {
+class AudioSystem;
 class EventSystem;
 }
 
@@ -40,6 +41,7 @@ private:
     bool m_hasScript = false;
     std::unique_ptr<AutoplayBot> m_bot;
     std::unique_ptr<engine::EventSystem> m_eventSystem;
+    std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
@@ -74,6 +75,9 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::ScopedSubsystem registered(&renderer);
     engine::UIRenderer ui;  // draws the canvases after the 3D pass
+    // Sound through the device while the window is open; without one the run goes on silently.
+    engine::AudioSystem* audio = engine::AudioSystem::current();
+    if (audio) audio->UseDevice();
 
     int code = 0;
     int frame = 0;
@@ -143,6 +147,7 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
     }
 
     presentPending();
+    if (audio) audio->SetBackend(nullptr);
     renderer.SetBeforeDrawHook(nullptr);
     ui.ReleaseGL();
     return code;

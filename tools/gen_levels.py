@@ -577,13 +577,27 @@ def level_scene(index):
     return doc, b
 
 
+def audio_objects():
+    """The audio set-up the boot component hands to the audio manager (mixer, its four
+    snapshots by name, the sound list) and the UI click on every press of a control."""
+    return [{"name": "Audio", "components": [
+        {"type": "AudioInterface", "id": "audioInterface", "fields": {
+            "m_audioMixer": asset("data/audio/Mixer"),
+            "m_allSnapshot": "All", "m_noneSnapshot": "None",
+            "m_musicSnapshot": "Music", "m_sfxSnapshot": "SFX",
+            "m_audioSoundList": asset("data/audio/SoundList"),
+        }},
+        {"type": "AudioAutoButton"},
+    ]}]
+
+
 def main_scene(names):
-    return {"objects": [
+    return {"objects": audio_objects() + [
         {"name": "Bootstrap", "components": [
             {"type": "Bootstrap", "fields": {
                 "m_coreUIInterface": ref("coreUI"),
                 "m_saveDataInterface": ref("saveData"),
-                "m_audioInterface": None,
+                "m_audioInterface": ref("audioInterface"),
                 "m_sceneExecutionOrder": [ref("managers"), ref("camera"), ref("gameManager")],
             }},
             {"type": "ProjectSaveDataInterface", "id": "saveData"},

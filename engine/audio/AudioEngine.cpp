@@ -14,6 +14,9 @@ AudioEngine& AudioEngine::Get() {
 
 AudioEngine::VoiceId AudioEngine::Start(VoiceDesc desc) {
     if (!desc.clip || desc.clip->samples() == 0) return 0;
+    // Stopped voices are normally dropped after mixing; without a back end nothing mixes.
+    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.finished; }),
+                   m_voices.end());
     Voice v;
     v.id = m_nextId++;
     v.clip = std::move(desc.clip);
@@ -115,11 +118,22 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
 
 void AudioEngine::Render(float* stereo, size_t frames) {
     if (stereo) std::fill(stereo, stereo + frames * OUTPUT_CHANNELS, 0.0f);
-    for (AudioMixer* m : m_mixers) m->Advance(frames);
-    // A voice may start or stop only from the main thread between blocks, so iterating by index
-    // over a vector that does not change during the loop is safe.
-    for (Voice& v : m_voices)
-        if (!v.finished) Mix(v, stereo, frames);
+    // Snapshot transitions move between short chunks, so a fade is smooth within one block.
+    constexpr size_t CHUNK = 64;
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(CHUNK, frames - done);
+        for (Voice& v : m_voices)
+            if (!v.finished) Mix(v, stereo ? stereo + done * OUTPUT_CHANNELS : nullptr, n);
+        for (AudioMixer* m : m_mixers) m->Advance(n);
+        done += n;
+        // Without output nothing depends on the chunking: advance the rest in one step.
+        if (!stereo && done < frames) {
+            for (Voice& v : m_voices)
+                if (!v.finished) Mix(v, nullptr, frames - done);
+            for (AudioMixer* m : m_mixers) m->Advance(frames - done);
+            done = frames;
+        }
+    }
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.finished; }),
                    m_voices.end());
     if (stereo)

@@ -11,6 +11,9 @@ class AudioMixer;
 /// to its parent (named by `m_parent`, an earlier group; empty for the top group), so its level
 /// is its own times its parents'.
 struct AudioMixerGroup {
+    AudioMixerGroup() = default;
+    AudioMixerGroup(std::string name, std::string parent) : m_name(std::move(name)), m_parent(std::move(parent)) {}
+
     std::string m_name;
     std::string m_parent;
 

@@ -11,6 +11,9 @@ class AudioMixer;
 /// A stored set of group levels of a mixer asset: `m_volumes[i]` is the linear level of group i
 /// (groups left out play at 1).
 struct AudioMixerSnapshot {
+    AudioMixerSnapshot() = default;
+    AudioMixerSnapshot(std::string name, std::vector<float> volumes) : m_name(std::move(name)), m_volumes(std::move(volumes)) {}
+
     std::string m_name;
     std::vector<float> m_volumes;
 

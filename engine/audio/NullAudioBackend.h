@@ -11,7 +11,8 @@ public:
     const char* Name() const override { return "null"; }
     size_t FramesWanted(double dt) override {
         if (dt > 0.0) m_owed += dt * AudioEngine::OUTPUT_RATE;
-        const size_t frames = static_cast<size_t>(m_owed);
+        // Frame times are floats: 0.01 s is a hair under 441 samples, which must still count as 441.
+        const size_t frames = static_cast<size_t>(m_owed + 0.01);
         m_owed -= static_cast<double>(frames);
         return frames;
     }

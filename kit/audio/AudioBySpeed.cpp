@@ -31,6 +31,12 @@ void AudioBySpeed::Update() {
     const glm::vec3 now = transform()->position();
     if (dt > 0.0f) {
         const float raw = glm::length(now - m_lastPosition) / dt;
+        // A jump far beyond driving speed is the object being placed (a spawn, a reset), not
+        // motion: it leaves the measured speed as it was.
+        if (m_maxSpeed > 0.0f && raw > m_maxSpeed * 4.0f) {
+            m_lastPosition = now;
+            return;
+        }
         const float k = m_smoothing > 0.0f ? std::min(1.0f, dt / m_smoothing) : 1.0f;
         m_speed += (raw - m_speed) * k;
     }

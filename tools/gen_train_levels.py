@@ -58,9 +58,10 @@ TRAIN = {
     "m_minChuffRate": 2,
     "m_maxChuffRate": 4,
     "m_maxChuffRateSpeed": 20,
-    # The tutorial's areas, as distances of the front car: hold to 90, coast through the bend
-    # to 300, hold again to 550.
-    "m_endOfTutorialArea1": 90,
+    # The tutorial's areas, as distances of the front car: hold to 130 (about 52 u/s), coast
+    # through the first level's bend to 300, hold again to 550. Held through the bend instead,
+    # the train comes off.
+    "m_endOfTutorialArea1": 130,
     "m_startOfTutorialArea2": 300,
     "m_endOfTutorialArea2": 550,
     "m_maxFuel": 100,
@@ -85,7 +86,7 @@ def level_recipe(index):
     sharper bends after faster straights."""
     b = gl.TrackBuilder()
     if index == 0:
-        b.straight(150)           # hold: the first area ends at 90
+        b.straight(150)           # hold: the first area ends at 130
         b.curve(120, 70)          # the bend, in the coasting zone (90..300)
         b.slope(100, -5)          # a gentle run down keeps the coasting train rolling to 300
         b.straight(300)           # hold again through the second area (300..550)

@@ -17,5 +17,8 @@ struct TrainTestAccess {
     static bool CompleteScreenShown(const Train& t) { return t.m_levelCompleteScreenShown; }
     static float EndOfRaceDeceleration(const Train& t) { return t.m_endOfRaceDeceleration; }
     static float TouchWarnTime(const Train& t) { return t.m_touchWarnTime; }
+    static float EndOfArea1(const Train& t) { return t.m_endOfTutorialArea1; }
+    static float StartOfArea2(const Train& t) { return t.m_startOfTutorialArea2; }
+    static float EndOfArea2(const Train& t) { return t.m_endOfTutorialArea2; }
     static void StartTutorial(Train& t) { t.m_tutorial = t.StartCoroutine(t.TutorialSequence()); }
 };

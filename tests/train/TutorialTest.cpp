@@ -48,9 +48,16 @@ protected:
         ASSERT_NE(m_train, nullptr);
         StartDriving();
         Access::StartTutorial(*m_train);
+        a1 = Access::EndOfArea1(*m_train);
+        a2 = Access::StartOfArea2(*m_train);
+        a3 = Access::EndOfArea2(*m_train);
+        ASSERT_LT(50.0f, a1);
+        ASSERT_LT(a1 + 60.0f, a2);
+        ASSERT_LT(a2 + 100.0f, a3);
     }
 
     Train* m_train = nullptr;
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;  // the template's areas: first ends, second starts, ends
 };
 
 TEST_F(TutorialSequenceTest, PromptsTouchKeepHoldingReleaseAndTouchAgainThroughTheAreas) {
@@ -58,35 +65,35 @@ TEST_F(TutorialSequenceTest, PromptsTouchKeepHoldingReleaseAndTouchAgainThroughT
     EXPECT_EQ(Run(15, false, 40.0f), Events{TOUCH});
     EXPECT_EQ(Run(1, true, 40.0f), (Events{CLEAR, CLEAR})) << "held: cleared, and the first area starts held";
     EXPECT_EQ(Run(3, true, 50.0f), (Events{CLEAR, CLEAR, CLEAR})) << "cleared every frame it is held";
-    EXPECT_EQ(Run(4, false, 60.0f), (Events{CLEAR, KEEP})) << "let go in the first area: keep holding, once";
-    EXPECT_EQ(Run(1, true, 70.0f), Events{CLEAR});
+    EXPECT_EQ(Run(4, false, a1 - 20.0f), (Events{CLEAR, KEEP})) << "let go in the first area: keep holding, once";
+    EXPECT_EQ(Run(1, true, a1 - 10.0f), Events{CLEAR});
 
     // Past the first area still held: the coasting zone asks to let go, once.
-    EXPECT_EQ(Run(1, true, 95.0f), (Events{CLEAR, CLEAR, RELEASE}));
-    EXPECT_EQ(Run(5, true, 150.0f), Events{});
-    EXPECT_EQ(Run(1, false, 160.0f), Events{CLEAR});
-    EXPECT_EQ(Run(10, false, 250.0f), Events{}) << "coasting in silence";
+    EXPECT_EQ(Run(1, true, a1 + 5.0f), (Events{CLEAR, CLEAR, RELEASE}));
+    EXPECT_EQ(Run(5, true, a1 + 30.0f), Events{});
+    EXPECT_EQ(Run(1, false, a1 + 40.0f), Events{CLEAR});
+    EXPECT_EQ(Run(10, false, a2 - 10.0f), Events{}) << "coasting in silence";
 
     // The second area: touch to go, then keep holding to its end.
-    EXPECT_EQ(Run(1, false, 310.0f), Events{TOUCH});
-    EXPECT_EQ(Run(5, false, 320.0f), Events{}) << "waits for the hold";
-    EXPECT_EQ(Run(2, true, 330.0f), (Events{CLEAR, CLEAR}));
-    EXPECT_EQ(Run(3, false, 400.0f), (Events{CLEAR, KEEP}));
+    EXPECT_EQ(Run(1, false, a2 + 10.0f), Events{TOUCH});
+    EXPECT_EQ(Run(5, false, a2 + 20.0f), Events{}) << "waits for the hold";
+    EXPECT_EQ(Run(2, true, a2 + 30.0f), (Events{CLEAR, CLEAR}));
+    EXPECT_EQ(Run(3, false, a2 + 80.0f), (Events{CLEAR, KEEP}));
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 0);
-    EXPECT_EQ(Run(1, false, 560.0f), Events{CLEAR}) << "past the second area: cleared and done";
+    EXPECT_EQ(Run(1, false, a3 + 10.0f), Events{CLEAR}) << "past the second area: cleared and done";
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
-    EXPECT_EQ(Run(20, false, 600.0f), Events{});
-    EXPECT_EQ(Run(5, true, 600.0f), Events{});
+    EXPECT_EQ(Run(20, false, a3 + 50.0f), Events{});
+    EXPECT_EQ(Run(5, true, a3 + 50.0f), Events{});
 }
 
 TEST_F(TutorialSequenceTest, AnEmptyTankEndsTheSecondArea) {
     Run(65, false, 40.0f);
     Run(1, true, 40.0f);
-    Run(1, false, 120.0f);  // let go at once past the first area: no release prompt
-    ASSERT_EQ(Run(1, false, 310.0f), Events{TOUCH});
-    Run(1, true, 320.0f);
+    Run(1, false, a1 + 30.0f);  // let go at once past the first area: no release prompt
+    ASSERT_EQ(Run(1, false, a2 + 10.0f), Events{TOUCH});
+    Run(1, true, a2 + 20.0f);
     Access::SetFuel(*m_train, 0.0f);
-    EXPECT_EQ(Run(1, false, 330.0f), Events{CLEAR});
+    EXPECT_EQ(Run(1, false, a2 + 30.0f), Events{CLEAR});
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
 }
 

@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "game/camera/ChaseCam.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/flow/Track.h"
+#include "game/train/TrainLevel.h"
+#include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/ScreenManager.h"
+#include "kit/gameplay/TouchArea.h"
+#include "tests/train/TrainFixture.h"
+#include "tests/train/TrainTestAccess.h"
+
+/// The shipped train levels behind their own main scene, as `haul --scene train/TrainMain`
+/// plays them.
+class TrainLevelFlowTest : public TrainTest {
+protected:
+    void Launch() {
+        ASSERT_NE(engine::SceneManager::LoadScene("train/TrainMain"), nullptr);
+        Step();
+        m_gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        ASSERT_NE(m_gm, nullptr);
+        m_train = m_gm->GetTrain();
+        ASSERT_NE(m_train, nullptr);
+    }
+    void Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
+    engine::GameObject* Prompt(const char* name) {
+        TrainLevel* level = engine::FindObjectOfType<TrainLevel>();
+        engine::GameObject* prompts = level ? level->TutorialPrompts() : nullptr;
+        engine::Transform* t = prompts ? prompts->transform()->Find(name) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    }
+    UI::Screen* Top() {
+        return UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
+    }
+    int Count(const std::string& name) const { return static_cast<int>(std::count(m_events.begin(), m_events.end(), name)); }
+
+    GameManager* m_gm = nullptr;
+    Train* m_train = nullptr;
+};
+
+TEST_F(TrainLevelFlowTest, TheFirstTrainLevelWaitsStartsOnTheTapAndRunsTheTutorial) {
+    Launch();
+    EXPECT_EQ(m_gm->GetTruckController(), nullptr) << "a train level spawns no truck";
+    EXPECT_EQ(m_train->CarCount(), 3);
+    EXPECT_EQ(m_train->MaxFuel(), 400.0f);
+    EXPECT_FALSE(m_gm->TruckIsDriving());
+    EXPECT_EQ(m_gm->FuelTankLevel(), 1.0f);
+    EXPECT_FLOAT_EQ(m_gm->DistanceTrainHasTravelled(), m_train->Position - m_train->CarSize * 0.5f);
+    ASSERT_NE(Prompt("TouchToGo"), nullptr);
+
+    Hold(true);
+    Simulate(0.5f);
+    EXPECT_EQ(m_train->State(), Train::TrainState::WAITING_AT_START) << "holding before the start does nothing";
+    Hold(false);
+    Tap();
+    Step();
+    EXPECT_EQ(Count("GameStarted"), 1);
+    EXPECT_TRUE(m_gm->TruckIsDriving());
+    Simulate(1.2f);
+    EXPECT_TRUE(Prompt("TouchToGo")->activeSelf()) << "level 0 runs the tutorial";
+
+    Hold(true);
+    Step(2);
+    EXPECT_FALSE(Prompt("TouchToGo")->activeSelf());
+    Simulate(2.0f);
+    EXPECT_GT(m_gm->DistanceTrainHasTravelled(), 60.0f);
+    EXPECT_LT(m_gm->FuelTankLevel(), 1.0f);
+    // The chase camera follows the locomotive.
+    ChaseCam* cam = engine::FindObjectOfType<ChaseCam>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->LookAt.Get(), m_train->GetCar(0)->BodyTransform());
+}
+
+TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFollows) {
+    Launch();
+    Tap();
+    Step();
+    Hold(true);  // never let go: the bend of the first level comes off at full speed
+    ASSERT_TRUE(RunUntil([&] { return m_train->HasFallenOff(); }, 20.0f));
+    EXPECT_EQ(m_train->FuelGauge(), nullptr);
+    EXPECT_EQ(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
+    Simulate(2.2f);
+    EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
+}
+
+TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
+    Launch();
+    Tap();
+    Step();
+    // The tutorial's advice (its areas in the shipped template): hold to 130, coast through
+    // the bend, hold from 300 on.
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return m_train->DistanceTravelled() > 130.0f; }, 10.0f));
+    Hold(false);
+    ASSERT_TRUE(RunUntil([&] { return m_train->DistanceTravelled() > 300.0f; }, 30.0f));
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return m_train->HasFinished() || m_train->HasFallenOff(); }, 30.0f));
+    EXPECT_TRUE(m_train->HasFinished());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 1);
+    EXPECT_EQ(Count("FireworksEvent"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
+    Simulate(3.2f);
+    auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(screen, nullptr);
+}

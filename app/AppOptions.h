@@ -24,6 +24,7 @@ struct AppOptions {
     std::string scene;           // first scene override
     std::string bench;
     bool dumpPrefs = false;
+    bool debugPanel = false;     // show the developer panel of level-jump buttons
     int width = 540;
     int height = 960;
     bool vsync = true;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/debug/CheatButtons.h"
+
 #ifndef HAUL_DEFAULT_ASSETS
 #define HAUL_DEFAULT_ASSETS "assets"
 #endif
@@ -35,6 +37,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--scene", opts.scene, "First scene to load (default: Main)");
     app.add_option("--bench", opts.bench, "Run a named benchmark scenario");
     app.add_flag("--dump-prefs", opts.dumpPrefs, "Print every saved entry as one JSON object and exit");
+    app.add_flag("--debug-panel", opts.debugPanel, "Show the developer panel that jumps to level scenes");
     app.add_option("--width", opts.width, "Window width")->check(CLI::Range(64, 8192));
     app.add_option("--height", opts.height, "Window height")->check(CLI::Range(64, 8192));
     bool noVsync = false;
@@ -45,6 +48,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
         return app.exit(e);
     }
     opts.vsync = !noVsync;
+    CheatButtons::SetDeveloperPanelEnabled(opts.debugPanel);
     opts.seedGiven = app.count("--seed") > 0;
     if (opts.dataDir.empty()) opts.dataDir = DefaultDataDir();
     if (opts.assetsDir.empty()) {

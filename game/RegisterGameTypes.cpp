@@ -9,6 +9,7 @@
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
+#include "game/cargo/CoinPickup.h"
 #include "game/cargo/Pickup.h"
 #include "game/cargo/PickupManager.h"
 #include "game/economy/EconomySettings.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CargoBin>("CargoBin");
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<Pickup>("Pickup");
+    TypeRegistry::Register<CoinPickup>("CoinPickup");
 
     // Economy.
     TypeRegistry::RegisterStruct<UpgradeScriptable::Cost>("Cost");

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's flow content: the main scene, the level scenes, the track-piece and
-truck-variant templates, the minimal screen templates and the materials they use. The cargo
-templates themselves (templates/cargo/) and the truck's container are written by hand.
+truck-variant templates, the pickup templates, the minimal screen templates and the materials
+they use. The cargo templates themselves (templates/cargo/) and the truck's container are written
+by hand.
 
     python3 tools/gen_levels.py            # writes into assets/
     python3 tools/gen_levels.py --check    # exits 1 when a written file would change
@@ -49,6 +50,19 @@ STACKED = {1, 5, 8, 11, 14, 17}
 # The stacked layout's box: the container's full inner width and length, its bottom face half a
 # large crate above the floor so the first layer rests on it.
 STACKED_VOLUME = {"center": [0, 1.025, 0], "size": [2.0, 1.15, 4.6]}
+# Pickups: parcels in groups beside the track from the fourth level on, which jump into the
+# truck's container as it passes and become cargo. The groups spread evenly from the track's
+# StartPos to its FinishPos (the first group lies behind the waiting truck and boards at once).
+# Not on the STACKED levels: their parcels would land inside the stacked layers.
+PICKUP_FIRST_LEVEL = 3
+PICKUP = "templates/pickups/Parcel"
+PICKUP_CARGO = "templates/pickups/ParcelCargo"
+PICKUP_SIZE = 0.9         # the waiting parcel: a little larger than the cargo, to read from above
+PICKUP_CARGO_SIZE = 0.75  # the parcel it becomes, among crates of 0.6 and 0.9
+PICKUP_GROUPS = (3, 6)        # groups on the first and on the last level with pickups
+PICKUP_GROUP_SIZE = 3
+PICKUP_GROUP_LENGTH = 4.0     # track covered by one group; its pickups share it evenly
+PICKUP_DISTANCE_FROM_TRACK = 8.0  # the land there is searched by the ground test (LandTest)
 
 
 # ---------------------------------------------------------------- track recipes
@@ -238,6 +252,9 @@ MATERIALS = {
     "BuildingWall": {"m_color": "#F4E9D8"},
     "BuildingRoof": {"m_color": "#C8453A"},
     "Firework": {"m_color": "#FFE066", "m_emission": "#FFD040", "m_unlit": True},
+    # Pickup parcels: hot pink with a yellow ribbon, to stand out on the grass from above.
+    "PickupParcel": {"m_color": "#FF3F9E"},
+    "PickupRibbon": {"m_color": "#FFE23D"},
 }
 
 
@@ -410,6 +427,68 @@ def scenery_templates():
     return docs
 
 
+def parcel_parts(m):
+    """A gift parcel of unit size centred on its object: a box with a ribbon around it both
+    ways and a bow on top (the parent's scale gives the size)."""
+    return [
+        cube("RibbonAcross", [0, 0, 0], [1.03, 1.03, 0.22], m + "PickupRibbon"),
+        cube("RibbonAlong", [0, 0, 0], [0.22, 1.03, 1.03], m + "PickupRibbon"),
+        lowpoly("BowLeft", "Icosphere", [-0.16, 0.6, 0], [0.34, 0.22, 0.26], m + "PickupRibbon"),
+        lowpoly("BowRight", "Icosphere", [0.16, 0.6, 0], [0.34, 0.22, 0.26], m + "PickupRibbon"),
+    ]
+
+
+def pickup_templates():
+    m = "data/materials/"
+    docs = {}
+    # What a landed pickup becomes: a loose body on the Cargo layer like the crates; its
+    # delivery jump comes from the cargo manager.
+    docs[PICKUP_CARGO] = {"//": "A landed pickup: a loose parcel on the Cargo layer.", "root": {
+        "name": "ParcelCargo", "layer": "Cargo", "scale": [PICKUP_CARGO_SIZE] * 3, "components": [
+            {"type": "MeshRenderer", "fields": {"m_mesh": "Cube", "m_material": asset(m + "PickupParcel")}},
+            {"type": "BoxCollider"},
+            {"type": "Rigidbody", "fields": {"mass": 0.4}},
+            {"type": "CargoItem"},
+        ], "children": parcel_parts(m)}}
+    # The waiting parcel, standing on the ground where its object is placed, with no collider
+    # (the pickups' ground rays must find the land, not each other). The boarding jump: up
+    # and down once (height x 5) while closing in on the landing point faster and faster,
+    # 0.4 s long.
+    docs[PICKUP] = {"//": "A pickup beside the track: jumps into the passing truck and becomes ParcelCargo.",
+                    "root": {"name": "Parcel", "layer": "Pickup", "components": [
+                        {"type": "Pickup", "fields": {
+                            "m_jumpOnYCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 4},
+                                                        {"time": 0.5, "value": 1},
+                                                        {"time": 1, "value": 0, "inTangent": -4}]},
+                            "m_jumpOnXCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 0.5},
+                                                        {"time": 1, "value": 1, "inTangent": 1.5}]},
+                            "m_jumpOnHeight": 5,
+                            "m_jumpOnSpeed": 2.5,
+                            "m_cargoItemPrefab": asset(PICKUP_CARGO),
+                        }}],
+                        "children": [{"name": "Box", "layer": "Pickup", "position": [0, PICKUP_SIZE / 2, 0],
+                                      "scale": [PICKUP_SIZE] * 3, "components": [
+                                          {"type": "MeshRenderer", "fields": {
+                                              "m_mesh": "Cube", "m_material": asset(m + "PickupParcel")}}],
+                                      "children": parcel_parts(m)}]}}
+    return docs
+
+
+def pickup_manager(index):
+    """The level's pickup lay-out, or None on levels without pickups."""
+    if index < PICKUP_FIRST_LEVEL or index in STACKED:
+        return None
+    t = (index - PICKUP_FIRST_LEVEL) / (LEVEL_COUNT - 1 - PICKUP_FIRST_LEVEL)
+    return {"type": "PickupManager", "fields": {
+        "m_pickupPrefab": asset(PICKUP),
+        "m_embarkOffset": 8,
+        "m_numberOfGroups": round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t),
+        "m_numberOfPickupsInAGroup": PICKUP_GROUP_SIZE,
+        "m_groupLength": PICKUP_GROUP_LENGTH,
+        "m_pickupDistanceFromTrack": PICKUP_DISTANCE_FROM_TRACK,
+    }}
+
+
 def truck_variant_templates():
     docs = {}
     for n, path in TRUCK_TEMPLATES.items():
@@ -559,8 +638,9 @@ def level_scene(index):
         "m_cameraElevationAngle": -1,
     }
     level_components = [{"type": "Level", "fields": level_fields}]
-    if index >= 3:
-        level_components.append({"type": "PickupManager"})
+    pickups = pickup_manager(index)
+    if pickups:
+        level_components.append(pickups)
     objects.append({"name": "Level", "components": level_components})
     objects.append({"name": "Ground", "layer": "Ground", "components": [
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "Terrain"), "m_castShadows": False}},
@@ -658,6 +738,7 @@ def all_documents():
     docs.update(track_piece_templates())
     docs.update(scenery_templates())
     docs.update(truck_variant_templates())
+    docs.update(pickup_templates())
     # The screen templates under Resources/Prefabs are kept by hand, not generated.
     names = [level_name(i) for i in range(LEVEL_COUNT)]
     docs["scenes/Main"] = main_scene(names)

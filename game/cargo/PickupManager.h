@@ -1,32 +1,73 @@
 #pragma once
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "engine/assets/Prefab.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 class BoxCollider;
-}
+class SplineContainer;
+} // namespace engine
 class Pickup;
 class VehicleController;
 
-/// The pickups of a level, on the level's object. This first version keeps the list and the
-/// calls the level flow makes; laying pickups out and boarding them join with the pickups.
+/// The pickups of a level, on the level's object. When the level registers it lays out
+/// m_numberOfGroups groups of m_numberOfPickupsInAGroup pickups from the track's StartPos to
+/// its FinishPos, each m_pickupDistanceFromTrack to a random side of the track and dropped onto
+/// whatever a ray from RAYCAST_HEIGHT above finds below. Every frame it starts the jump of each
+/// pickup that has come within m_embarkOffset ahead of the vehicle.
+///
+/// The pickups are top-level objects (owned by the engine; the list refers to them weakly), so
+/// they do not go with the level scene by themselves: the manager clears them when the game
+/// restarts and when it is destroyed, as well as when the game manager asks.
 class PickupManager : public engine::Component {
 public:
-    static void Reflect(engine::TypeBuilder<PickupManager>& /*t*/) {}
+    /// Height above the track from which the ground below a pickup is searched (world units).
+    static constexpr float RAYCAST_HEIGHT = 100.0f;
 
-    /// Lays out the level's pickups; `containerVolume` is where they will board.
+    static void Reflect(engine::TypeBuilder<PickupManager>& t);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Lays out all pickups; `containerVolume` is where they will board (may be absent: the
+    /// pickups are laid out but wait until a container is given).
     void SpawnPickups(engine::BoxCollider* containerVolume);
+    /// Takes the pickup out of the list and destroys its object (at the end of the frame).
     void Remove(Pickup* pickup);
-    /// Starts the boarding of every pickup now within reach of the vehicle.
+    /// Starts the boarding of every waiting pickup whose Distance is less than the vehicle's
+    /// distance along its spline plus m_embarkOffset.
     void CheckForNearbyPickups(VehicleController* vehicle);
-    /// Destroys every listed pickup that still exists and empties the list.
+    /// Destroys every listed pickup that still exists and empties the list. Nothing happens
+    /// when pickups were never laid out.
     void ClearAllPickups();
 
+    /// Horizontal unit normal of the track at `distance`, pointing to the right of the direction
+    /// of travel; zero without a spline.
+    glm::vec3 TrackNormalAtDistance(float distance) const;
+
+    /// Listed pickups, present or not, in placement order.
+    const std::vector<engine::Ref<Pickup>>& Pickups() const { return m_pickups; }
     int PickupCount() const { return static_cast<int>(m_pickups.size()); }
+    engine::BoxCollider* ContainerVolume() const { return m_containerVolume.Get(); }
+    float EmbarkOffset() const { return m_embarkOffset; }
 
 private:
+    void OnRestartedGame();
+    void SpawnOne(float distance, engine::SplineContainer& spline);
+
+    engine::Prefab m_pickupPrefab;
+    float m_embarkOffset = 8.0f;
+    int m_numberOfGroups = 20;
+    int m_numberOfPickupsInAGroup = 5;
+    float m_groupLength = 1.0f;
+    float m_pickupDistanceFromTrack = 8.0f;
+    engine::Ref<engine::SplineContainer> m_trackSpline;
     std::vector<engine::Ref<Pickup>> m_pickups;
+    engine::Ref<engine::BoxCollider> m_containerVolume;
+    bool m_subscribed = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/ChaseCam.h"
 #include "game/camera/OverheadCam2.h"
+#include "game/debug/CheatButtons.h"
 #include "game/cargo/CargoBin.h"
 #include "game/cargo/CargoCounter.h"
 #include "game/cargo/CargoItem.h"
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<GroundSnap>("GroundSnap");
     TypeRegistry::Register<LowPolyShape>("LowPolyShape");
     TypeRegistry::Register<TriggerEvent>("TriggerEvent");
+    TypeRegistry::Register<CheatButtons>("CheatButtons");
 
     RegisterVehicleTypes();
     RegisterTrainTypes();

@@ -671,8 +671,20 @@ def audio_objects():
     ]}]
 
 
+def kit_objects(names):
+    """The kit's start-up component (frame-rate cap, analytics and social layers) and the
+    developer panel of level jumps, which shows only with --debug-panel: its six buttons
+    jump to spread-out levels."""
+    picks = [0, 3, 7, 11, 15, 19]
+    overrides = {"cheats": {"m_cheatButtonScenes": [names[i % len(names)] for i in picks]}}
+    for n, i in enumerate(picks, 1):
+        overrides[f"cheatLabel{n}"] = {"m_text": f"L{i + 1}"}
+    return [{"name": "Analytics", "components": [{"type": "Analytics"}]},
+            {"name": "CheatButtons", "template": "Resources/Prefabs/Debug/CheatButtons", "overrides": overrides}]
+
+
 def main_scene(names):
-    return {"objects": audio_objects() + [
+    return {"objects": audio_objects() + kit_objects(names) + [
         {"name": "Bootstrap", "components": [
             {"type": "Bootstrap", "fields": {
                 "m_coreUIInterface": ref("coreUI"),

@@ -188,6 +188,9 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    // A phone pauses an app before it stops it, and the pause is what stamps the time the
+    // offline earnings are measured from; quitting here goes through the same moment.
+    rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
     if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile))

@@ -14,11 +14,14 @@ public:
     static inline Utils::MulticastEvent<bool> Pause;
     static inline Utils::MulticastEvent<> HighPriorityQuit;
     static inline Utils::MulticastEvent<> Quit;
+    /// The system back button (the phone's back key).
+    static inline Utils::MulticastEvent<> BackButton;
 
     static void SendHighPriorityPause(bool paused) { HighPriorityPause.Invoke(paused); }
     static void SendPause(bool paused) { Pause.Invoke(paused); }
     static void SendHighPriorityQuit() { HighPriorityQuit.Invoke(); }
     static void SendQuit() { Quit.Invoke(); }
+    static void SendBackButton() { BackButton.Invoke(); }
 
     /// Drops every handler (test support).
     static void ResetForTests() {
@@ -26,6 +29,7 @@ public:
         Pause.Clear();
         HighPriorityQuit.Clear();
         Quit.Clear();
+        BackButton.Clear();
     }
 };
 

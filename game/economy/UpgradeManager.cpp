@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "core/CoreAccess.h"
+#include "core/ServiceHub.h"
+#include "core/utils/TimeUtils.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/EconomySettings.h"
+#include "game/economy/OfflineEarningsScreen.h"
+#include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -19,6 +24,12 @@ void UpgradeManager::Reflect(engine::TypeBuilder<UpgradeManager>& t) {
 }
 
 void UpgradeManager::Init() { m_numWhileAwayPopupsShowing = 0; }
+
+void UpgradeManager::RegisterEnums() {
+    engine::TypeRegistry::RegisterEnum<UpgradeType>(
+        {{"OFFLINE_EARNINGS", OFFLINE_EARNINGS}, {"FORMATION", FORMATION}, {"FUEL", FUEL}, {"POWER", POWER}},
+        "UpgradeType");
+}
 
 std::string UpgradeManager::UpgradeTypeName(UpgradeType type) {
     switch (type) {
@@ -98,4 +109,65 @@ float UpgradeManager::GetPercentageForLoss() const {
     return m_economySettings ? m_economySettings->percentageWhenLost : 0.5f;
 }
 
-void UpgradeManager::WhileYouWereAwayPopupCheck() {}
+// ---------------------------------------------------------------- time bank
+
+void UpgradeManager::OnApplicationPause(bool pause) {
+    if (!pause) WhileYouWereAwayPopupCheck();
+}
+
+void UpgradeManager::WhileYouWereAwayPopupCheck() {
+    CheckTimeBank();
+    WhileYouWereAwayCheck();
+    // Time away below the thresholds is dropped, not carried over.
+    ResetTimeBank();
+}
+
+int64_t UpgradeManager::GetTimeBank() const {
+    VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
+    return core ? core->GetLong(TIME_BANK_KEY, 0) : 0;
+}
+
+void UpgradeManager::ResetTimeBank() {
+    VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
+    if (!core) return;
+    core->SetLong(TIME_BANK_KEY, 0);
+    core->DeleteKey(SESSION_FINISHED_KEY);
+}
+
+void UpgradeManager::CheckTimeBank() {
+    VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
+    if (!core) return;
+    const int64_t now = VTCore::Utils::TimeUtils::GetEpochTimeMills();
+    VTCore::UseStatsManager* stats = core->GetUseStats();
+    const int64_t last = stats ? stats->GetLastSessionFinishedTimeStamp() : 0;
+    // A stamp in the future (the clock went back) gives no time away.
+    const int64_t away = TimeBank::TimeAway(now, last);
+    if (away < 1) return;
+    core->SetLong(TIME_BANK_KEY, TimeBank::Deposit(GetTimeBank(), away));
+}
+
+void UpgradeManager::WhileYouWereAwayCheck() {
+    if (!m_offlineUpgrade) return;
+    const int64_t minutes =
+        TimeBank::PayableMinutes(GetTimeBank(), m_offlineUpgrade->minTimeAway, m_offlineUpgrade->maxTimeAway);
+    if (minutes < 1) return;
+    ++m_numWhileAwayPopupsShowing;
+    GameplayEvents::SendPausedEvent(true);
+    engine::Ref<UpgradeManager> self(this);
+    OfflineEarningsScreen* popup = VTCore::UI::PopUpBase::ShowPopup<OfflineEarningsScreen>(
+        OfflineEarningsScreen::PREFAB_PATH, [self] {
+            if (UpgradeManager* manager = self.Get()) manager->OnWhileYouWereAwayClosed();
+        });
+    if (!popup) {
+        // Without its pop-up nothing could ever close it: the game would stay paused.
+        OnWhileYouWereAwayClosed();
+        return;
+    }
+    popup->Configure(TimeBank::Amount(minutes, GetEarningsPerMinute()));
+}
+
+void UpgradeManager::OnWhileYouWereAwayClosed() {
+    const int before = m_numWhileAwayPopupsShowing;
+    if (m_numWhileAwayPopupsShowing > 0) --m_numWhileAwayPopupsShowing;
+    if (before == 1) GameplayEvents::SendPausedEvent(false);
+}

@@ -22,6 +22,13 @@ public:
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int MAX_FORMATIONS = 5;
     static constexpr const char* LEVEL_KEY = "upgrade_level";
+    /// Time away not yet paid out (milliseconds, "BUCKET_UPGRADES").
+    static constexpr const char* TIME_BANK_KEY = "time_bank";
+    /// The use statistics' stamp of the last pause (milliseconds since the Unix epoch).
+    static constexpr const char* SESSION_FINISHED_KEY = "stats_session_finished_time_stamp";
+
+    /// The UpgradeType names as content writes them ("FUEL").
+    static void RegisterEnums();
 
     static void Reflect(engine::TypeBuilder<UpgradeManager>& t);
     void Init() override;
@@ -42,8 +49,18 @@ public:
     float GetLevelCoinValue() const;
     /// Share of the earnings paid for a failed level.
     float GetPercentageForLoss() const;
-    /// Offers the while-away earnings when the player has been away long enough.
+    /// Adds the time since the last pause stamp to the time bank, offers the whole minutes
+    /// banked (capped) at the offline rate in the while-away pop-up when the bank is above the
+    /// minimum time away, and empties the bank and deletes the stamp in every case. The clock
+    /// is VTCore::Utils::TimeUtils' (the wall clock unless a test sets one).
     void WhileYouWereAwayPopupCheck();
+    /// The banked time away, in milliseconds.
+    int64_t GetTimeBank() const;
+    /// Stores 0 as the time bank and deletes the pause stamp.
+    void ResetTimeBank();
+    /// Resumed: runs the while-away check.
+    void OnApplicationPause(bool pause) override;
+    int NumWhileAwayPopupsShowing() const { return m_numWhileAwayPopupsShowing; }
 
     /// The price formula on its own (single-precision, as the prices have always been computed).
     static int64_t PriceAt(float startingValue, float multiplier, float linearInc, int level);
@@ -53,4 +70,9 @@ public:
     OfflineUpgrade* m_offlineUpgrade = nullptr;
     EconomySettings* m_economySettings = nullptr;
     int m_numWhileAwayPopupsShowing = 0;
+
+private:
+    void CheckTimeBank();
+    void WhileYouWereAwayCheck();
+    void OnWhileYouWereAwayClosed();
 };

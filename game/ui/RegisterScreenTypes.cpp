@@ -1,6 +1,8 @@
 #include "game/ui/RegisterScreenTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/economy/OfflineEarningsScreen.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/ui/CargoCountUpBar.h"
 #include "game/ui/CoinWidget.h"
 #include "game/ui/EmptyTruckScreen.h"
@@ -15,6 +17,7 @@
 #include "game/ui/SettingsButton.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/UnitHUD.h"
+#include "game/ui/UpgradeButton.h"
 
 void RegisterScreenTypes() {
     using engine::TypeRegistry;
@@ -33,4 +36,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<FuelGauge>("FuelGauge");
     TypeRegistry::Register<UnitHUD>("UnitHUD");
     TypeRegistry::Register<VTGameplay::CoinWidget>("CoinWidget");
+    UpgradeManager::RegisterEnums();
+    TypeRegistry::Register<UpgradeButton>("UpgradeButton");
+    TypeRegistry::Register<OfflineEarningsScreen>("OfflineEarningsScreen");
 }

@@ -2,6 +2,7 @@
 
 #include "core/Bootstrap.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
 #include "kit/audio/AudioAutoButton.h"
 #include "kit/audio/AudioBySpeed.h"
 #include "kit/audio/AudioChannel.h"
@@ -14,6 +15,8 @@ namespace VTAudio {
 
 void RegisterAudioKitTypes() {
     using engine::TypeRegistry;
+    // The kit's content uses the engine's sources and mixers; registering twice is harmless.
+    engine::RegisterAudioTypes();
     TypeRegistry::Register<AudioSoundList>("AudioSoundList");
     TypeRegistry::Register<Interface::AudioInterface>("AudioInterface");
     TypeRegistry::Register<AudioChannel>("AudioChannel");

@@ -3,8 +3,8 @@
 namespace VTAudio {
 
 /// Registers the audio kit's components ("AudioInterface", "AudioChannel", "AudioAutoButton",
-/// "SoundToggleWidget", "AudioBySpeed") and the "AudioSoundList" data asset, and sets the boot
-/// component's audio manager factory.
+/// "SoundToggleWidget", "AudioBySpeed") and the "AudioSoundList" data asset with the engine's
+/// audio types they build on, and sets the boot component's audio manager factory.
 void RegisterAudioKitTypes();
 
 } // namespace VTAudio

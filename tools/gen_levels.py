@@ -61,6 +61,7 @@ PICKUP_SIZE = 0.9         # the waiting parcel: a little larger than the cargo, 
 PICKUP_CARGO_SIZE = 0.75  # the parcel it becomes, among crates of 0.6 and 0.9
 PICKUP_GROUPS = (3, 6)        # groups on the first and on the last level with pickups
 PICKUP_GROUP_SIZE = 3
+PICKUP_BEND_MARGIN = 40.0     # track between the last pickup and the bumpy bend on EMPTY_STOPS levels
 PICKUP_GROUP_LENGTH = 4.0     # track covered by one group; its pickups share it evenly
 PICKUP_DISTANCE_FROM_TRACK = 8.0  # the land there is searched by the ground test (LandTest)
 
@@ -199,6 +200,7 @@ def level_recipe(index, rng):
             # Well before the finish, so an emptied container still ends the drive.
             b.straight(60)
             length, angle, height, humps = BUMPY_BEND
+            b.bumpy_start = b.length
             b.bumpy_bend(length, angle if index % 2 else -angle, height, humps)
             b.straight(120)
     b.straight(END_STRAIGHT)
@@ -474,15 +476,25 @@ def pickup_templates():
     return docs
 
 
-def pickup_manager(index):
+def pickup_manager(index, b):
     """The level's pickup lay-out, or None on levels without pickups."""
     if index < PICKUP_FIRST_LEVEL or index in STACKED:
         return None
     t = (index - PICKUP_FIRST_LEVEL) / (LEVEL_COUNT - 1 - PICKUP_FIRST_LEVEL)
+    groups = round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t)
+    if index in EMPTY_STOPS:
+        # Every group boards before the bumpy bend, so none refills a container emptied there.
+        # Group g starts at start + spread * g / groups; the last one, with its length and the
+        # truck's reach, must end PICKUP_BEND_MARGIN before the bend.
+        start = TRACK_STATION_POSITION
+        spread = b.length - TRACK_END_POSITION - start
+        room = b.bumpy_start - PICKUP_BEND_MARGIN - PICKUP_GROUP_LENGTH - start
+        while groups > 1 and spread * (groups - 1) / groups > room:
+            groups -= 1
     return {"type": "PickupManager", "fields": {
         "m_pickupPrefab": asset(PICKUP),
         "m_embarkOffset": 8,
-        "m_numberOfGroups": round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t),
+        "m_numberOfGroups": groups,
         "m_numberOfPickupsInAGroup": PICKUP_GROUP_SIZE,
         "m_groupLength": PICKUP_GROUP_LENGTH,
         "m_pickupDistanceFromTrack": PICKUP_DISTANCE_FROM_TRACK,
@@ -638,7 +650,7 @@ def level_scene(index):
         "m_cameraElevationAngle": -1,
     }
     level_components = [{"type": "Level", "fields": level_fields}]
-    pickups = pickup_manager(index)
+    pickups = pickup_manager(index, b)
     if pickups:
         level_components.append(pickups)
     objects.append({"name": "Level", "components": level_components})

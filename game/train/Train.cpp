@@ -362,7 +362,17 @@ void Train::FallOff() {
         if (TrainCar* c = car.Get()) c->FallOff(m_speed);
     if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
     m_unitHUD.Reset();
+    // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
+    // prompt up over the failed screen.
+    StopTutorial();
     StartCoroutine(LevelFailSequence());
+}
+
+void Train::StopTutorial() {
+    if (!m_tutorial) return;
+    StopCoroutine(m_tutorial);
+    m_tutorial = {};
+    GameplayEvents::SendTutorialClearAllEvent();
 }
 
 engine::Coroutine Train::LevelFailSequence() {
@@ -370,6 +380,7 @@ engine::Coroutine Train::LevelFailSequence() {
     if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr)
         gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
     m_levelFailedScreenShown = true;
+    StopTutorial();  // the train is held at rest from now on
 }
 
 void Train::StartLevelSuccessSequence() {

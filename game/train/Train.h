@@ -152,6 +152,8 @@ private:
     void SetSmokeRate(float rate);
     glm::vec3 FrontForward() const;
     bool Held() const;
+    /// Ends a running tutorial and clears its prompts (a failed level leaves none up).
+    void StopTutorial();
     engine::Coroutine LevelFailSequence();
     engine::Coroutine TutorialSequence();
 

@@ -43,17 +43,24 @@ void TrainLevel::Start() {
         if (m_tutorialPrefab) m_tutorial = engine::Instantiate(m_tutorialPrefab, gm->UnitHUDParent());
     }
     m_chaseCam = engine::FindObjectOfType<ChaseCam>();
-    m_cameraFrozen = false;
     AimCamera(true);
 }
 
 void TrainLevel::LateUpdate() {
     Train* train = m_train.Get();
     ChaseCam* cam = m_chaseCam.Get();
-    if (!train || !cam || m_cameraFrozen || !train->HasFallenOff()) return;
-    // A derailed car tumbles with its chase marker: the camera stays put and watches.
-    cam->MoveTo.Reset();
-    m_cameraFrozen = true;
+    TrainCar* front = train ? train->GetCar(0) : nullptr;
+    engine::Transform* loco = front ? front->BodyTransform() : nullptr;
+    if (!cam || !loco || !train->HasFallenOff()) return;
+    // A derailed car tumbles with its chase marker: the camera follows the wreck from where the
+    // marker was when it left the rails, without the spin.
+    if (!m_wreckTarget) {
+        engine::Transform* chase = front->CameraChaseTarget();
+        m_wreckOffset = chase ? chase->position() - loco->position() : cam->transform()->position() - loco->position();
+        m_wreckTarget = engine::GameObject::Create("WreckCameraTarget", transform());
+        cam->MoveTo = m_wreckTarget->transform();
+    }
+    m_wreckTarget->transform()->SetPosition(loco->position() + m_wreckOffset);
 }
 
 void TrainLevel::AimCamera(bool snap) {
@@ -72,6 +79,7 @@ void TrainLevel::OnDestroy() {
         if (gm->GetTrain() == m_train.Get()) gm->SetTrain(nullptr);
     if (Train* train = m_train.Get()) engine::Destroy(train->gameObject());
     if (engine::GameObject* prompts = m_tutorial.Get()) engine::Destroy(prompts);
+    if (engine::GameObject* marker = m_wreckTarget.Get()) engine::Destroy(marker);
     if (ChaseCam* cam = m_chaseCam.Get()) {
         cam->MoveTo.Reset();
         cam->LookAt.Reset();

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec3.hpp>
+
 #include "engine/assets/Prefab.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
@@ -42,5 +44,8 @@ private:
     engine::Ref<Train> m_train;
     engine::Ref<engine::GameObject> m_tutorial;
     engine::Ref<ChaseCam> m_chaseCam;
-    bool m_cameraFrozen = false;
+    /// After a derailment: the camera's marker, kept at the locomotive plus the offset the chase
+    /// marker had then, without the tumbling.
+    engine::Ref<engine::GameObject> m_wreckTarget;
+    glm::vec3 m_wreckOffset{0.0f};
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -88,10 +89,24 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     Hold(true);  // never let go: the bend of the first level comes off at full speed
     ASSERT_TRUE(RunUntil([&] { return m_train->HasFallenOff(); }, 20.0f));
     EXPECT_EQ(m_train->FuelGauge(), nullptr);
+    // The tutorial had asked to let go; the derailment ends it and takes the prompt down.
+    EXPECT_EQ(Count("TutorialReleaseNow"), 1);
+    EXPECT_FALSE(Prompt("ReleaseNow")->activeSelf());
+    // The camera follows the wreck without its spin: its marker keeps a fixed offset.
+    ChaseCam* cam = engine::FindObjectOfType<ChaseCam>();
+    Step();
+    ASSERT_NE(cam->MoveTo.Get(), nullptr);
+    EXPECT_NE(cam->MoveTo.Get(), m_train->GetCar(0)->CameraChaseTarget());
+    const glm::vec3 offset = cam->MoveTo->position() - m_train->GetCar(0)->BodyTransform()->position();
+    Step(30);
+    const glm::vec3 later = cam->MoveTo->position() - m_train->GetCar(0)->BodyTransform()->position();
+    EXPECT_LT(glm::length(later - offset), 0.5f);
+    m_events.clear();
     EXPECT_EQ(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     Simulate(2.2f);
     EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
+    for (const auto& e : m_events) EXPECT_NE(e.rfind("Tutorial", 0), 0u) << e;
 }
 
 TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {

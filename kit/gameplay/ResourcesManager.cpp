@@ -25,7 +25,7 @@ int64_t& ResourcesManager::Entry(const std::string& id) {
 }
 
 void ResourcesManager::RegisterResource(const std::string& id) {
-    if (m_resourcesValues.count(id)) return;
+    if (!m_registered.insert(id).second) return;
     SendResourceValueChanged(id, Entry(id));
 }
 

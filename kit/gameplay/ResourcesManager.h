@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/utils/MonoSingleton.h"
@@ -11,9 +12,10 @@ namespace VTGameplay {
 /// Named long-integer currencies, each kept in the preferences store as the decimal text
 /// "Resource_" + id and written at every change.
 ///
-/// Ids are registered before use. An id used without registering is registered on first use
-/// from its stored value (so an Add never starts over from 0 and overwrites a saved balance);
-/// registering an id again does nothing.
+/// Ids are registered before use. An id used without registering is read from its stored value
+/// on first use (so an Add never starts over from 0 and overwrites a saved balance);
+/// registering an id again does nothing. The change event of a registration is raised once per
+/// id, even when the id was read before it was registered.
 class ResourcesManager : public VTCore::Utils::MonoSingleton<ResourcesManager> {
 public:
     static constexpr const char* PREFS_RESOURCE = "Resource_";
@@ -40,6 +42,7 @@ private:
     void StoreAndAnnounce(const std::string& id, int64_t value);
 
     std::map<std::string, int64_t> m_resourcesValues;
+    std::set<std::string> m_registered;
 };
 
 } // namespace VTGameplay

@@ -78,6 +78,11 @@ TEST_F(ResourcesTest, UnregisteredIdsStartFromTheirSavedValueAndSumsSaturate) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("Resource_keys"), "42");
     engine::PlayerPrefs::SetString("Resource_bad", "abc");  // damaged text reads as 0
     EXPECT_EQ(Manager()->GetResource("bad"), 0);
+    Changes::s_seen.clear();
+    Manager()->RegisterResource("keys");  // read before, registered now: announced once
+    Manager()->RegisterResource("keys");
+    ASSERT_EQ(Changes::s_seen.size(), 1u);
+    EXPECT_EQ(Changes::s_seen[0].second, 42);
 
     const int64_t max = std::numeric_limits<int64_t>::max();
     Manager()->OverrideValue("big", max - 1);

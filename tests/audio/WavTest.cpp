@@ -93,6 +93,28 @@ TEST(WavReaderTest, ADataChunkLongerThanTheFileKeepsWhatIsThere) {
     EXPECT_EQ(clip->samples(), 2u);
 }
 
+TEST(WavReaderTest, CorruptedAndCutFilesNeverReadPastTheirBytes) {
+    // Deterministic damage to a valid stereo file: overwritten bytes anywhere (sizes, format
+    // fields, samples) and cuts at every length. Each must decode or throw AudioClipError.
+    std::vector<uint8_t> good = WavBytes(1, 2, 44100, 16, Le16({1, -1, 300, -300, 32767, -32768}));
+    uint64_t state = 12345;
+    auto next = [&] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        if (round < static_cast<int>(good.size())) {
+            bytes.resize(static_cast<size_t>(round));
+        } else {
+            for (int k = 0; k < 3; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+        }
+        try {
+            auto clip = WavReader::Decode(bytes, "damaged.wav", "damaged");
+            EXPECT_LE(clip->data().size() * 2, bytes.size()) << round;
+        } catch (const AudioClipError& e) {
+            EXPECT_EQ(e.file(), "damaged.wav") << round;
+        }
+    }
+}
+
 class ContentClipTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -57,6 +57,7 @@ STACKED_VOLUME = {"center": [0, 1.025, 0], "size": [2.0, 1.15, 4.6]}
 PICKUP_FIRST_LEVEL = 3
 PICKUP = "templates/pickups/Parcel"
 PICKUP_CARGO = "templates/pickups/ParcelCargo"
+PICKUP_COIN = "templates/pickups/Coin"
 PICKUP_SIZE = 0.9         # the waiting parcel: a little larger than the cargo, to read from above
 PICKUP_CARGO_SIZE = 0.75  # the parcel it becomes, among crates of 0.6 and 0.9
 PICKUP_GROUPS = (3, 6)        # groups on the first and on the last level with pickups
@@ -257,6 +258,7 @@ MATERIALS = {
     # Pickup parcels: hot pink with a yellow ribbon, to stand out on the grass from above.
     "PickupParcel": {"m_color": "#FF3F9E"},
     "PickupRibbon": {"m_color": "#FFE23D"},
+    "PickupCoin": {"m_color": "#FFC21F", "m_emission": "#3A2800"},
 }
 
 
@@ -473,7 +475,36 @@ def pickup_templates():
                                           {"type": "MeshRenderer", "fields": {
                                               "m_mesh": "Cube", "m_material": asset(m + "PickupParcel")}}],
                                       "children": parcel_parts(m)}]}}
+    docs[PICKUP_COIN] = coin_template(m)
     return docs
+
+
+def coin_template(m):
+    """A coin standing 1.2 above its object, spinning half a turn a second (coins placed apart
+    do not spin in step); a vehicle driving through collects it: the coin goes, a burst of
+    sparks shows, and the object is removed two seconds later."""
+    return {"//": "A collectable coin; no level places coins yet.", "root": {
+        "name": "Coin", "components": [{"type": "CoinPickup", "id": "coin", "fields": {
+            "m_rotationSpeed": 180, "m_coin": ref("coinModel"), "m_collectParticleSystem": ref("burst"),
+            "m_rotationOffset": 10, "m_rotateInSync": False}}],
+        "children": [
+            {"id": "coinModel", "name": "Model", "position": [0, 1.2, 0], "children": [
+                lowpoly("Disc", "Prism", [0, 0, 0], [1.2, 0.2, 1.2], m + "PickupCoin", sides=10, rotation=[90, 0, 0])]},
+            {"id": "burst", "name": "Burst", "position": [0, 1.2, 0], "active": False, "components": [
+                {"type": "ParticleSystem", "fields": {
+                    "m_main": {"duration": 1.0, "loop": False, "playOnAwake": True, "startLifetime": [0.4, 0.7],
+                               "startSpeed": [3, 6], "startSize": [0.25, 0.45],
+                               "startColor": {"min": "#FFE066", "max": "#FFFFFF"}, "gravityModifier": 0.6,
+                               "maxParticles": 40, "simulationSpace": "WORLD"},
+                    "m_emission": {"enabled": True, "rateOverTime": 0, "bursts": [{"time": 0, "count": 30}]},
+                    "m_shape": {"enabled": True, "shapeType": "SPHERE", "radius": 0.3},
+                    "m_colorOverLifetime": {"enabled": True, "start": "#FFFFFFFF", "end": "#FFFFFF00"}}}]},
+            # Out of the ray casts, like the finishing gate's trigger.
+            {"name": "Trigger", "layer": "Ignore Raycast", "position": [0, 1.2, 0], "components": [
+                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2.4, 2]}},
+                {"type": "TriggerEvent", "fields": {
+                    "m_onEnter": [{"target": ref("coin"), "method": "Collect"}], "m_layers": ["Default", "Vehicle"]}}]},
+        ]}}
 
 
 def pickup_manager(index, b):

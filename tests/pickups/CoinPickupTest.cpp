@@ -2,7 +2,12 @@
 // collecting it.
 #include <cmath>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
 #include "game/cargo/CoinPickup.h"
 #include "tests/pickups/PickupFixture.h"
@@ -62,6 +67,33 @@ TEST_F(CoinPickupTest, CollectingHidesTheCoinShowsTheBurstAndRemovesItTwoSeconds
     Simulate(1.9f);
     ASSERT_NE(root.Get(), nullptr) << "still there before two seconds";
     Simulate(0.2f);
+    EXPECT_EQ(root.Get(), nullptr);
+}
+
+TEST_F(CoinPickupTest, TheShippedCoinIsCollectedByAVehicleDrivingThroughIt) {
+    engine::GameObject* go = engine::Instantiate(engine::AssetDatabase::LoadTemplate("templates/pickups/Coin"),
+                                                 glm::vec3(0, 0, 20), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(go, nullptr);
+    engine::Ref<engine::GameObject> root = go;
+    CoinPickup* coin = go->GetComponent<CoinPickup>();
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(coin->m_coin.Get(), nullptr);
+    ASSERT_NE(coin->m_collectParticleSystem.Get(), nullptr);
+    EXPECT_FALSE(coin->m_collectParticleSystem->activeSelf());
+
+    engine::GameObject* vehicle = engine::GameObject::Create("Vehicle");
+    vehicle->SetLayer(engine::Layers::NameToLayer("Vehicle"));
+    vehicle->transform()->SetPosition({0, 1, 0});
+    vehicle->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 4});
+    vehicle->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    for (int i = 0; i < 60 && !coin->Collected(); ++i) {
+        vehicle->transform()->SetPosition({0, 1, static_cast<float>(i)});
+        Step();
+    }
+    ASSERT_TRUE(coin->Collected());
+    EXPECT_FALSE(coin->m_coin->activeSelf());
+    EXPECT_TRUE(coin->m_collectParticleSystem->activeSelf());
+    Simulate(2.1f);
     EXPECT_EQ(root.Get(), nullptr);
 }
 

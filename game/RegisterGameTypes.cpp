@@ -5,6 +5,7 @@
 #include "game/camera/ChaseCam.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/debug/CheatButtons.h"
+#include "game/debug/KitShowcase.h"
 #include "game/cargo/CargoBin.h"
 #include "game/cargo/CargoCounter.h"
 #include "game/cargo/CargoItem.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<LowPolyShape>("LowPolyShape");
     TypeRegistry::Register<TriggerEvent>("TriggerEvent");
     TypeRegistry::Register<CheatButtons>("CheatButtons");
+    TypeRegistry::Register<KitShowcase>("KitShowcase");
 
     RegisterVehicleTypes();
     RegisterTrainTypes();

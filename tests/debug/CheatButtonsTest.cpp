@@ -14,12 +14,17 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/debug/CheatButtons.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/vehicles/TruckController.h"
+#include "kit/gameplay/ExperienceManager.h"
+#include "kit/gameplay/Ranking.h"
+#include "kit/gameplay/ResourcesManager.h"
+#include "kit/gameplay/ScoreManager.h"
 #include "kit/gameplay/TouchArea.h"
 #include "tests/support/game/GameFixtureBase.h"
 #include "tests/support/game/GameStatics.h"
@@ -165,4 +170,50 @@ TEST_F(CheatButtonsTest, HiddenWithoutTheDeveloperSwitch) {
     engine::GameObject* panel = Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->activeInHierarchy());
+}
+
+namespace {
+
+/// The kit's single instances and shared lists are not part of the game's reset.
+class KitShowcaseTest : public CheatButtonsTest {
+protected:
+    static void ResetKit() {
+        VTGameplay::ScoreManager::ResetForTests();
+        VTGameplay::ExperienceManager::ResetForTests();
+        VTGameplay::ResourcesManager::ResetForTests();
+        VTGameplay::Ranking::ResetForTests();
+        VTGameplay::Ranking::Clear();
+        VTGameplay::ScoreManager::ScoreChanged.Clear();
+        VTGameplay::ScoreManager::PlacementChanged.Clear();
+        VTGameplay::ExperienceManager::XPChanged.Clear();
+        VTGameplay::ExperienceManager::LevelUp.Clear();
+        VTGameplay::ResourcesManager::ResourceValueChanged.Clear();
+        VTGameplay::Ranking::RankingChanged.Clear();
+    }
+    void SetUp() override {
+        CheatButtonsTest::SetUp();
+        ResetKit();
+    }
+    void TearDown() override {
+        CheatButtonsTest::TearDown();
+        ResetKit();
+    }
+};
+
+} // namespace
+
+TEST_F(KitShowcaseTest, FeedsEveryWidget) {
+    ASSERT_NE(engine::SceneManager::LoadScene("kit/KitShowcase"), nullptr);
+    Simulate(3.5f);
+    auto text = [](const char* name) {
+        engine::GameObject* go = engine::Runtime::Get().Find(name);
+        return go ? go->GetComponent<engine::Text>()->text() : std::string("<missing>");
+    };
+    EXPECT_NE(text("score"), "0");
+    EXPECT_EQ(VTGameplay::ResourcesManager::Instance()->GetResource("gems"), 3750);  // three ticks
+    EXPECT_EQ(text("gems").substr(0, 2), "3,");  // counting up to it
+    EXPECT_EQ(text("clock"), "00:26");
+    EXPECT_EQ(text("level"), "LEVEL 2 ");  // 105 XP of a first target of 100
+    EXPECT_EQ(text("message"), "Deliver the cargo, <b>beat</b> the best!");
+    EXPECT_FALSE(text("rowName0").empty());
 }

@@ -55,6 +55,8 @@ public:
     int PickupCount() const { return static_cast<int>(m_pickups.size()); }
     engine::BoxCollider* ContainerVolume() const { return m_containerVolume.Get(); }
     float EmbarkOffset() const { return m_embarkOffset; }
+    int NumberOfGroups() const { return m_numberOfGroups; }
+    int NumberOfPickupsInAGroup() const { return m_numberOfPickupsInAGroup; }
 
 private:
     void OnRestartedGame();

@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -138,6 +140,33 @@ TEST_F(PickupGameTest, AJumpToAnotherLevelClearsTheCurrentPickups) {
     Step(2);
     EXPECT_EQ(LevelPickups(), nullptr) << "Level01 has no pickups";
     EXPECT_EQ(LivePickupObjects(), 0);
+}
+
+TEST_F(PickupGameTest, EveryShippedLevelLaysAllItsPickupsOnTheLandBesideTheRoad) {
+    LaunchGame(0);
+    const int ground = engine::Layers::NameToLayer("Ground");
+    int levelsWithPickups = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = (i < 10 ? "Level0" : "Level") + std::to_string(i);
+        SCOPED_TRACE(name);
+        Gm()->LoadNewLevel(name);
+        Step(2);
+        PickupManager* pickups = LevelPickups();
+        if (!pickups) continue;
+        ++levelsWithPickups;
+        EXPECT_EQ(pickups->PickupCount(), pickups->NumberOfGroups() * pickups->NumberOfPickupsInAGroup());
+        for (const auto& ref : pickups->Pickups()) {
+            Pickup* p = ref.Get();
+            ASSERT_NE(p, nullptr);
+            if (p->Boarded()) continue;  // the first group, already on its way into the truck
+            const glm::vec3 at = p->transform()->position();
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::Raycast(at + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f,
+                                                 1 << ground));
+            EXPECT_NEAR(hit.point.y, at.y, 0.05f) << "stands on the land at " << p->Distance();
+        }
+    }
+    EXPECT_GE(levelsWithPickups, 10);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "kit/gameplay/TouchArea.h"
 #include "game/flow/GameManager.h"
+#include "game/economy/OfflineEarningsScreen.h"
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/LevelCompleteScreen.h"
@@ -87,7 +88,11 @@ bool AutoplayBot::FindTouchPoint(const UI::Screen* screen, glm::vec2& out) {
 }
 
 bool AutoplayBot::FindButtonPoint(const UI::Screen* screen, const std::string& method, glm::vec2& out) {
-    for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>()) {
+    return FindButtonPoint(screen->gameObject(), method, out);
+}
+
+bool AutoplayBot::FindButtonPoint(const engine::GameObject* root, const std::string& method, glm::vec2& out) {
+    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
         bool bound = false;
         for (const auto& call : b->onClick().calls()) bound = bound || call.method == method;
         const auto* rt = b->GetComponent<engine::RectTransform>();
@@ -137,6 +142,15 @@ void AutoplayBot::BeforeFrame() {
         m_warned = false;
     }
     const float shown = now - m_topSince;
+
+    // A while-away pop-up covers the screens and keeps the game paused until it is collected.
+    if (VTCore::UI::PopUpBase::IsTherePopupActive()) {
+        Hold(false);
+        auto* popup = engine::FindObjectOfType<OfflineEarningsScreen>();
+        glm::vec2 p;
+        if (popup && !popup->IsClosing() && FindButtonPoint(popup->gameObject(), "OnCollectPressed", p)) PressAt(p);
+        return;
+    }
 
     // Screens are answered as a player does: a press on the screen where the start area or the
     // button is, routed by the UI event system.

@@ -28,6 +28,8 @@ public:
     static bool FindTouchPoint(const UI::Screen* screen, glm::vec2& out);
     /// The centre of the screen's button whose click calls `method`, when a press there reaches it.
     static bool FindButtonPoint(const UI::Screen* screen, const std::string& method, glm::vec2& out);
+    /// The same among the buttons at or below `root` (a pop-up's object, say).
+    static bool FindButtonPoint(const engine::GameObject* root, const std::string& method, glm::vec2& out);
 
 private:
     /// Presses the screen's touch area (empty method) or button once it has been up `delay`

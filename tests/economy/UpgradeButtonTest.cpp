@@ -356,3 +356,24 @@ TEST_F(StartScreenUpgrades, TheStartScreenSellsEachUpgradeAndAPressBuysWithoutSt
     ASSERT_NE(Start(), nullptr);
     EXPECT_FALSE(Start()->GameHasStarted()) << "the press went to the button, not the start area";
 }
+
+TEST_F(StartScreenUpgrades, LabelsFitTheirBoxesForLongValues) {
+    // Prices of five digits and two-digit levels are hundreds of levels of play away.
+    const std::pair<const char*, const char*> longest[] = {{"Price", "$99999"}, {"Level", "LEVEL 99"},
+                                                           {"Caption", "OFFLINE"}};
+    for (UpgradeButton* b : engine::FindObjectsOfType<UpgradeButton>()) {
+        for (const auto& [part, value] : longest) {
+            SCOPED_TRACE(b->gameObject()->name() + " " + part);
+            for (engine::Transform* c : b->transform()->children()) {
+                if (c->gameObject()->name() != part) continue;
+                auto* text = c->gameObject()->GetComponentInChildren<engine::Text>();
+                ASSERT_NE(text, nullptr);
+                text->SetText(b->Type() == UpgradeManager::OFFLINE_EARNINGS && std::string(part) == "Level" ? "$999 /m"
+                                                                                                        : value);
+                const engine::Rect r = text->rectTransform()->rect();
+                EXPECT_LE(text->preferredSize().x, r.width + 1.0f) << text->text();
+                EXPECT_LE(text->preferredSize().y, r.height + 1.0f) << text->text();
+            }
+        }
+    }
+}

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
 
 #include "core/utils/TimeUtils.h"
 #include "engine/assets/AssetDatabase.h"
@@ -16,7 +19,9 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
@@ -188,4 +193,44 @@ TEST_F(OfflineGame, ResumingMidDriveFreezesTheTruckUntilThePopUpCloses) {
     EXPECT_EQ(Money(), 0) << "closing without collecting forfeits the amount";
     Simulate(0.5f);
     EXPECT_GT(Truck()->DistanceAlongSpline(), distance);
+}
+
+TEST_F(OfflineGame, TheAutoplayBotCollectsThePopUpAndDrivesOn) {
+    KilledInTheBackgroundFor(30 * MINUTE);
+    ASSERT_NE(Popup(), nullptr);
+    AutoplayBot bot;
+    auto driving = [] { return Truck() && Truck()->State() == TruckController::TruckState::DRIVING; };
+    bool drove = false;
+    for (int i = 0; i < 600 && !drove; ++i) {
+        bot.BeforeFrame();
+        Step();
+        drove = driving();
+    }
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(Money(), 300);
+    EXPECT_EQ(Popup(), nullptr);
+}
+
+TEST_F(OfflineGame, PopUpTextsFitTheirBoxesForLargeAmounts) {
+    KilledInTheBackgroundFor(30 * MINUTE);
+    OfflineEarningsScreen* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    popup->Configure(999999);  // two hours at over 8,000 a minute
+    Simulate(0.5f);            // past the intro's scaling
+    const engine::Rect canvas = UI::ScreenManager::Instance()->GetCanvas()->pixelRect();
+    std::vector<engine::GameObject*> todo{popup->gameObject()};
+    while (!todo.empty()) {
+        engine::GameObject* go = todo.back();
+        todo.pop_back();
+        for (engine::Transform* c : go->transform()->children()) todo.push_back(c->gameObject());
+        SCOPED_TRACE(go->name());
+        if (auto* text = go->GetComponent<engine::Text>()) {
+            const engine::Rect r = text->rectTransform()->rect();
+            EXPECT_LE(text->preferredSize().x, r.width + 1.0f) << text->text();
+            EXPECT_LE(text->preferredSize().y, r.height + 1.0f) << text->text();
+        }
+        const engine::Rect s = go->GetComponent<engine::RectTransform>()->GetScreenRect();
+        EXPECT_GE(s.x, canvas.x - 0.5f);
+        EXPECT_LE(s.x + s.width, canvas.x + canvas.width + 0.5f);
+    }
 }

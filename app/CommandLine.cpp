@@ -21,6 +21,9 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     CLI::App app{"Haul: hold anywhere to drive the truck, deliver the cargo."};
     app.add_flag("--headless", opts.headless, "Run without a window (fixed frame time, null renderer)");
     app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--window-dt", opts.windowFixedDt,
+                   "Windowed frame time in seconds (default: measured), for repeatable pictures")
+        ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--frames", opts.frames, "Stop after N frames");
     app.add_option("--seconds", opts.seconds, "Stop after S game seconds");
     app.add_option("--data-dir", opts.dataDir, "Directory of the saved state");

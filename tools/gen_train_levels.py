@@ -27,7 +27,8 @@ MAT = "templates/train/materials/"
 # The train drives like the truck (power 20 against friction 0.2 x speed: towards 100 u/s) but
 # its danger comes from curves: the heading's rate of turn (capped at 0.5 rad/s) times the
 # speed. In a sharp curve that is half the speed, so with the band below the sparks start near
-# 24 u/s, the cars lean from about 48 u/s and the train comes off after 0.8 s held above 60.
+# 24 u/s, the cars lean from about 48 u/s (up to 25 degrees near 65 u/s) and the train comes
+# off after 0.8 s held above 60.
 TRAIN = {
     "Position": 40,
     "CarSize": 10,
@@ -54,7 +55,7 @@ TRAIN = {
     "m_tiltDamper": 0.08,
     "m_minCentripetalAccForTilt": 20,
     "m_maxTiltAngle": 25,
-    "m_tiltFactor": 1.2,
+    "m_tiltFactor": 2.0,
     "m_minChuffRate": 2,
     "m_maxChuffRate": 4,
     "m_maxChuffRateSpeed": 20,
@@ -154,17 +155,19 @@ def material_docs():
 # ---------------------------------------------------------------- effects
 
 def skid_sparks():
-    """Short-lived bright sparks flung from a wheel: orange to yellow, thrown back and out, they
-    fall under gravity and fade within half a second. Off until the car skids."""
+    """Short-lived bright sparks flung from a wheel: orange to yellow, sprayed out and up from
+    the rail, falling under gravity and fading within half a second. Simulated in the wheel's
+    own space, so the spray stays beside the wheel at speed instead of trailing under the cars
+    behind. Off until the car skids."""
     return {"root": {"name": "SkidSparks", "components": [{"type": "ParticleSystem", "fields": {
-        "m_main": {"duration": 1, "loop": True, "playOnAwake": False, "startLifetime": [0.25, 0.55],
-                   "startSpeed": [6, 12], "startSize": [0.18, 0.34],
-                   "startColor": {"min": "#FFE45C", "max": "#FF7A1A"}, "gravityModifier": 1.6,
-                   "maxParticles": 160, "simulationSpace": "WORLD"},
-        "m_emission": {"enabled": True, "rateOverTime": 110},
-        "m_shape": {"enabled": True, "shapeType": "CONE", "angle": 28, "radius": 0.12},
+        "m_main": {"duration": 1, "loop": True, "playOnAwake": False, "startLifetime": [0.3, 0.55],
+                   "startSpeed": [10, 16], "startSize": [0.9, 1.4],
+                   "startColor": {"min": "#FFF59A", "max": "#FF8C1A"}, "gravityModifier": 1.6,
+                   "maxParticles": 160, "simulationSpace": "LOCAL"},
+        "m_emission": {"enabled": True, "rateOverTime": 160},
+        "m_shape": {"enabled": True, "shapeType": "CONE", "angle": 30, "radius": 0.15},
         "m_colorOverLifetime": {"enabled": True, "start": "#FFFFFFFF", "end": "#FF5A0000"},
-        "m_sizeOverLifetime": {"enabled": True, "start": 1.0, "end": 0.35},
+        "m_sizeOverLifetime": {"enabled": True, "start": 1.0, "end": 0.5},
     }}]}}
 
 
@@ -216,11 +219,11 @@ def axle(id_, z, prefix):
 
 
 def sparks(prefix, side):
-    """Three spark emitters along one side's wheels, thrown backwards and outwards."""
-    x = -HALF_WIDTH if side == "L" else HALF_WIDTH
-    yaw = 180 + (25 if side == "L" else -25)
+    """Three spark emitters along one side's wheels, spraying outwards, up and a little back."""
+    x = -HALF_WIDTH - 0.2 if side == "L" else HALF_WIDTH + 0.2
+    yaw = 238 if side == "L" else 122
     return [{"id": f"{prefix}spark{side}{i}", "name": f"Sparks{side}{i}", "template": "templates/fx/SkidSparks",
-             "position": [x, 0.25, z], "rotation": [-20, yaw, 0]} for i, z in enumerate((4.0, 0.0, -4.0))]
+             "position": [x, 0.3, z], "rotation": [-35, yaw, 0]} for i, z in enumerate((4.0, 0.0, -4.0))]
 
 
 def car(name, prefix, geometry, body_extra=(), chase=None, body_components=()):
@@ -276,7 +279,7 @@ def locomotive():
         box("Cowcatcher", [0, 0.85, 5.25], [2.6, 0.7, 0.9], "LocoBrass", "Wedge"),
         box("Lamp", [0, 3.0, 4.75], [0.5, 0.5, 0.2], "Lamp"),
     ]
-    return car("Locomotive", "loco", g, body_extra=[smoke("Smoke", [0, 4.9, 3.9])], chase=[18, 40, -32])
+    return car("Locomotive", "loco", g, body_extra=[smoke("Smoke", [0, 4.9, 3.9])], chase=[6, 46, -30])
 
 
 def tender():

@@ -65,10 +65,10 @@ void GameScreen::Update() {
     }
 
     if (engine::RectTransform* bar = m_progressBar.Get()) {
-        TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+        // The game manager answers for the level's vehicle, truck or train.
         Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
         const float finish = track ? track->FinishPos() : 0.0f;
-        const float p = truck && finish > 0.0f ? truck->DistanceAlongSpline() / finish : 0.0f;
+        const float p = gm && finish > 0.0f ? gm->DistanceTrainHasTravelled() / finish : 0.0f;
         const float width =
             MIN_PROGRESS_WIDTH + std::clamp(p, 0.0f, 1.0f) * (m_initialProgressBarWidth - MIN_PROGRESS_WIDTH);
         bar->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::HORIZONTAL, width);

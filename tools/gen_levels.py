@@ -717,11 +717,12 @@ def audio_objects():
 def kit_objects(names):
     """The kit's start-up component (frame-rate cap, analytics and social layers) and the
     developer panel of level jumps, which shows only with --debug-panel: its six buttons
-    jump to spread-out levels."""
-    picks = [0, 3, 7, 11, 15, 19]
-    overrides = {"cheats": {"m_cheatButtonScenes": [names[i % len(names)] for i in picks]}}
-    for n, i in enumerate(picks, 1):
-        overrides[f"cheatLabel{n}"] = {"m_text": f"L{i + 1}"}
+    jump to levels spread over the list (with fewer than six levels the spare buttons have none)."""
+    count = min(6, len(names))
+    picks = [round(k * (len(names) - 1) / max(1, count - 1)) for k in range(count)]
+    overrides = {"cheats": {"m_cheatButtonScenes": [names[i] for i in picks] + [""] * (6 - count)}}
+    for n in range(1, 7):
+        overrides[f"cheatLabel{n}"] = {"m_text": f"L{picks[n - 1] + 1}" if n <= count else "-"}
     return [{"name": "Analytics", "components": [{"type": "Analytics"}]},
             {"name": "CheatButtons", "template": "Resources/Prefabs/Debug/CheatButtons", "overrides": overrides}]
 

@@ -105,10 +105,10 @@ TEST_F(CheatButtonsTest, JumpLoadsTheNamedLevelAndTheSavedNumberStays) {
     EXPECT_TRUE(Jumps()->activeSelf());
 
     engine::Ref<TruckController> before(Gm()->GetTruckController());
-    PressJump(3);  // the third button: Level08 in the shipped content
+    PressJump(3);  // the third button: Level09 in the shipped content
     Step();
     EXPECT_FALSE(before);  // the old truck is gone at once
-    ASSERT_TRUE(RunUntilLevel("Level08"));
+    ASSERT_TRUE(RunUntilLevel("Level09"));
     EXPECT_NE(Gm()->GetTruckController(), before.Get());
     EXPECT_EQ(Gm()->LevelNum(), 0);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(GameManager::LEVEL_KEY));
@@ -131,11 +131,11 @@ TEST_F(CheatButtonsTest, JumpDuringDrivingReplacesTheTruck) {
     Simulate(0.5f);
     engine::Ref<TruckController> driving(Gm()->GetTruckController());
     PressToggle();
-    PressJump(2);  // Level04
+    PressJump(2);  // Level05
     Step();
     EXPECT_FALSE(driving);
     engine::Input::SetHeld(engine::InputChannel::Scripted, false);
-    ASSERT_TRUE(RunUntilLevel("Level04"));
+    ASSERT_TRUE(RunUntilLevel("Level05"));
     EXPECT_FALSE(Gm()->GetTruckController()->IsMoving());  // the new truck waits at the start
 }
 

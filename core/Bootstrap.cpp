@@ -4,6 +4,7 @@
 #include "core/ServiceHub.h"
 #include "core/services/Debugger.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 
@@ -101,6 +102,10 @@ void Bootstrap::Start() {
     engine::PlayerPrefs::SetInt(PERMISSIONS_ASKED_KEY, 1);
     if (!device->HasUserAuthorizedPermission(DeviceSettingsManager::WRITE_EXTERNAL_STORAGE))
         device->RequestUserPermission(DeviceSettingsManager::WRITE_EXTERNAL_STORAGE);
+}
+
+void Bootstrap::Update() {
+    if (engine::Input::backPressed()) CoreEvents::SendBackButton();
 }
 
 void Bootstrap::SaveAll() {

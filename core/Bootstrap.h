@@ -43,6 +43,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Passes a press of the system back button on as CoreEvents::BackButton.
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;

@@ -14,7 +14,8 @@ public:
     static inline Utils::MulticastEvent<bool> Pause;
     static inline Utils::MulticastEvent<> HighPriorityQuit;
     static inline Utils::MulticastEvent<> Quit;
-    /// The system back button (the phone's back key).
+    /// The system back button (the phone's back key, Escape on a desktop), sent by the boot
+    /// component.
     static inline Utils::MulticastEvent<> BackButton;
 
     static void SendHighPriorityPause(bool paused) { HighPriorityPause.Invoke(paused); }

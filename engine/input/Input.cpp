@@ -26,6 +26,8 @@ void Input::BeginFrame() {
     s_down = (!was && s_held) || (s_pressedBetween && !was);
     s_up = (was && !s_held) || (s_releasedBetween && s_pressedBetween && !was);
     s_pressedBetween = s_releasedBetween = false;
+    s_back = s_backBetween;
+    s_backBetween = false;
 }
 
 void Input::Reset() {
@@ -33,6 +35,7 @@ void Input::Reset() {
     s_channels = 0;
     s_pressedBetween = s_releasedBetween = false;
     s_position = {0.0f, 0.0f};
+    s_back = s_backBetween = false;
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {

@@ -24,11 +24,15 @@ public:
     static bool GetMouseButtonUp(int button) { return button == 0 && s_up; }
     static glm::vec2 mousePosition() { return s_position; }
     static int touchCount() { return s_held ? 1 : 0; }
+    /// The system back button (a phone's back key, Escape on a desktop) went down this frame.
+    static bool backPressed() { return s_back; }
 
     /// Feeds one source's state; takes effect at the next BeginFrame. A press and release
     /// between two frames still gives that frame a down and an up.
     static void SetHeld(InputChannel channel, bool held);
     static void SetPosition(const glm::vec2& pixels);
+    /// A source reports a press of the back button; the next frame sees it once.
+    static void PressBack() { s_backBetween = true; }
 
     /// Fixes this frame's state from what the sources reported (called at frame begin).
     static void BeginFrame();
@@ -41,6 +45,7 @@ private:
     static inline unsigned s_channels = 0;       // bit per held channel
     static inline bool s_pressedBetween = false;  // went down since the last frame
     static inline bool s_releasedBetween = false;
+    static inline bool s_back = false, s_backBetween = false;
 };
 
 /// A scripted source: timed presses read from a file and played by game time. Lines:

@@ -96,6 +96,8 @@ struct Window::Impl {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetHeld(InputChannel::Key, e.type == SDL_KEYDOWN);
             if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN) screenshotRequested = true;
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.type == SDL_KEYDOWN)
+                Input::PressBack();
             break;
         default: break;
         }

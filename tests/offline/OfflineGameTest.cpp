@@ -234,3 +234,15 @@ TEST_F(OfflineGame, PopUpTextsFitTheirBoxesForLargeAmounts) {
         EXPECT_LE(s.x + s.width, canvas.x + canvas.width + 0.5f);
     }
 }
+
+TEST_F(OfflineGame, TheBackButtonClosesThePopUpWithoutPaying) {
+    KilledInTheBackgroundFor(30 * MINUTE);
+    ASSERT_NE(Popup(), nullptr);
+    engine::Input::PressBack();  // as the window reports Escape or a phone's back key
+    Step();
+    Simulate(0.6f);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_EQ(Money(), 0);
+    ASSERT_NE(Truck(), nullptr);
+    EXPECT_FALSE(Truck()->IsPaused());
+}

@@ -6,6 +6,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineController.h"
 #include "tests/train/TrainFixture.h"
@@ -197,4 +198,23 @@ TEST_F(TrainTest, RunningDryFarOutFailsAndHoldsTheTrainAfterTwoSeconds) {
     EXPECT_TRUE(Access::FailedScreenShown(*train));
     EXPECT_EQ(train->Speed(), 0.0f);
     EXPECT_EQ(train->State(), State::DRIVING);
+}
+
+TEST_F(TrainTest, HeightOfTheTrackBehindTheFrontCarStopsAtTheSplinesStart) {
+    // Level for 100, then a steady climb of 1 in 10.
+    engine::SplineContainer* spline = MakeSpline({{0, 0, 0}, {0, 0, 100}, {0, 10, 200}, {0, 20, 300}});
+    Train* train = SpawnTrain(spline);
+    engine::GameObject* marker = engine::GameObject::Create("Marker");
+    TrainTestAccess::SetDebugObject(*train, marker);
+    PlaceTrain(train, 250.0f, 0.0f);
+    const float x = train->DistanceTravelled();
+    struct Case {
+        float offset, distance;
+    } cases[] = {{0.0f, x}, {50.0f, x - 50.0f}, {x + 40.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        const glm::vec3 expected = spline->EvaluatePosition(spline->DistanceToRelative(c.distance));
+        EXPECT_NEAR(train->GetHeightOfTrackAtOffset(c.offset), expected.y, 1e-4f);
+        EXPECT_NEAR(glm::length(marker->transform()->position() - expected), 0.0f, 1e-4f);
+    }
 }

@@ -12,6 +12,7 @@ struct TrainTestAccess {
         t.m_friction = perSpeed;
         t.m_minFriction = min;
     }
+    static void SetDebugObject(Train& t, engine::GameObject* go) { t.m_debugObj = go; }
     static bool FailedScreenShown(const Train& t) { return t.m_levelFailedScreenShown; }
     static bool FailSequenceStarted(const Train& t) { return t.m_levelFailSequenceHasStarted; }
     static bool CompleteScreenShown(const Train& t) { return t.m_levelCompleteScreenShown; }

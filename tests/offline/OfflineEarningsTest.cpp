@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioAccess.h"
 #include "core/CoreAccess.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
@@ -22,6 +23,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/flow/GameplayEvents.h"
+#include "kit/audio/AudioSoundList.h"
 #include "kit/ui/PopUpBase.h"
 #include "savedata/ProjectSaveDataInterface.h"
 #include "savedata/SaveDataManager.h"
@@ -43,6 +45,35 @@ struct Recorder {
     std::vector<int64_t> money;
     void OnPaused(bool p) { paused.push_back(p); }
     void OnMoney(int64_t m) { money.push_back(m); }
+};
+
+/// Records what is played; its sound list's negative button clip is told apart by its volume.
+class FakeAudio : public VTCore::IAudioManager {
+public:
+    struct Played {
+        float volume;
+        int channel;
+        uint64_t delay;
+        bool force, looping;
+        float pitch;
+    };
+    FakeAudio() { m_sounds.ButtonNegative.volume = 0.25f; }
+    void Initialise(engine::Component*) override {}
+    bool MusicEnabled() const override { return true; }
+    void SetMusicEnabled(bool) override {}
+    bool SFXEnabled() const override { return true; }
+    void SetSFXEnabled(bool) override {}
+    const VTAudio::AudioSoundList* AudioSoundList() const override { return &m_sounds; }
+    void Play(const VTAudio::AudioClipReference& clip, int channel, uint64_t delay, bool force, bool looping,
+              std::function<void()>, float pitch) override {
+        played.push_back({clip.volume, channel, delay, force, looping, pitch});
+    }
+    void PlayOneShot(const VTAudio::AudioClipReference&, int, float, float) override {}
+    void Stop(int) override {}
+    std::vector<Played> played;
+
+private:
+    VTAudio::AudioSoundList m_sounds;
 };
 
 class OfflineEarnings : public ::testing::Test {
@@ -288,4 +319,33 @@ TEST_F(OfflineEarnings, GroupsThousandsLikeTheHashFormat) {
         {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(OfflineEarningsScreen::FormatGrouped(value), text) << value;
+}
+
+TEST_F(OfflineEarnings, ClosingPlaysTheNegativeButtonSoundOnce) {
+    auto audio = std::make_shared<FakeAudio>();
+    VTCore::ServiceHub::Instance().InitialiseAudioServiceHub(audio);
+    OfflineEarningsScreen* popup = AwayFor(30 * MINUTE);
+    ASSERT_NE(popup, nullptr);
+    popup->OnCollectPressed();
+    popup->OnClosedPopUpPressed();  // while the outro plays
+    FinishAnimations();
+    ASSERT_EQ(audio->played.size(), 1u);
+    const FakeAudio::Played& p = audio->played[0];
+    EXPECT_FLOAT_EQ(p.volume, 0.25f) << "the sound list's ButtonNegative";
+    EXPECT_EQ(p.channel, 2);
+    EXPECT_EQ(p.delay, 0u);
+    EXPECT_TRUE(p.force);
+    EXPECT_FALSE(p.looping);
+    EXPECT_FLOAT_EQ(p.pitch, 1.0f);
+    EXPECT_EQ(SimpleBank::Instance()->Money(), 300);
+}
+
+TEST_F(OfflineEarnings, ABrokenPopUpTemplateLeavesTheGameUnpaused) {
+    engine::AssetDatabase::SetInMemory("Resources/Prefabs/Popups/WhileYouWereAway", R"({"root": {"name": "X",
+        "components": [{"type": "NoSuchComponent"}]}})");
+    EXPECT_EQ(AwayFor(30 * MINUTE), nullptr);
+    EXPECT_EQ(heard.paused, (std::vector<bool>{true, false}));
+    EXPECT_EQ(upgrades->NumWhileAwayPopupsShowing(), 0);
+    EXPECT_TRUE(world.LogContains("Prefabs/Popups/WhileYouWereAway")) << "the log names the template";
+    EXPECT_EQ(upgrades->GetTimeBank(), 0);
 }

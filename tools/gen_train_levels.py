@@ -87,9 +87,10 @@ def level_recipe(index):
     sharper bends after faster straights."""
     b = gl.TrackBuilder()
     if index == 0:
-        b.straight(150)           # hold: the first area ends at 130
-        b.curve(120, 70)          # the bend, in the coasting zone (90..300)
-        b.slope(100, -5)          # a gentle run down keeps the coasting train rolling to 300
+        b.straight(40)
+        b.slope(110, 5)           # hold up a gentle rise: the first area ends at 130
+        b.curve(120, 70)          # the bend, in the coasting zone (130..300)
+        b.slope(100, -5)          # running back down keeps the coasting train rolling to 300
         b.straight(300)           # hold again through the second area (300..550)
         b.straight(gl.END_STRAIGHT)
     elif index == 1:
@@ -103,6 +104,7 @@ def level_recipe(index):
         b.straight(gl.END_STRAIGHT)
     else:
         b.straight(180)
+        b.slope(160, 10)
         b.curve(80, 60)
         b.curve(80, -60)
         b.slope(160, -10)
@@ -351,6 +353,10 @@ def tutorial_template():
 def level_scene(index):
     spec = LEVELS[index]
     b = level_recipe(index)
+    # The land lies just below height 0: a track that went lower would run underground.
+    lowest = min(k["position"][1] for k in b.knots)
+    if lowest < -0.01:
+        raise SystemExit(f"{spec['name']}: the track dips to {lowest} below the land")
     rng = random.Random(4243 * (index + 1))
     objects = []
     m = "data/materials/"

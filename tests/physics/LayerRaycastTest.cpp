@@ -1,4 +1,5 @@
 #include "tests/physics/PhysicsFixture.h"
+#include <cmath>
 
 using namespace engine;
 using haul::test::PhysicsTest;
@@ -136,6 +137,21 @@ TEST_F(RaycastTest, FirstColliderInTheMaskIsHit) {
     }
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f)) << "short of the first box";
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "no direction";
+}
+
+TEST_F(RaycastTest, LongRaysDownOntoAThinSlabAllHit) {
+    // Ground rays (pickups, snapping) onto a long, thin slab under a track must all land on it
+    // (Bullet's own convex cast missed about one in twelve).
+    Box("slab", {0, -1, 500}, {100, 2, 1000});
+    uint32_t state = 12345;
+    auto next = [&] { return static_cast<float>((state = state * 1664525u + 1013904223u) >> 8) / 16777216.0f; };
+    int misses = 0;
+    for (int i = 0; i < 300; ++i) {
+        glm::vec3 origin(next() * 90.0f - 45.0f, 1.0f + next() * 50.0f, next() * 1000.0f);
+        RaycastHit hit;
+        if (!Physics::Raycast(origin, {0, -1, 0}, hit) || std::fabs(hit.point.y) > 1e-2f) ++misses;
+    }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST_F(RaycastTest, IgnoreRaycastLayerAndTriggers) {

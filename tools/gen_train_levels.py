@@ -377,9 +377,9 @@ def level_scene(index):
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
         {"type": "TrackRibbon", "fields": {
             "m_spline": ref("spline"), "m_width": 2 * RAIL_HALF_WIDTH, "m_edgeWidth": 0.25,
-            "m_step": 2, "m_roadColor": "#9A928A", "m_edgeColor": "#D8DDE4", "m_kerbColor": "#D8DDE4",
-            "m_kerbLength": 50, "m_lineColor": "#5A3E2A", "m_lineWidth": 2.6, "m_dashLength": 0.6,
-            "m_dashGap": 1.4, "m_skirtDepth": 6, "m_skirtColor": "#8A7F72"}},
+            "m_step": 1, "m_roadColor": "#9A928A", "m_edgeColor": "#D8DDE4", "m_kerbColor": "#D8DDE4",
+            "m_kerbLength": 50, "m_lineColor": "#6B4A30", "m_lineWidth": 3.0, "m_dashLength": 1.0,
+            "m_dashGap": 1.0, "m_skirtDepth": 6, "m_skirtColor": "#8A7F72"}},
     ]}]})
     objects.append({"name": "Level", "components": [
         {"type": "Level", "fields": {

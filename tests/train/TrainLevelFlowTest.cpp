@@ -129,3 +129,22 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
     ASSERT_NE(screen, nullptr);
 }
+
+TEST_F(TrainLevelFlowTest, ContinueAfterAFailureReplaysTheLevelWithAFreshTrainAndNoLeftovers) {
+    Launch();
+    Tap();
+    Step();
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return m_train->HasFallenOff(); }, 20.0f));
+    Hold(false);
+    Simulate(2.2f);
+    ASSERT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
+    GameplayEvents::SendRestartGameEvent();
+    Simulate(0.5f);
+    Train* fresh = m_gm->GetTrain();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->State(), Train::TrainState::WAITING_AT_START);
+    EXPECT_EQ(engine::FindObjectsOfType<Train>().size(), 1u) << "the wrecked train went with its level";
+    EXPECT_EQ(engine::FindObjectsOfType<TrainLevel>().size(), 1u);
+    EXPECT_FLOAT_EQ(m_gm->FuelTankLevel(), 1.0f);
+}

@@ -16,6 +16,7 @@
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr float DESCENT_COAST_SPEED = 90.0f;
 constexpr float CRUISE_SPEED = 45.0f;
 // Share of the estimated coasting distance the bot trusts near the finish.
 constexpr float COAST_MARGIN = 0.6f;
+// Share of a train's safe centripetal acceleration at which the bot lets go in a bend.
+constexpr float TRAIN_SAFE_SHARE = 0.5f;
 } // namespace
 
 float AutoplayBot::CoastDistance(float v, float friction, float minFriction) {
@@ -169,6 +172,13 @@ void AutoplayBot::BeforeFrame() {
 
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+    if (Train* train = gm && !truck ? gm->GetTrain() : nullptr) {
+        // A train level: hold until a bend throws the train past half its safe maximum. Danger
+        // counts only while held, so letting go then always keeps it on the rails.
+        Hold(train->State() == Train::TrainState::DRIVING &&
+             train->RawCentripetalAcceleration() < TRAIN_SAFE_SHARE * train->MaxWarningAcceleration());
+        return;
+    }
     if (!truck || truck->State() != TruckController::TruckState::DRIVING) {
         Hold(false);
         return;

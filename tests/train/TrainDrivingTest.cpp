@@ -124,7 +124,7 @@ TEST_F(TrainTest, HeldAtFullDangerTheCountResetsWhenLetGo) {
     EXPECT_EQ(train->State(), State::DRIVING);
 }
 
-TEST_F(TrainTest, TiltsOutwardsInTheBendAndBackWhenReversing) {
+TEST_F(TrainTest, TiltsOutOfTheBendRollingForwardsOrBackwards) {
     Train* train = SpawnTrain(MakeBend(BEND_LEAD, BEND_RADIUS, 180.0f, 200.0f));
     StartDriving();
     PlaceTrain(train, BEND_LEAD + 10.0f, 55.0f);
@@ -142,6 +142,17 @@ TEST_F(TrainTest, TiltsOutwardsInTheBendAndBackWhenReversing) {
         auto flat = [&](glm::vec3 p) { return glm::length(glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z)); };
         EXPECT_GT(flat(top), flat(upright) + 0.2f);
     }
+
+    // Rolling backwards through the bend the heading turns the other way, and the reversed
+    // speed flips the roll back: the cars still lean out of the bend.
+    PlaceTrain(train, BEND_LEAD + 100.0f, -55.0f);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        Access::SetSpeed(*train, -55.0f);
+    }
+    ASSERT_EQ(train->State(), State::DRIVING);
+    EXPECT_EQ(train->CentripetalSide(), TrainCar::Side::RIGHT);
+    EXPECT_GT(train->TiltAngle(), 1.0f);
 }
 
 TEST_F(TrainTest, DrivingDynamicsOnLevelTrack) {

@@ -80,10 +80,8 @@ void TrainLevel::OnDestroy() {
     if (Train* train = m_train.Get()) engine::Destroy(train->gameObject());
     if (engine::GameObject* prompts = m_tutorial.Get()) engine::Destroy(prompts);
     if (engine::GameObject* marker = m_wreckTarget.Get()) engine::Destroy(marker);
-    if (ChaseCam* cam = m_chaseCam.Get()) {
-        cam->MoveTo.Reset();
-        cam->LookAt.Reset();
-    }
+    // The camera is left alone: its marks were on this train and read as absent once it is gone,
+    // while the next level, loaded before this one unloads, may already have aimed it anew.
 }
 
 Train* TrainLevel::GetTrain() const { return m_train.Get(); }

@@ -147,4 +147,7 @@ TEST_F(TrainLevelFlowTest, ContinueAfterAFailureReplaysTheLevelWithAFreshTrainAn
     EXPECT_EQ(engine::FindObjectsOfType<Train>().size(), 1u) << "the wrecked train went with its level";
     EXPECT_EQ(engine::FindObjectsOfType<TrainLevel>().size(), 1u);
     EXPECT_FLOAT_EQ(m_gm->FuelTankLevel(), 1.0f);
+    ChaseCam* cam = engine::FindObjectOfType<ChaseCam>();
+    EXPECT_EQ(cam->LookAt.Get(), fresh->GetCar(0)->BodyTransform()) << "the camera follows the new train";
+    EXPECT_EQ(cam->MoveTo.Get(), fresh->GetCar(0)->CameraChaseTarget());
 }

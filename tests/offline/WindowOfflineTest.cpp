@@ -6,10 +6,7 @@
 // Each step waits on the game's trace (no fixed sleeps). Skipped without xdotool or Xvfb.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,6 +36,7 @@
 #include "savedata/ProjectSaveDataInterface.h"
 #include "savedata/SaveDataManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 #include "tests/support/game/GameStatics.h"
 
@@ -72,90 +70,6 @@ int Count(const std::string& text, const std::string& needle) {
     return n;
 }
 
-/// A process of ours; stopped (TERM, then KILL) when dropped.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd,
-               const std::string& output) {
-        m_pid = fork();
-        if (m_pid < 0) return false;
-        if (m_pid == 0) {
-            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-            int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            for (int fd = 3; fd < 256; ++fd)
-                if (fd != keepFd) close(fd);
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        return true;
-    }
-    /// Waits up to `seconds` for the exit; -1 when it is still running.
-    int Wait(double seconds) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (m_pid > 0) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() > end) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    void Signal(int sig) {
-        if (m_pid > 0) kill(m_pid, sig);
-    }
-    void Stop() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        if (Wait(5.0) < 0 && m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-std::string StartXvfb(Child& server, const std::string& log) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
-    if (!server.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                      fds[1], log)) {
-        close(fds[0]);
-        close(fds[1]);
-        return {};
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    std::string number;
-    auto end = Clock::now() + std::chrono::seconds(20);
-    char ch;
-    while (Clock::now() < end) {
-        ssize_t got = read(fds[0], &ch, 1);
-        if (got == 1 && ch == '\n') break;
-        if (got == 1) number += ch;
-        if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
 
 /// Window coordinates (top-left origin) of an element's centre.
 glm::ivec2 WindowPoint(const engine::RectTransform* rt) {
@@ -224,10 +138,10 @@ TEST(WindowOffline, CollectThePopUpAndBuyFuelInTheRealWindow) {
     const int64_t now = VTCore::Utils::TimeUtils::GetEpochTimeMills();
     EditSave(data, now - 75 * 60000 - 30000, 400);
 
-    Child xvfb;
-    const std::string display = StartXvfb(xvfb, dir / "xvfb.txt");
+    haul::test::ChildProcess xvfb;
+    const std::string display = haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
     ASSERT_FALSE(display.empty()) << ReadFile(dir / "xvfb.txt");
-    Child game;
+    haul::test::ChildProcess game;
     const std::string trace = dir / "trace.jsonl";
     ASSERT_TRUE(game.Start({HAUL_BINARY, "--data-dir", data, "--assets", HAUL_ASSETS_DIR, "--trace", trace},
                            {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, -1, dir / "game.txt"));

@@ -11,11 +11,6 @@
 // Set HAUL_SHOT_DIR to keep the screenshots.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +38,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "savedata/SimpleBank.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
@@ -73,89 +69,7 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-/// A process of ours started with fork/exec; stopped (TERM, then KILL) when dropped.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
 
-    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd,
-               const std::string& outputFile) {
-        m_pid = fork();
-        if (m_pid < 0) return false;
-        if (m_pid == 0) {
-            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-            int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            for (int fd = 3; fd < 256; ++fd)
-                if (fd != keepFd) close(fd);
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        return true;
-    }
-    /// Waits up to `seconds` for the exit; -1 when it is still running.
-    int Wait(double seconds) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (m_pid > 0) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() > end) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    void Stop() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        if (Wait(5.0) < 0 && m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-/// Starts Xvfb on a free display; returns ":N", or "" when it did not come up.
-std::string StartXvfb(Child& server, const std::string& log) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
-    if (!server.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                      fds[1], log)) {
-        close(fds[0]);
-        close(fds[1]);
-        return {};
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    std::string number;
-    auto end = Clock::now() + std::chrono::seconds(20);
-    char ch;
-    while (Clock::now() < end) {
-        ssize_t got = read(fds[0], &ch, 1);
-        if (got == 1 && ch == '\n') break;
-        if (got == 1) number += ch;
-        if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
 
 } // namespace
 
@@ -163,10 +77,10 @@ TEST(WindowLoop, PressHoldReleaseContinueAndFailInTheRealWindow) {
     if (std::getenv(GAME_DIR_ENV)) GTEST_SKIP() << "inside the game process";
     if (!Shell("command -v xdotool")) GTEST_SKIP() << "xdotool is not installed";
     haul::test::TempDir dir;
-    Child xvfb;
+    haul::test::ChildProcess xvfb;
     std::string display;
     if (Shell("command -v Xvfb")) {
-        display = StartXvfb(xvfb, dir / "xvfb.txt");
+        display = haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
         ASSERT_FALSE(display.empty()) << "Xvfb did not report its display: " << ReadFile(dir / "xvfb.txt");
     } else if (const char* d = std::getenv("DISPLAY"); d && *d) {
         display = d;
@@ -174,7 +88,7 @@ TEST(WindowLoop, PressHoldReleaseContinueAndFailInTheRealWindow) {
         GTEST_SKIP() << "no display and no Xvfb";
     }
 
-    Child game;
+    haul::test::ChildProcess game;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     ASSERT_TRUE(game.Start({self, "--gtest_filter=WindowLoopGame.*"},
                            {"DISPLAY=" + display, std::string(GAME_DIR_ENV) + "=" + dir.path(), "SDL_AUDIODRIVER=dummy"},

@@ -6,11 +6,6 @@
 // or xdotool is missing. Set HAUL_SHOT_DIR to keep the screenshots.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -27,6 +22,7 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -35,61 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
 
-/// A child process started with fork/exec; killed (TERM, then KILL) when dropped.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-
-    /// Starts argv[0] (a path, or a name searched in PATH) with `env` added to the environment.
-    /// `keepFd` stays open in the child.
-    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1,
-               const std::string& outputFile = "") {
-        m_pid = fork();
-        if (m_pid < 0) return false;
-        if (m_pid == 0) {
-            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-            int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            for (int fd = 3; fd < 256; ++fd)
-                if (fd != keepFd) close(fd);
-            std::vector<char*> argv;
-            std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        return true;
-    }
-    bool Running() {
-        if (m_pid <= 0) return false;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return false;
-        }
-        return true;
-    }
-    void Stop() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 /// The trace's JSON lines, re-read as the game appends to them.
 class TraceReader {
@@ -162,26 +103,8 @@ protected:
     void SetUp() override {
         if (!Shell("command -v xdotool")) GTEST_SKIP() << "xdotool is not installed";
         if (Shell("command -v Xvfb")) {
-            // Our own server: a free display number is chosen by Xvfb and written to the pipe.
-            int fds[2];
-            ASSERT_EQ(pipe(fds), 0);
-            ASSERT_TRUE(m_xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "540x960x24",
-                                      "-nolisten", "tcp"},
-                                     {}, fds[1]));
-            close(fds[1]);
-            std::string number;
-            char ch;
-            auto end = Clock::now() + std::chrono::seconds(20);
-            fcntl(fds[0], F_SETFL, O_NONBLOCK);
-            while (Clock::now() < end) {
-                ssize_t got = read(fds[0], &ch, 1);
-                if (got == 1 && ch == '\n') break;
-                if (got == 1) number += ch;
-                if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            close(fds[0]);
-            ASSERT_FALSE(number.empty()) << "Xvfb did not report its display";
-            m_display = ":" + number;
+            m_display = haul::test::StartXvfb(m_xvfb, "540x960x24", m_dir / "xvfb.txt");
+            ASSERT_FALSE(m_display.empty()) << "Xvfb did not report its display";
         } else if (const char* d = std::getenv("DISPLAY"); d && *d) {
             m_display = d;
         } else {
@@ -233,8 +156,8 @@ protected:
         return copy;
     }
 
-    Child m_xvfb;
-    Child m_game;
+    haul::test::ChildProcess m_xvfb;
+    haul::test::ChildProcess m_game;
     std::string m_display;
     std::string m_window;
     haul::test::TempDir m_dir;

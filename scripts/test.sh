@@ -16,7 +16,7 @@ else
 fi
 
 if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
-  SAN_SUITES=(engine assets prefs savedata flow core vehicles cargo physics)
+  SAN_SUITES=(engine assets prefs savedata flow core vehicles cargo physics audio train pickups)
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAUL_WERROR=ON -DHAUL_SANITIZE=ON -DHAUL_BENCH=OFF >/dev/null
   targets=()
   for s in "${SAN_SUITES[@]}"; do

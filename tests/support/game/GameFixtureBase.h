@@ -6,6 +6,9 @@
 #include "engine/input/Input.h"
 #include "tests/support/HeadlessWorld.h"
 
+class GameManager;
+class TruckController;
+
 namespace haul::test {
 
 /// Frame stepping shared by the fixtures that boot the real game: frames of 1/60 s, each one
@@ -31,6 +34,17 @@ protected:
         }
         return done();
     }
+
+    /// Holds or releases the primary pointer (through the scripted channel, as a finger would).
+    static void Hold(bool held);
+    /// A press on the start screen's touch area.
+    static void Tap();
+    static GameManager* Gm();
+    static TruckController* TruckCtl();
+    /// Launches the shipped game (main scene, then the saved level `levelIndex`) and runs one frame.
+    void LaunchGame(int levelIndex);
+    /// Presses the start screen and lets it hand over to the gameplay screen.
+    void TapStart();
 
     std::unique_ptr<HeadlessWorld> m_world;
 };

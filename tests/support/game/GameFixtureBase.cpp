@@ -1,0 +1,33 @@
+#include "tests/support/game/GameFixtureBase.h"
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/Scene.h"
+#include "game/flow/GameManager.h"
+#include "game/vehicles/TruckController.h"
+#include "kit/gameplay/TouchArea.h"
+
+namespace haul::test {
+
+void GameFixtureBase::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
+
+void GameFixtureBase::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
+
+GameManager* GameFixtureBase::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+
+TruckController* GameFixtureBase::TruckCtl() {
+    GameManager* gm = Gm();
+    return gm ? gm->GetTruckController() : nullptr;
+}
+
+void GameFixtureBase::LaunchGame(int levelIndex) {
+    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, levelIndex);
+    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
+    Step();
+}
+
+void GameFixtureBase::TapStart() {
+    Tap();
+    Step(2);
+}
+
+} // namespace haul::test

@@ -96,27 +96,7 @@ void CargoTest::LoadLevelScene(const std::string& levelFields) {
     Step();
 }
 
-void CargoTest::LaunchGame(int levelIndex) {
-    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, levelIndex);
-    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
-    Step();
-}
-
-void CargoTest::TapStart() {
-    VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
-    Step(2);
-}
-
-void CargoTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
 CargoManager* CargoTest::Cargo() { return CargoManager::Instance(); }
-
-GameManager* CargoTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
-
-TruckController* CargoTest::TruckCtl() {
-    GameManager* gm = Gm();
-    return gm ? gm->GetTruckController() : nullptr;
-}
 
 std::vector<CargoItem*> CargoTest::Items() {
     std::vector<CargoItem*> out;

@@ -39,15 +39,8 @@ protected:
     /// which the level registers. No truck unless the fields name one.
     void LoadLevelScene(const std::string& levelFields);
 
-    /// Launches the shipped game (main scene, then the saved level `levelIndex`) and runs one frame.
-    void LaunchGame(int levelIndex);
-    /// Presses the start screen and lets it hand over to the gameplay screen.
-    void TapStart();
-    void Hold(bool held);
 
     static CargoManager* Cargo();
-    static GameManager* Gm();
-    static TruckController* TruckCtl();
     /// The live items of the registry.
     static std::vector<CargoItem*> Items();
 

@@ -57,17 +57,6 @@ void FlowTest::Launch() {
     Step();
 }
 
-void FlowTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
-void FlowTest::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
-
-GameManager* FlowTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
-
-TruckController* FlowTest::TruckCtl() {
-    GameManager* gm = Gm();
-    return gm ? gm->GetTruckController() : nullptr;
-}
-
 UI::Screen* FlowTest::TopScreen() {
     return UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
 }

@@ -25,13 +25,7 @@ protected:
     /// Loads the main scene (the boot runs and the game manager loads the saved level) and runs
     /// one frame, in which the level registers.
     void Launch();
-    /// Holds or releases the primary pointer (the truck reads it).
-    void Hold(bool held);
-    /// A press on the start screen's touch area.
-    void Tap();
 
-    GameManager* Gm();
-    TruckController* TruckCtl();
     UI::Screen* TopScreen();
     template <class T>
     T* TopScreenAs() {

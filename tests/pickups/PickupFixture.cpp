@@ -92,26 +92,6 @@ FakeVehicle* PickupTest::MakeVehicle(float distance) {
     return v;
 }
 
-void PickupTest::LaunchGame(int levelIndex) {
-    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, levelIndex);
-    ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);
-    Step();
-}
-
-void PickupTest::TapStart() {
-    VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
-    Step(2);
-}
-
-void PickupTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
-GameManager* PickupTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
-
-TruckController* PickupTest::TruckCtl() {
-    GameManager* gm = Gm();
-    return gm ? gm->GetTruckController() : nullptr;
-}
-
 PickupManager* PickupTest::LevelPickups() {
     GameManager* gm = Gm();
     Level* level = gm ? gm->CurrentLevel() : nullptr;

@@ -65,14 +65,7 @@ protected:
     engine::BoxCollider* MakeContainer(const glm::vec3& position, const glm::vec3& center, const glm::vec3& size);
     FakeVehicle* MakeVehicle(float distance);
 
-    /// Launches the shipped game (main scene, then saved level `levelIndex`) and runs one frame.
-    void LaunchGame(int levelIndex);
-    /// Presses the start screen and lets it hand over to the gameplay screen.
-    void TapStart();
-    void Hold(bool held);
 
-    static GameManager* Gm();
-    static TruckController* TruckCtl();
     /// The level's pickup manager in the running game.
     static PickupManager* LevelPickups();
     static CargoManager* Cargo();

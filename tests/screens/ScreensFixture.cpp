@@ -53,8 +53,6 @@ void ScreensTest::Launch() {
     Step();
 }
 
-void ScreensTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
 void ScreensTest::TapAt(glm::vec2 pixels) {
     engine::Input::SetPosition(pixels);
     Hold(true);
@@ -96,13 +94,6 @@ void ScreensTest::PlaceTruckAt(float share) {
     TruckController* truck = TruckCtl();
     ASSERT_NE(truck, nullptr);
     VehicleTestAccess::SetMotion(*truck, share * Track::Instance()->FinishPos(), 0.0f);
-}
-
-GameManager* ScreensTest::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
-
-TruckController* ScreensTest::TruckCtl() {
-    GameManager* gm = Gm();
-    return gm ? gm->GetTruckController() : nullptr;
 }
 
 UI::Screen* ScreensTest::TopScreen() {

@@ -38,8 +38,6 @@ protected:
 
     /// Loads the main scene and runs one frame, in which the level registers.
     void Launch();
-    /// Holds or releases the primary pointer at its current position.
-    void Hold(bool held);
     /// A press of one frame and its release the next, at a screen point (pixels, bottom-left).
     void TapAt(glm::vec2 pixels);
     /// The centre of a UI element on screen (pixels, bottom-left).
@@ -56,8 +54,6 @@ protected:
     /// Puts the truck at `share` of the way to the finish (it keeps its state).
     void PlaceTruckAt(float share);
 
-    GameManager* Gm();
-    TruckController* TruckCtl();
     UI::Screen* TopScreen();
     template <class T>
     T* TopScreenAs() {

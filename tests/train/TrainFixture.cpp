@@ -88,8 +88,6 @@ Train* TrainTest::SpawnTrain(engine::SplineContainer* spline, float fuel, float 
 
 void TrainTest::StartDriving() const { GameplayEvents::SendGameStartedEvent(); }
 
-void TrainTest::Hold(bool held) const { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
 void TrainTest::PlaceTrain(Train* train, float front, float speed) const {
     float p = front;
     for (int i = 0; i < train->CarCount(); ++i) {

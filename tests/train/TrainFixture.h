@@ -34,7 +34,6 @@ protected:
     Train* SpawnTrain(engine::SplineContainer* spline, float fuel = 1000.0f, float power = 20.0f);
     /// Sends the game-start event: the train drives.
     void StartDriving() const;
-    void Hold(bool held) const;
     /// Puts every car of the train at `front` for the front car (nose to tail) with `speed`.
     void PlaceTrain(Train* train, float front, float speed) const;
 

@@ -14,7 +14,7 @@ namespace {
 class EffectsTest : public GameFixture {
 protected:
     engine::ParticleSystem* Exhaust() {
-        engine::Transform* t = Truck() ? Truck()->transform()->Find("Exhaust") : nullptr;
+        engine::Transform* t = TruckCtl() ? TruckCtl()->transform()->Find("Exhaust") : nullptr;
         return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
     }
     engine::GameObject* Fireworks() {
@@ -45,7 +45,7 @@ TEST_F(EffectsTest, ExhaustSmokesWhileThrustingAndClearsWhenCoasting) {
     Simulate(2.0f);  // longer than a puff lives
     EXPECT_EQ(Exhaust()->emission().rateOverTime, 0.0f);
     EXPECT_EQ(Exhaust()->particleCount(), 0);
-    EXPECT_GT(Truck()->Speed(), 0.0f) << "still coasting";
+    EXPECT_GT(TruckCtl()->Speed(), 0.0f) << "still coasting";
 }
 
 TEST_F(EffectsTest, FireworksGoOffAsTheTruckDrivesThroughTheFinishingGate) {
@@ -54,13 +54,13 @@ TEST_F(EffectsTest, FireworksGoOffAsTheTruckDrivesThroughTheFinishingGate) {
     EXPECT_FALSE(Fireworks()->activeSelf());
     Tap();
     Hold(true);
-    ASSERT_TRUE(RunUntil([&] { return Truck()->HasFinished(); }, 60.0f));
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->HasFinished(); }, 60.0f));
     Hold(false);
     // Success is decided at the finish position; the gate stands a little further on.
     EXPECT_FALSE(Fireworks()->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return Fireworks()->activeSelf(); }, 5.0f));
     const float gate = Track::Instance()->FinishPos() + 8.0f;
-    EXPECT_GT(Truck()->DistanceAlongSpline(), gate - 6.0f);
+    EXPECT_GT(TruckCtl()->DistanceAlongSpline(), gate - 6.0f);
     Simulate(2.0f);
     EXPECT_GT(FireworkSparks(), 50);
 }

@@ -35,7 +35,7 @@ protected:
     float RelativeDirection() {
         glm::vec3 o = Offset();
         float d = std::atan2(o.x, o.z);
-        float h = OverheadCam2::HeadingAngle(Truck()->transform()->forward()) - PI / 2;
+        float h = OverheadCam2::HeadingAngle(TruckCtl()->transform()->forward()) - PI / 2;
         float r = d - h;
         while (r > PI) r -= 2 * PI;
         while (r < -PI) r += 2 * PI;
@@ -66,7 +66,7 @@ float FrameFactor(float smoothingTime, float dt) {
 TEST_F(FollowCameraTest, BehindAndAboveAfterTheSpawnThenRestAngleWhenDrivingAndASwingAfterTheFinish) {
     Launch();
     Step(5);
-    ASSERT_NE(Truck(), nullptr);
+    ASSERT_NE(TruckCtl(), nullptr);
     ASSERT_NE(Cam(), nullptr);
     // Above: the default elevation e puts the camera tan(e) up for every cos(e) back.
     const float e = 25.457f * DEG;
@@ -94,7 +94,7 @@ TEST_F(FollowCameraTest, BehindAndAboveAfterTheSpawnThenRestAngleWhenDrivingAndA
 
     // Past the finish it heads for 30 degrees further round, with the smoothing time 0.7, and
     // settles there.
-    ASSERT_TRUE(RunUntil([&] { return Truck()->HasFinished(); }, 60.0f));
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->HasFinished(); }, 60.0f));
     Hold(false);
     Step(2);
     before = RelativeDirection();

@@ -54,17 +54,6 @@ void GameFixture::Launch() {
     Step();
 }
 
-void GameFixture::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
-
-void GameFixture::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
-
-GameManager* GameFixture::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
-
-TruckController* GameFixture::Truck() {
-    GameManager* gm = Gm();
-    return gm ? gm->GetTruckController() : nullptr;
-}
-
 OverheadCam2* GameFixture::Cam() {
     GameManager* gm = Gm();
     return gm ? gm->Camera() : nullptr;

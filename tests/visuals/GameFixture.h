@@ -20,13 +20,7 @@ protected:
 
     /// Loads the main scene and runs one frame, in which the saved level registers.
     void Launch();
-    /// Holds or releases the primary pointer.
-    void Hold(bool held);
-    /// A press on the start screen.
-    void Tap();
 
-    GameManager* Gm();
-    TruckController* Truck();
     OverheadCam2* Cam();
 
 };

@@ -55,6 +55,8 @@ protected:
 
 TEST_F(PickupJumpTest, TheJumpFollowsItsCurvesToALandingPointThatMovesWithTheContainer) {
     Pickup* pickup = SendOne();
+    // Read only while it lives: it removes itself the frame it lands.
+    const engine::Ref<Pickup> alive(pickup);
     const glm::vec3 start = pickup->StartJumpPos();
     EXPECT_NEAR(std::fabs(start.x), 8.0f, 1e-4f);
 
@@ -77,7 +79,7 @@ TEST_F(PickupJumpTest, TheJumpFollowsItsCurvesToALandingPointThatMovesWithTheCon
     ASSERT_EQ(Cargo()->ListedCount(), 1) << "the cargo item is registered";
     CargoItem* item = Cargo()->Cargos()[0].Get();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item, pickup->LandedItem());
+    EXPECT_FALSE(alive) << "the pickup is gone the frame it lands";
     EXPECT_NEAR(glm::length(item->transform()->position() - landing), 0.0f, 1e-3f);
     EXPECT_EQ(item->transform()->parent(), nullptr) << "at the top level";
     // Without a truck the container velocity reads zero: only the small push down remains.

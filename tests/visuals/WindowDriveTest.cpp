@@ -89,7 +89,8 @@ Coverage Measure(const std::string& png) {
     size_t grass = 0, road = 0, total = static_cast<size_t>(w) * static_cast<size_t>(h);
     for (size_t i = 0; i < total; ++i) {
         int r = px[i * 3], g = px[i * 3 + 1], b = px[i * 3 + 2];
-        if (g > r + 40 && g > b + 40) ++grass;
+        // Green well above red and blue: the land, also dimmed behind the level-complete screen.
+        if (g > r + 20 && g > b + 20) ++grass;
         if (std::abs(r - g) < 14 && std::abs(g - b) < 18 && r > 40 && r < 140) ++road;
     }
     stbi_image_free(px);

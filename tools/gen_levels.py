@@ -824,15 +824,17 @@ def bench_documents():
     return {"scenes/bench/FrameMain": main_scene(["bench/Cargo100"]), "scenes/bench/Cargo100": level}
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def run(doc, all_documents, root):
+    """The command line shared by the content generators: writes the documents that changed,
+    or with --check lists the stale ones and exits 1."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="exit 1 when the committed output is stale")
-    ap.add_argument("--root", default=ROOT, help="asset root to write into")
+    ap.add_argument("--root", default=root, help="asset root to write into")
     args = ap.parse_args()
     docs, summary = all_documents()
     stale = []
-    for path, doc in sorted(docs.items()):
-        text_out = json.dumps(doc, indent=2) + "\n"
+    for path, document in sorted(docs.items()):
+        text_out = json.dumps(document, indent=2) + "\n"
         file = os.path.join(args.root, path + ".json")
         old = open(file, encoding="utf-8").read() if os.path.exists(file) else None
         if old == text_out:
@@ -851,6 +853,9 @@ def main():
     print(f"{len(stale)} file(s) written")
     return 0
 
+
+def main():
+    return run(__doc__, all_documents, ROOT)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -9,9 +9,7 @@ their materials, the tutorial prompts, the train level scenes and their own main
 The track recipes, land and scenery come from gen_levels.py (imported, never changed here).
 Every tuning value of the train lives here, and so in the content, not in the game's code.
 """
-import argparse
 import copy
-import json
 import os
 import random
 import sys
@@ -351,12 +349,12 @@ def tutorial_template():
 # ---------------------------------------------------------------- scenes
 
 def level_scene(index):
-    spec = LEVELS[index]
+    recipe = LEVELS[index]
     b = level_recipe(index)
     # The land lies just below height 0: a track that went lower would run underground.
     lowest = min(k["position"][1] for k in b.knots)
     if lowest < -0.01:
-        raise SystemExit(f"{spec['name']}: the track dips to {lowest} below the land")
+        raise SystemExit(f"{recipe['name']}: the track dips to {lowest} below the land")
     rng = random.Random(4243 * (index + 1))
     objects = []
     m = "data/materials/"
@@ -389,7 +387,7 @@ def level_scene(index):
         {"type": "TrainLevel", "fields": {
             "m_trainPrefab": asset("templates/train/Train"), "m_trackSpline": ref("spline"),
             "m_tutorialPrefab": asset("templates/train/TutorialPrompts"),
-            "m_maxFuel": spec["fuel"], "m_power": spec["power"]}},
+            "m_maxFuel": recipe["fuel"], "m_power": recipe["power"]}},
     ]})
     objects.append({"name": "Ground", "layer": "Ground", "components": [
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "Terrain"), "m_castShadows": False}},
@@ -400,7 +398,7 @@ def level_scene(index):
             "m_bankColor": "#C9A86A"}},
     ]})
     objects.append({"name": "Scenery", "children": gl.scatter(rng, b, b.knots)})
-    doc = {"//": f"{spec['name']}: about {round(b.length)} units; "
+    doc = {"//": f"{recipe['name']}: about {round(b.length)} units; "
                  + ", ".join(" ".join(str(p) for p in f) for f in b.features),
            "objects": objects}
     return doc, b
@@ -427,40 +425,15 @@ def all_documents():
     docs["templates/train/TutorialPrompts"] = tutorial_template()
     docs["scenes/train/TrainMain"] = main_scene()
     summary = []
-    for i, spec in enumerate(LEVELS):
+    for i, recipe in enumerate(LEVELS):
         doc, b = level_scene(i)
-        docs["scenes/train/" + spec["name"]] = doc
-        summary.append(f"{spec['name']}: {round(b.length)} units, {len(b.knots)} knots")
+        docs["scenes/train/" + recipe["name"]] = doc
+        summary.append(f"{recipe['name']}: {round(b.length)} units, {len(b.knots)} knots")
     return docs, summary
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="exit 1 when the committed output is stale")
-    ap.add_argument("--root", default=ROOT, help="asset root to write into")
-    args = ap.parse_args()
-    docs, summary = all_documents()
-    stale = []
-    for path, doc in sorted(docs.items()):
-        text_out = json.dumps(doc, indent=2) + "\n"
-        file = os.path.join(args.root, path + ".json")
-        old = open(file, encoding="utf-8").read() if os.path.exists(file) else None
-        if old == text_out:
-            continue
-        stale.append(path)
-        if not args.check:
-            os.makedirs(os.path.dirname(file), exist_ok=True)
-            with open(file, "w", encoding="utf-8") as f:
-                f.write(text_out)
-    if args.check:
-        for p in stale:
-            print("stale:", p)
-        return 1 if stale else 0
-    for line in summary:
-        print(line)
-    print(f"{len(stale)} file(s) written")
-    return 0
-
+    return gl.run(__doc__, all_documents, ROOT)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -36,22 +36,12 @@
 
 
 void CargoTest::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    haul::test::ResetGameStatics();
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
     GameplayEvents::SetTraceHook([this](const char* name, const std::string&) { m_events.emplace_back(name); });
 }
 
 void CargoTest::TearDown() {
-    m_world.reset();
-    engine::Physics::Uninstall();
-    engine::Physics::ResetSettings();
-    haul::test::ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
+    EndGameWorld();
 }
 
 void CargoTest::InstallPhysics() { engine::Physics::Install(); }

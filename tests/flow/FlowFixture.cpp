@@ -31,12 +31,7 @@
 using haul::test::ResetGameStatics;
 
 void FlowTest::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    ResetGameStatics();
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
 
     GameScreenManager::SetTraceHook(
         [this](const char* op, const std::string& name) { m_screens.push_back(std::string(op) + " " + name); });
@@ -45,12 +40,7 @@ void FlowTest::SetUp() {
     });
 }
 
-void FlowTest::TearDown() {
-    m_world.reset();
-    ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
-}
+void FlowTest::TearDown() { EndGameWorld(); }
 
 void FlowTest::Launch() {
     ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);

@@ -27,12 +27,7 @@ int RecordingHaptics::Count(HapticType type) const {
 }
 
 void PickupTest::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    haul::test::ResetGameStatics();
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
     engine::Physics::Install();
     engine::GameObject* hapticsObject = engine::GameObject::Create("RecordingHaptics");
     engine::DontDestroyOnLoad(hapticsObject);
@@ -42,12 +37,7 @@ void PickupTest::SetUp() {
 }
 
 void PickupTest::TearDown() {
-    m_world.reset();
-    engine::Physics::Uninstall();
-    engine::Physics::ResetSettings();
-    haul::test::ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
+    EndGameWorld();
 }
 
 void PickupTest::LoadTrackScene(float length, const std::string& trackFields, const std::string& managerFields,

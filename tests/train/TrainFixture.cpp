@@ -15,23 +15,13 @@
 #include "tests/train/TrainTestAccess.h"
 
 void TrainTest::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    haul::test::ResetGameStatics();
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
     engine::Physics::Install();  // derailed cars fall under the real physics
     GameplayEvents::SetTraceHook([this](const char* name, const std::string&) { m_events.emplace_back(name); });
 }
 
 void TrainTest::TearDown() {
-    m_world.reset();
-    engine::Physics::Uninstall();
-    engine::Physics::ResetSettings();
-    haul::test::ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
+    EndGameWorld();
 }
 
 void TrainTest::FreshWorld() {

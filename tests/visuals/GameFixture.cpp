@@ -30,23 +30,12 @@
 
 
 void GameFixture::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    haul::test::ResetGameStatics();
-    // The game's types, layers and collision matrix, as the app loads them.
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
     engine::Physics::Install();
 }
 
 void GameFixture::TearDown() {
-    m_world.reset();
-    engine::Physics::Uninstall();
-    engine::Physics::ResetSettings();
-    haul::test::ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
+    EndGameWorld();
 }
 
 void GameFixture::Launch() {

@@ -1,12 +1,34 @@
 #include "tests/support/game/GameFixtureBase.h"
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
+#include "tests/support/game/GameStatics.h"
 
 namespace haul::test {
+
+void GameFixtureBase::StartGameWorld() {
+    engine::Time::SetFixedDeltaTime(0.02f);
+    engine::Physics::ResetSettings();
+    m_world = std::make_unique<HeadlessWorld>(DT);
+    ResetGameStatics();
+    PrepareGameContent(HAUL_ASSETS_DIR);
+    engine::PlayerPrefs::DeleteAll();
+}
+
+void GameFixtureBase::EndGameWorld() {
+    m_world.reset();
+    engine::Physics::Uninstall();
+    engine::Physics::ResetSettings();
+    ResetGameStatics();
+    engine::AssetDatabase::Clear();
+    engine::PlayerPrefs::DeleteAll();
+}
 
 void GameFixtureBase::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
 

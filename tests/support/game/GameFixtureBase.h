@@ -35,6 +35,12 @@ protected:
         return done();
     }
 
+    /// A fresh headless world over the shipped content: physics steps of 0.02 s with the default
+    /// settings, the game's statics reset, an empty preferences store.
+    void StartGameWorld();
+    /// Drops the world and what the game left behind in statics, physics, content and preferences.
+    void EndGameWorld();
+
     /// Holds or releases the primary pointer (through the scripted channel, as a finger would).
     static void Hold(bool held);
     /// A press on the start screen's touch area.

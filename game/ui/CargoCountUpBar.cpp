@@ -13,6 +13,12 @@ void CargoCountUpBar::Reflect(engine::TypeBuilder<CargoCountUpBar>& t) {
 }
 
 void CargoCountUpBar::Start() {
+    // A level whose vehicle carried no cargo at all (the train) has no share to show: a
+    // "0 %" would read as a failed delivery.
+    if (CargoManager::HasInstance() && CargoManager::Instance()->RegisteredCount() == 0) {
+        gameObject()->SetActive(false);
+        return;
+    }
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
     StartCoroutine(CountUp());
 }

@@ -128,6 +128,10 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     Simulate(3.2f);
     auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
     ASSERT_NE(screen, nullptr);
+    engine::Transform* cargoShare = screen->transform()->Find("Cargo");
+    ASSERT_NE(cargoShare, nullptr);
+    Step();
+    EXPECT_FALSE(cargoShare->gameObject()->activeSelf()) << "a train carries no cargo: no delivered share";
 }
 
 TEST_F(TrainLevelFlowTest, ContinueAfterAFailureReplaysTheLevelWithAFreshTrainAndNoLeftovers) {

@@ -36,19 +36,11 @@ namespace {
 class CheatButtonsTest : public haul::test::GameFixtureBase {
 protected:
     void SetUp() override {
-        engine::Time::SetFixedDeltaTime(0.02f);
-        engine::Physics::ResetSettings();
-        m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-        haul::test::ResetGameStatics();
-        haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-        engine::PlayerPrefs::DeleteAll();
+        StartGameWorld();
         CheatButtons::SetDeveloperPanelEnabled(true);
     }
     void TearDown() override {
-        m_world.reset();
-        haul::test::ResetGameStatics();
-        engine::AssetDatabase::Clear();
-        engine::PlayerPrefs::DeleteAll();
+        EndGameWorld();
         CheatButtons::SetDeveloperPanelEnabled(false);
     }
 

@@ -262,13 +262,8 @@ protected:
     FakeHaptics* m_haptics = nullptr;
 
     void SetUp() override {
-        engine::Time::SetFixedDeltaTime(0.02f);
-        engine::Physics::ResetSettings();
         engine::Screen::SetSize(540, 960);
-        m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-        haul::test::ResetGameStatics();
-        haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-        engine::PlayerPrefs::DeleteAll();
+        StartGameWorld();
         engine::AssetDatabase::SetInMemory("data/economy/FuelUpgrade", R"({"type": "FuelUpgrade", "fields": {
             "cost": {"startingValue": 100, "multiplier": 1.5, "linearInc": 10},
             "startingFuelCapacity": 900, "fuelIncreaseMulti": 100}})");
@@ -281,13 +276,8 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Get().RemoveSubsystem(m_events.get());
-        m_world.reset();
+        EndGameWorld();
         m_events.reset();
-        engine::Physics::Uninstall();
-        engine::Physics::ResetSettings();
-        haul::test::ResetGameStatics();
-        engine::AssetDatabase::Clear();
-        engine::PlayerPrefs::DeleteAll();
     }
     static StartScreen* Start() {
         return dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());

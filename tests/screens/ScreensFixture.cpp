@@ -21,13 +21,8 @@
 #include "tests/vehicles/VehicleTestAccess.h"
 
 void ScreensTest::SetUp() {
-    engine::Time::SetFixedDeltaTime(0.02f);
-    engine::Physics::ResetSettings();
     engine::Screen::SetSize(540, 960);
-    m_world = std::make_unique<haul::test::HeadlessWorld>(DT);
-    haul::test::ResetGameStatics();
-    haul::test::PrepareGameContent(HAUL_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
+    StartGameWorld();
     // Cargo rides in the container only with the physics scene running.
     engine::Physics::Install();
     m_events = std::make_unique<engine::EventSystem>();
@@ -39,13 +34,8 @@ void ScreensTest::SetUp() {
 
 void ScreensTest::TearDown() {
     engine::Runtime::Get().RemoveSubsystem(m_events.get());
-    m_world.reset();
+    EndGameWorld();
     m_events.reset();
-    engine::Physics::Uninstall();
-    engine::Physics::ResetSettings();
-    haul::test::ResetGameStatics();
-    engine::AssetDatabase::Clear();
-    engine::PlayerPrefs::DeleteAll();
 }
 
 void ScreensTest::Launch() {

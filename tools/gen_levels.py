@@ -631,6 +631,24 @@ def level_name(index):
     return f"Level{index + 1:02d}"
 
 
+def track_components(knots, start=None, end=None, station=None):
+    """The track's spline through `knots` and the Track component that lays its pieces, at the
+    truck levels' distances unless others are given."""
+    return [
+        {"type": "SplineContainer", "id": "spline", "fields": {"m_curve": {"closed": False, "knots": knots}}},
+        {"type": "Track", "fields": {
+            "m_startLinePrefab": asset("templates/track/StartLine"),
+            "m_startPosition": TRACK_START_POSITION if start is None else start,
+            "m_endLinePrefab": asset("templates/track/FinishLine"),
+            "m_stationPrefab": asset("templates/track/Station"),
+            "m_bufferPrefab": asset("templates/track/BufferStop"),
+            "m_endPosition": TRACK_END_POSITION if end is None else end,
+            "m_stationPosition": TRACK_STATION_POSITION if station is None else station,
+            "m_trackSpline": ref("spline"),
+        }},
+    ]
+
+
 def level_scene(index):
     rng = random.Random(7919 * (index + 1))
     b = level_recipe(index, rng)
@@ -651,17 +669,7 @@ def level_scene(index):
     objects.append({
         "name": "Track",
         "components": [
-            {"type": "SplineContainer", "id": "spline", "fields": {"m_curve": {"closed": False, "knots": knots}}},
-            {"type": "Track", "fields": {
-                "m_startLinePrefab": asset("templates/track/StartLine"),
-                "m_startPosition": TRACK_START_POSITION,
-                "m_endLinePrefab": asset("templates/track/FinishLine"),
-                "m_stationPrefab": asset("templates/track/Station"),
-                "m_bufferPrefab": asset("templates/track/BufferStop"),
-                "m_endPosition": TRACK_END_POSITION,
-                "m_stationPosition": TRACK_STATION_POSITION,
-                "m_trackSpline": ref("spline"),
-            }},
+            *track_components(knots),
         ],
         "children": track_children,
     })

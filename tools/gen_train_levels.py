@@ -360,17 +360,7 @@ def level_scene(index):
     m = "data/materials/"
     # A ballast bed with steel rails along its edges and dark sleepers between them.
     objects.append({"name": "Track", "components": [
-        {"type": "SplineContainer", "id": "spline", "fields": {"m_curve": {"closed": False, "knots": b.knots}}},
-        {"type": "Track", "fields": {
-            "m_startLinePrefab": asset("templates/track/StartLine"),
-            "m_startPosition": TRACK_START_POSITION,
-            "m_endLinePrefab": asset("templates/track/FinishLine"),
-            "m_stationPrefab": asset("templates/track/Station"),
-            "m_bufferPrefab": asset("templates/track/BufferStop"),
-            "m_endPosition": TRACK_END_POSITION,
-            "m_stationPosition": TRACK_STATION_POSITION,
-            "m_trackSpline": ref("spline"),
-        }},
+        *gl.track_components(b.knots, TRACK_START_POSITION, TRACK_END_POSITION, TRACK_STATION_POSITION),
     ], "children": [{"name": "Rails", "components": [
         {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
         {"type": "TrackRibbon", "fields": {

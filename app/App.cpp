@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
@@ -64,6 +65,7 @@ void App::SetUp() {
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
                                 "; settings will not be saved");
+    if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
@@ -108,6 +110,13 @@ void App::SetUp() {
 
 int App::Run() {
     if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
+    if (!m_opts.replayFile.empty()) {
+        std::string error;
+        if (!m_recording.LoadReplay(m_opts, error)) {
+            std::fprintf(stderr, "haul: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!m_opts.inputFile.empty()) {
         std::string error;
         if (!m_script.LoadFile(m_opts.inputFile, error)) {
@@ -128,14 +137,15 @@ int App::Run() {
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
+                                                       [this](float dt) { return FrameStart(dt); }});
         }
         if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
         QuitSequence();
-        return code;
+        return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
         QuitSequence();
@@ -157,8 +167,10 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
+float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
+
 bool App::AfterFrame() {
-    bool go = true;
+    bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
     if (s_signal) {
         engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
@@ -179,7 +191,7 @@ int App::RunHeadless() {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
-        rt.Tick(m_opts.dt);
+        rt.Tick(FrameStart(m_opts.dt));
     }
     return 0;
 }
@@ -188,6 +200,8 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    // The recording ends with the last frame; the quit's own pause is not part of it.
+    rt.SetPauseObserver(nullptr);
     // A phone pauses an app before it stops it, and the pause is what stamps the time the
     // offline earnings are measured from; quitting here goes through the same moment.
     rt.SetApplicationPaused(true);
@@ -205,4 +219,8 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
+    if (std::string error; !m_recording.Finish(error)) {
+        std::fprintf(stderr, "haul: %s\n", error.c_str());
+        m_exitCode = 1;
+    }
 }

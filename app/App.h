@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/RunRecording.h"
 #include "engine/input/Input.h"
 
 class AutoplayBot;
@@ -29,6 +30,7 @@ private:
     int RunHeadless();
     void BeforeFrame();
     bool AfterFrame();
+    float FrameStart(float dt);
     bool LevelLimitReached() const;
     void QuitSequence();
     void OnRestartedGame();
@@ -43,6 +45,8 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
+    RunRecording m_recording;
+    int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -144,3 +144,61 @@ void GameControllers::Poll() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+bool VirtualController::Plug() {
+    if (plugged()) return true;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Haul virtual controller";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) return false;
+    m_index = device;
+    // The joystick must be open for its state to be set; the game opens its own handle when
+    // the device-added event arrives.
+    m_joystick = SDL_JoystickOpen(device);
+    if (!m_joystick) {
+        SDL_JoystickDetachVirtual(device);
+        m_index = -1;
+        return false;
+    }
+    return true;
+}
+
+void VirtualController::Unplug() {
+    if (!plugged()) return;
+    SDL_JoystickClose(static_cast<SDL_Joystick*>(m_joystick));
+    SDL_JoystickDetachVirtual(m_index);
+    m_joystick = nullptr;
+    m_index = -1;
+}
+
+void VirtualController::Set(Button button, bool down) {
+    if (!m_joystick) return;
+    SDL_GameControllerButton b = SDL_CONTROLLER_BUTTON_A;
+    switch (button) {
+    case Button::South: b = SDL_CONTROLLER_BUTTON_A; break;
+    case Button::East: b = SDL_CONTROLLER_BUTTON_B; break;
+    case Button::DpadUp: b = SDL_CONTROLLER_BUTTON_DPAD_UP; break;
+    case Button::DpadDown: b = SDL_CONTROLLER_BUTTON_DPAD_DOWN; break;
+    case Button::DpadLeft: b = SDL_CONTROLLER_BUTTON_DPAD_LEFT; break;
+    case Button::DpadRight: b = SDL_CONTROLLER_BUTTON_DPAD_RIGHT; break;
+    }
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(m_joystick), b, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualController::Pull(Trigger trigger, float amount) {
+    if (!m_joystick) return;
+    float a = amount < 0 ? 0 : amount > 1 ? 1 : amount;
+    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(m_joystick),
+                               trigger == Trigger::Left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+                               // The virtual device's triggers are full-range joystick axes:
+                               // -32768 released, 32767 pulled all the way.
+                               static_cast<Sint16>(-32768.0f + a * 65535.0f));
+}
+
+} // namespace engine

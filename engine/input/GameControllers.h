@@ -27,3 +27,33 @@ public:
 };
 
 } // namespace engine
+
+namespace engine {
+
+/// A controller that exists only in software (SDL's virtual joystick, with a standard mapping):
+/// tests and demos plug it in, press its buttons and pull its triggers, and unplug it. Needs
+/// GameControllers::Start(); changes arrive with the next GameControllers::Poll() or window
+/// event pump.
+class VirtualController {
+public:
+    enum class Button { South, East, DpadUp, DpadDown, DpadLeft, DpadRight };
+    enum class Trigger { Left, Right };
+
+    VirtualController() = default;
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
+    ~VirtualController() { Unplug(); }
+
+    bool Plug();
+    void Unplug();
+    bool plugged() const { return m_index >= 0; }
+    void Set(Button button, bool down);
+    /// 0 (released) to 1 (pulled all the way).
+    void Pull(Trigger trigger, float amount);
+
+private:
+    int m_index = -1;
+    void* m_joystick = nullptr;
+};
+
+} // namespace engine

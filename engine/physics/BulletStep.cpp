@@ -1,5 +1,6 @@
 // The physics step: poses in from the Transforms, kinematic slices and sub-steps, poses back out.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/BulletTags.h"
@@ -10,6 +11,7 @@
 namespace engine::detail {
 
 void BulletScene::SyncPoses(float dt, bool stepping) {
+    if (stepping) m_stepAcceleration = 0.0f;
     // Kinematic bodies: MovePosition targets, and the velocity each moved with.
     for (auto& brp : m_bodies) {
         BodyRecord* br = brp.get();
@@ -73,6 +75,7 @@ void BulletScene::SyncPoses(float dt, bool stepping) {
             o->forceActivationState(DISABLE_DEACTIVATION);
             m_bt->world.addRigidBody(o, -1, -1);
         }
+        const glm::vec3 before = cr->moving ? cr->linearVelocity : glm::vec3(0.0f);
         if (moving) {
             btVector3 lin, ang;
             btTransformUtil::calculateVelocity(Bt(cr->last), Bt(cr->target), dt, lin, ang);
@@ -84,6 +87,9 @@ void BulletScene::SyncPoses(float dt, bool stepping) {
             o->setAngularVelocity(btVector3(0, 0, 0));
         }
         cr->moving = moving;
+        // How hard the solids that carry bodies change speed decides this step's slices.
+        if (!cr->trigger && dt > 0)
+            m_stepAcceleration = std::max(m_stepAcceleration, glm::length(cr->linearVelocity - before) / dt);
     }
 
     // Dynamic bodies moved by hand teleport; children moved inside their body rebuild it.
@@ -151,7 +157,7 @@ void BulletScene::FollowBodies() {
 }
 
 void BulletScene::SubSteps(float dt) {
-    int n = std::max(1, m_settings.substeps);
+    int n = SubstepCount();
     float h = dt / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         float a = static_cast<float>(i) / static_cast<float>(n);
@@ -198,6 +204,14 @@ void BulletScene::SubSteps(float dt) {
         cr->last = cr->target;
     }
     for (auto& br : m_bodies) br->force = br->torque = glm::vec3(0.0f);
+}
+
+int BulletScene::SubstepCount() const {
+    const int most = std::max(1, m_settings.substeps);
+    const float per = m_settings.substepAcceleration;
+    if (!(per > 0.0f)) return most;
+    const float slices = std::ceil(m_stepAcceleration / per);
+    return slices >= static_cast<float>(most) ? most : std::max(1, static_cast<int>(slices));
 }
 
 void BulletScene::WriteBack() {

@@ -11,6 +11,9 @@
 #include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -31,6 +34,7 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+constexpr const char* SAVE_NOTICE_TEMPLATE = "templates/ui/SaveNotice";
 volatile std::sig_atomic_t s_signal = 0;
 extern "C" void OnTerminate(int sig) { s_signal = sig; }
 
@@ -63,7 +67,7 @@ void App::SetUp() {
     engine::Application::SetPersistentDataPath(m_opts.dataDir);
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
-                                "; settings will not be saved");
+                                "; progress will not be saved");
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
@@ -101,6 +105,10 @@ void App::SetUp() {
             return true;
         });
     }
+    AddFrameHook([this] {
+        UpdateSaveNotice();
+        return true;
+    });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -144,6 +152,27 @@ int App::Run() {
 }
 
 void App::OnRestartedGame() { ++m_restarts; }
+
+void App::UpdateSaveNotice() {
+    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    if (reason.empty()) {
+        if (m_saveNotice) m_saveNotice->SetActive(false);
+        return;
+    }
+    if (!m_saveNotice && !m_saveNoticeFailed) {
+        try {
+            m_saveNotice = engine::Instantiate(engine::AssetDatabase::LoadTemplate(SAVE_NOTICE_TEMPLATE));
+        } catch (const engine::ContentError& e) {
+            engine::Debug::LogError(std::string("The notice that progress is not saved cannot be shown: ") + e.what());
+        }
+        m_saveNoticeFailed = m_saveNotice == nullptr;
+        if (m_saveNotice) engine::DontDestroyOnLoad(m_saveNotice);
+    }
+    if (!m_saveNotice) return;
+    m_saveNotice->SetActive(true);
+    if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
+        text->SetText(reason + " Your progress is not being saved.");
+}
 
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
@@ -198,6 +227,7 @@ void App::QuitSequence() {
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     engine::PlayerPrefs::Save();
     rt.Clear();
+    m_saveNotice = nullptr;
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
     if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());

@@ -8,6 +8,7 @@
 
 class AutoplayBot;
 namespace engine {
+class GameObject;
 class AudioSystem;
 class EventSystem;
 }
@@ -32,6 +33,8 @@ private:
     bool LevelLimitReached() const;
     void QuitSequence();
     void OnRestartedGame();
+    /// Shows, over every screen, why progress is not being saved, for as long as it is not.
+    void UpdateSaveNotice();
 
     AppOptions m_opts;
     std::vector<FrameHook> m_frameHooks;
@@ -43,6 +46,8 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
+    engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime
+    bool m_saveNoticeFailed = false;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -88,10 +88,10 @@ TEST_F(SaveDataManagerTest, LoadedNumbersReadBackByTheEncodingRules) {
     EXPECT_EQ(store->GetFloatInternal("upgrade_level", 0, "POWER"), 3e9f);
     EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "FUEL"), -1) << "a float is not an int";
     EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "POWER"), -1) << "a long past the int range";
-    EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "Y"), -1) << "text is not an int";
+    EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "Y"), 7) << "decimal text means that int";
     EXPECT_EQ(store->GetLongInternal("upgrade_level", -1, "Y"), 7);
     EXPECT_EQ(store->GetLongInternal("money", -1), 0) << "text that does not parse reads as 0";
-    EXPECT_EQ(store->GetLongInternal("level", -1), -1) << "a stored long that is not text reads as the default";
+    EXPECT_EQ(store->GetLongInternal("level", -1), 5) << "a whole number stored as a number is still that long";
     EXPECT_FALSE(store->GetBoolInternal("flag", true)) << "true only for a stored 1";
 }
 

@@ -589,12 +589,23 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
         return RunWithoutSaving(path, *unsafe + ", so the store is not opened", "The saved game is not a plain file.",
                                 false);
 
+    std::vector<std::string> companionsBefore;
+    for (const char* suffix : COMPANION_SUFFIXES)
+        if (fs::exists(fs::symlink_status(path + suffix, ec))) companionsBefore.push_back(path + suffix);
     Loaded loaded;
     sqlite3* db = nullptr;
     std::optional<OpenFailure> failure = OpenAt(path, db, loaded);
-    if (failure && !failure->fileAtFault)
+    if (failure && !failure->fileAtFault) {
+        // Companion files this failed open created hold nothing yet; with the folder's lock held
+        // no other copy uses them, so the folder is left as it was found.
+        for (const char* suffix : COMPANION_SUFFIXES) {
+            const std::string name = path + suffix;
+            if (std::find(companionsBefore.begin(), companionsBefore.end(), name) == companionsBefore.end())
+                fs::remove(name, ec);
+        }
         return RunWithoutSaving(path, "cannot open preferences file " + path + " (" + failure->reason + ")",
                                 "The saved game cannot be opened just now.", true);
+    }
     if (failure) {
         std::optional<std::string> movedTo = MoveAside(path);
         if (!movedTo)

@@ -12,6 +12,9 @@
 #include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -32,6 +35,7 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+constexpr const char* SAVE_NOTICE_TEMPLATE = "templates/ui/SaveNotice";
 volatile std::sig_atomic_t s_signal = 0;
 extern "C" void OnTerminate(int sig) { s_signal = sig; }
 
@@ -64,7 +68,7 @@ void App::SetUp() {
     engine::Application::SetPersistentDataPath(m_opts.dataDir);
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
-                                "; settings will not be saved");
+                                "; progress will not be saved");
     if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
@@ -103,6 +107,10 @@ void App::SetUp() {
             return true;
         });
     }
+    AddFrameHook([this] {
+        UpdateSaveNotice();
+        return true;
+    });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -154,6 +162,27 @@ int App::Run() {
 }
 
 void App::OnRestartedGame() { ++m_restarts; }
+
+void App::UpdateSaveNotice() {
+    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    if (reason.empty()) {
+        if (m_saveNotice) m_saveNotice->SetActive(false);
+        return;
+    }
+    if (!m_saveNotice && !m_saveNoticeFailed) {
+        try {
+            m_saveNotice = engine::Instantiate(engine::AssetDatabase::LoadTemplate(SAVE_NOTICE_TEMPLATE));
+        } catch (const engine::ContentError& e) {
+            engine::Debug::LogError(std::string("The notice that progress is not saved cannot be shown: ") + e.what());
+        }
+        m_saveNoticeFailed = m_saveNotice == nullptr;
+        if (m_saveNotice) engine::DontDestroyOnLoad(m_saveNotice);
+    }
+    if (!m_saveNotice) return;
+    m_saveNotice->SetActive(true);
+    if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
+        text->SetText(reason + " Your progress is not being saved.");
+}
 
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
@@ -212,6 +241,7 @@ void App::QuitSequence() {
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     engine::PlayerPrefs::Save();
     rt.Clear();
+    m_saveNotice = nullptr;
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
     if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());

@@ -9,6 +9,7 @@
 
 class AutoplayBot;
 namespace engine {
+class GameObject;
 class AudioSystem;
 class EventSystem;
 }
@@ -34,6 +35,8 @@ private:
     bool LevelLimitReached() const;
     void QuitSequence();
     void OnRestartedGame();
+    /// Shows, over every screen, why progress is not being saved, for as long as it is not.
+    void UpdateSaveNotice();
 
     AppOptions m_opts;
     std::vector<FrameHook> m_frameHooks;
@@ -47,6 +50,8 @@ private:
     int m_restarts = 0;
     RunRecording m_recording;
     int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
+    engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime
+    bool m_saveNoticeFailed = false;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

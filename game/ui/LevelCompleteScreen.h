@@ -23,6 +23,12 @@ public:
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
+    /// The amount shown when the screen opens: `share` (0..1) of the track driven times the
+    /// level's coin value, doubled for a quick delivery, cut to `lossShare` on a failure.
+    static int64_t Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus, float lossShare);
+    /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
+    static int64_t AfterBonusDoubling(int64_t amount) { return amount * 2; }
+
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
     /// Restarts (the next level after a success, the same after a failure), then pays the

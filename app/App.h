@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,7 @@ private:
     bool LevelLimitReached() const;
     void QuitSequence();
     void OnRestartedGame();
+    void OnMoneyValueChanged(int64_t money);
 
     AppOptions m_opts;
     std::vector<FrameHook> m_frameHooks;
@@ -43,6 +45,10 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
+    // The bank's money as last announced, and what purchases took from it in this run.
+    int64_t m_moneySeen = 0;
+    bool m_moneyKnown = false;
+    int64_t m_coinsSpent = 0;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -359,6 +359,17 @@ struct LevelEntry {
     bool train = false;
 };
 
+/// How a play ended, in words: "finishes with 12 % fuel", "runs dry 326 short of the finish".
+std::string Describe(const PlayResult& r) {
+    const float shortBy = std::max(0.0f, r.finishPos - r.distance);
+    if (r.outcome == "complete") return fmt::format("finishes with {:.0f} % fuel", r.fuelLeft * 100.0f);
+    if (r.outcome == "fail" && r.fuelLeft <= 0.0f) return fmt::format("runs dry {:.0f} short of the finish", shortBy);
+    if (r.outcome == "fail") return fmt::format("comes off the track {:.0f} short of the finish", shortBy);
+    if (r.outcome == "empty") return fmt::format("empties its container {:.0f} short of the finish", shortBy);
+    if (r.outcome == "crashed") return "crashed";
+    return fmt::format("does not end within {:.0f} s", PLAY_TIME_LIMIT);
+}
+
 std::string Upgrades(const PlaySpec& s) { return fmt::format("{}/{}/{}", s.fuel, s.power, s.offline); }
 
 std::string Row(const PlaySpec& s, const PlayResult& r) {
@@ -485,24 +496,14 @@ int RunLevelValidator(const AppOptions& opts) {
         for (int i : {0, 1})
             if (results[i].outcome == "complete" && (!best || results[i].fuelLeft > best->fuelLeft)) best = &results[i];
         std::string margin;
-        if (best)
-            margin = fmt::format("finishes with {:.0f} % fuel at upgrade level {} (power {})", best->fuelLeft * 100.0f,
-                                 as.fuel, as.power);
+        if (best) margin = fmt::format("{} at fuel upgrade level {} (power {})", Describe(*best), as.fuel, as.power);
         const PlayResult& weak = results[3];
-        if (weak.outcome == "complete")
-            margin += fmt::format("; without upgrades it finishes with {:.0f} %", weak.fuelLeft * 100.0f);
-        else if (weak.outcome == "fail")
-            margin += fmt::format("; without upgrades it runs dry {:.0f} short", std::max(0.0f, weak.finishPos - weak.distance));
-        else
-            margin += "; without upgrades: " + weak.outcome;
+        margin += "; without upgrades it " + Describe(weak);
         if (!best) {
-            const std::string line = fmt::format(
-                "{}: cannot be finished at upgrade level {} (power {}), what a player can afford on reaching it: bot {}, "
-                "careful {}{}",
-                l.name, as.fuel, as.power, bot.outcome,
-                results[1].outcome,
-                bot.outcome == "fail" ? fmt::format(" ({:.0f} short of the finish)", std::max(0.0f, bot.finishPos - bot.distance))
-                                      : std::string());
+            const std::string line =
+                fmt::format("{}: cannot be finished at fuel upgrade level {} (power {}), what a player can afford on "
+                            "reaching it: the bot {}, the careful driver {}",
+                            l.name, as.fuel, as.power, Describe(bot), Describe(results[1]));
             problems.push_back(line);
             margin = "FAILS: " + line;
         }

@@ -26,6 +26,7 @@
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/vehicles/TruckController.h"
+#include "savedata/SimpleBank.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -82,6 +83,7 @@ void App::SetUp() {
     engine::Runtime::Get().AddSubsystem(m_audioSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
         GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
             nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
@@ -184,6 +186,13 @@ void App::UpdateSaveNotice() {
         text->SetText(reason + " Your progress is not being saved.");
 }
 
+void App::OnMoneyValueChanged(int64_t money) {
+    // Only purchases take money from the bank.
+    if (m_moneyKnown && money < m_moneySeen) m_coinsSpent += m_moneySeen - money;
+    m_moneyKnown = true;
+    m_moneySeen = money;
+}
+
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
     if (m_hasScript) m_script.Play(engine::Time::timeAsDouble() + m_opts.dt);
@@ -199,6 +208,10 @@ bool App::LevelLimitReached() const {
 float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
 
 bool App::AfterFrame() {
+    if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
+        m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
+        m_moneyKnown = true;
+    }
     bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
     if (s_signal) {
@@ -236,9 +249,10 @@ void App::QuitSequence() {
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile))
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent))
         std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();
     m_saveNotice = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ private:
     void OnRestartedGame();
     /// Shows, over every screen, why progress is not being saved, for as long as it is not.
     void UpdateSaveNotice();
+    void OnMoneyValueChanged(int64_t money);
 
     AppOptions m_opts;
     std::vector<FrameHook> m_frameHooks;
@@ -52,6 +54,10 @@ private:
     int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
     engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime
     bool m_saveNoticeFailed = false;
+    // The bank's money as last announced, and what purchases took from it in this run.
+    int64_t m_moneySeen = 0;
+    bool m_moneyKnown = false;
+    int64_t m_coinsSpent = 0;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

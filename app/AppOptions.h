@@ -22,6 +22,19 @@ struct AppOptions {
     std::string reportFile;
     bool autoplay = false;
     int levels = -1;             // quit after N level outcomes
+    // --validate: play every shipped level under several drivers and check it can be finished.
+    bool validate = false;
+    int validateFirst = 1;       // --levels A-B with --validate: the levels checked, numbered from 1
+    int validateLast = 0;        // 0: to the last shipped level
+    int jobs = 0;                // parallel plays (0: one per core)
+    // --simulate-economy: plays --plays levels with a player model and writes CSV and plots to --out.
+    bool simulateEconomy = false;
+    int plays = 60;
+    std::string outDir;
+    int playsPerSession = 5;     // levels played before the player leaves
+    float hoursAway = 8.0f;      // time away between sessions
+    float lossChance = 0.2f;     // share of attempts the model player loses
+    float bonusChance = 0.5f;    // share of wins inside the bonus time
     std::string screenshotFile;
     int screenshotFrame = -1;
     std::string scene;           // first scene override

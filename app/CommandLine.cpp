@@ -5,10 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ContentRoot.h"
 #include "game/debug/CheatButtons.h"
 
-#ifndef HAUL_DEFAULT_ASSETS
-#define HAUL_DEFAULT_ASSETS "assets"
+#ifndef HAUL_VERSION
+#define HAUL_VERSION "unknown"
 #endif
 
 std::string DefaultDataDir() {
@@ -19,6 +20,7 @@ std::string DefaultDataDir() {
 
 int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     CLI::App app{"Haul: hold anywhere to drive the truck, deliver the cargo."};
+    app.set_version_flag("--version", "haul " HAUL_VERSION);
     app.add_flag("--headless", opts.headless, "Run without a window (fixed frame time, null renderer)");
     app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--window-dt", opts.windowFixedDt,
@@ -56,7 +58,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     if (opts.dataDir.empty()) opts.dataDir = DefaultDataDir();
     if (opts.assetsDir.empty()) {
         const char* env = std::getenv("HAUL_ASSETS");
-        opts.assetsDir = env && *env ? env : HAUL_DEFAULT_ASSETS;
+        opts.assetsDir = env && *env ? env : DefaultContentRoot();
     }
     if (!opts.screenshotFile.empty() && opts.screenshotFrame < 0) opts.screenshotFrame = 60;
     return -1;

@@ -4,7 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/math/Saturate.h"
-
+#include "game/audio/GameSounds.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -59,7 +59,11 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
 }
 
 void LevelCompleteScreen::ShowAmount() {
+    const std::string before = m_shownAmount;
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
+    // The amount counting up (the bonus doubling) ticks like the money counter.
+    if (!before.empty() && before != m_shownAmount)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->PlayCoinTick();
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }
 

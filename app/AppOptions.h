@@ -10,6 +10,9 @@ struct AppOptions {
     int frames = -1;             // stop after N frames (-1: no limit)
     float seconds = -1.0f;       // stop after S game seconds (-1: no limit)
     std::string dataDir;         // saved state; default $XDG_DATA_HOME/haul
+    bool dataDirGiven = false;
+    std::string recordFile;      // write every frame's input here (--record)
+    std::string replayFile;      // play a recording back instead of live input (--replay)
     std::string assetsDir;       // content root
     uint64_t seed = 1;
     bool seedGiven = false;

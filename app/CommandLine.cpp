@@ -57,6 +57,9 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--seed", opts.seed, "Seed of the shared random source");
     app.add_option("--log", opts.logFile, "Also write the log to FILE");
     app.add_option("--input", opts.inputFile, "Scripted presses: lines '<seconds> down [x y]' or '<seconds> up'");
+    app.add_option("--record", opts.recordFile, "Record every frame's input (and the starting saved state) to FILE");
+    CLI::Option* replay =
+        app.add_option("--replay", opts.replayFile, "Replay a --record file: the same run, headless or in a window");
     app.add_option("--trace", opts.traceFile, "JSON lines of gameplay events, screens and scene loads");
     app.add_option("--report", opts.reportFile, "JSON report of the levels played");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
@@ -88,6 +91,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--height", opts.height, "Window height")->check(CLI::Range(64, 8192));
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Do not wait for the display between frames");
+    // A replay's input is the recording's: nothing else may press.
+    replay->excludes("--record")->excludes("--autoplay")->excludes("--input");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -105,6 +110,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     }
     CheatButtons::SetDeveloperPanelEnabled(opts.debugPanel);
     opts.seedGiven = app.count("--seed") > 0;
+    opts.dataDirGiven = app.count("--data-dir") > 0;
     if (opts.dataDir.empty()) opts.dataDir = DefaultDataDir();
     if (opts.assetsDir.empty()) {
         const char* env = std::getenv("HAUL_ASSETS");

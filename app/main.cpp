@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,8 @@
 #include "engine/assets/ContentError.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write must fail with an error the store reports, not end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppOptions opts;
     if (int code = ParseCommandLine(argc, argv, opts); code >= 0) return code;
     try {

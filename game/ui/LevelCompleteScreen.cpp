@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
-
+#include "engine/math/Saturate.h"
+#include "game/audio/GameSounds.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/ui/GameScreenManager.h"
 #include "savedata/SimpleBank.h"
+#include "savedata/Vantor.h"
 
 void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
     t.Base<UI::Screen>()
@@ -23,9 +25,9 @@ void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
 
 int64_t LevelCompleteScreen::Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus,
                                       float lossShare) {
-    int64_t amount = static_cast<int32_t>(share * coinValue);
-    if (bonus) amount = static_cast<int64_t>(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
-    if (status == LEVEL_FAIL) amount = static_cast<int32_t>(lossShare * static_cast<float>(amount));
+    int64_t amount = engine::Saturate::ToInt32(share * coinValue);
+    if (bonus) amount = engine::Saturate::ToInt64(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
+    if (status == LEVEL_FAIL) amount = engine::Saturate::ToInt32(lossShare * static_cast<float>(amount));
     return amount;
 }
 
@@ -52,11 +54,16 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     m_moneyEarnt = amount;
     ShowAmount();
     m_levelCompleteStatus = status;
+    m_configured = true;
     if (bonus) StartCoroutine(TimeBonusSequence());
 }
 
 void LevelCompleteScreen::ShowAmount() {
+    const std::string before = m_shownAmount;
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
+    // The amount counting up (the bonus doubling) ticks like the money counter.
+    if (!before.empty() && before != m_shownAmount)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->PlayCoinTick();
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }
 
@@ -72,8 +79,30 @@ void LevelCompleteScreen::OnContinuePressed() {
     m_continued = true;
     if (m_levelCompleteStatus == LEVEL_FAIL || m_levelCompleteStatus == LEVEL_COMPLETE)
         GameplayEvents::SendRestartGameEvent();
-    if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->AddMoney(m_moneyEarnt);
+    PayOutstanding();
     if (GameManager* gm = GameManager::Instance()) gm->LevelCoinsPaid(m_moneyEarnt);
+}
+
+void LevelCompleteScreen::PayOutstanding() {
+    // What an earlier pause paid is not paid again; a bonus doubling since then is.
+    const int64_t due = m_moneyEarnt - m_paid;
+    if (due > 0)
+        if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) {
+            bank->AddMoney(due);
+            m_paid = m_moneyEarnt;
+        }
+    // Written at once: the level number has already moved on, so coins lost in a crash now
+    // could never be earned again.
+    Vantor::Save();
+}
+
+void LevelCompleteScreen::OnApplicationPause(bool paused) {
+    // The app may never come back from a pause: the screen's coins are paid now.
+    if (paused && !m_continued && m_configured) PayOutstanding();
+}
+
+void LevelCompleteScreen::OnApplicationQuit() {
+    if (!m_continued && m_configured) PayOutstanding();
 }
 
 void LevelCompleteScreen::ResetGame() { GameScreenManager::ReplaceScreen(GameScreenManager::START_SCREEN, false); }

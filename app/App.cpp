@@ -31,6 +31,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/ResetRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
@@ -52,6 +53,7 @@ void InstallSignalHandlers() {
 App::App(AppOptions opts) : m_opts(std::move(opts)) {}
 
 App::~App() {
+    engine::Runtime::Get().SetInputHook(nullptr);  // it points at this app's recording
     if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
     GameplayEvents::SetTraceHook(nullptr);
     GameScreenManager::SetTraceHook(nullptr);
@@ -71,12 +73,12 @@ void App::SetUp() {
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
                                 "; progress will not be saved");
     if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
+    engine::Runtime::Get().SetInputHook([this](float dt) { return m_recording.FrameStart(dt); });
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
     engine::Physics::Install();
     engine::Screen::SetSize(m_opts.width, m_opts.height);
-    engine::Input::Reset();
     m_eventSystem = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
     m_audioSystem = std::make_unique<engine::AudioSystem>();
@@ -147,8 +149,7 @@ int App::Run() {
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
-                                                       [this](float dt) { return FrameStart(dt); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
         }
         if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
@@ -205,8 +206,6 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
-float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
-
 bool App::AfterFrame() {
     if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
         m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
@@ -232,8 +231,7 @@ int App::RunHeadless() {
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
-        engine::Input::BeginFrame();
-        rt.Tick(FrameStart(m_opts.dt));
+        rt.Tick(m_opts.dt);
     }
     return 0;
 }
@@ -244,6 +242,7 @@ void App::QuitSequence() {
     engine::Runtime& rt = engine::Runtime::Get();
     // The recording ends with the last frame; the quit's own pause is not part of it.
     rt.SetPauseObserver(nullptr);
+    rt.SetInputHook(nullptr);
     // A phone pauses an app before it stops it, and the pause is what stamps the time the
     // offline earnings are measured from; quitting here goes through the same moment.
     rt.SetApplicationPaused(true);
@@ -263,6 +262,9 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
+    // Single instances, event lists, hooks and input start again: the same resets the tests
+    // run between games.
+    engine::ResetRegistry::ResetAll();
     if (std::string error; !m_recording.Finish(error)) {
         std::fprintf(stderr, "haul: %s\n", error.c_str());
         m_exitCode = 1;

@@ -32,7 +32,6 @@ private:
     int RunHeadless();
     void BeforeFrame();
     bool AfterFrame();
-    float FrameStart(float dt);
     bool LevelLimitReached() const;
     void QuitSequence();
     void OnRestartedGame();

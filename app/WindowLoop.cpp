@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/input/Input.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
 #include "engine/audio/AudioSystem.h"
@@ -112,7 +111,6 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         }
         if (hooks.frameDone && !hooks.frameDone()) break;
         if (hooks.beforeFrame) hooks.beforeFrame();
-        engine::Input::BeginFrame();
 
         auto now = Clock::now();
         float dt = last == Clock::time_point{} ? FIRST_FRAME_SECONDS
@@ -120,7 +118,6 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
         if (opts.windowFixedDt > 0.0f) dt = opts.windowFixedDt;
         last = now;
         dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
-        if (hooks.frameStart) dt = hooks.frameStart(dt);
         rt.Tick(dt);
         ++frame;
 

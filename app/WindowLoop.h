@@ -13,14 +13,13 @@
 ///   2. hooks.frameDone(): false ends the loop (the headless loop's "after frame" check: frame
 ///      and time limits, level counts, signals); called before every frame, the first included;
 ///   3. hooks.beforeFrame(): feed scripted or bot input here;
-///   4. engine::Input::BeginFrame() — this loop owns it in windowed runs;
-///   5. Runtime::Tick(dt), dt the measured wall time of the last frame, clamped to 0..0.1 s, or
-///      opts.windowFixedDt when that is set
-///      (1/60 s for the first frame); rendering happens inside the tick;
-///   6. on frame opts.screenshotFrame (counted from 1) with opts.screenshotFile set: the frame
+///   4. Runtime::Tick(dt), dt the measured wall time of the last frame, clamped to 0..0.1 s, or
+///      opts.windowFixedDt when that is set (1/60 s for the first frame); the tick fixes the
+///      frame's input first (and runs the Runtime's input hook: recording, replay), and draws;
+///   5. on frame opts.screenshotFrame (counted from 1) with opts.screenshotFile set: the frame
 ///      is written as PNG; the loop then ends unless opts.frames or opts.seconds asks for more;
 ///      F12 writes "<data dir>/screenshots/haul-<date>-<time>.png";
-///   7. the frame is presented at the start of the next frame's drawing (inside the next
+///   6. the frame is presented at the start of the next frame's drawing (inside the next
 ///      tick, after its simulation; the last one when the loop ends), so the GL fills it while
 ///      the simulation runs; with vsync the display paces frames, without it
 ///      Application::targetFrameRate() does (when positive).
@@ -33,9 +32,6 @@
 struct WindowLoopHooks {
     std::function<bool()> frameDone;
     std::function<void()> beforeFrame;
-    /// After step 4, given the frame time step 5 would tick: returns the one to tick with
-    /// (recording and replay of input).
-    std::function<float(float)> frameStart;
 };
 
 constexpr int WINDOW_UNAVAILABLE = 3;

@@ -7,9 +7,14 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/ResetRegistry.h"
 
 namespace VTCore {
 namespace {
+// The boot component sends the core's events, so their handlers are dropped with it.
+const engine::ResetRegistry::Entry kReset{&Bootstrap::ResetForTests};
+const engine::ResetRegistry::Entry kEventsReset{&CoreEvents::ResetForTests};
+
 Bootstrap::AudioManagerFactory& AudioFactory() {
     static Bootstrap::AudioManagerFactory f;
     return f;

@@ -1,6 +1,11 @@
 #include "core/ServiceHub.h"
+#include "engine/runtime/ResetRegistry.h"
 
 namespace VTCore {
+namespace {
+const engine::ResetRegistry::Entry kReset{&ServiceHub::ResetForTests};
+} // namespace
+
 
 std::unique_ptr<ServiceHub> ServiceHub::s_instance;
 

@@ -2,11 +2,14 @@
 
 #include <limits>
 
+#include "engine/runtime/ResetRegistry.h"
 #include "savedata/BucketGameplaySubmodule.h"
 #include "savedata/Vantor.h"
 
 namespace VTGameplay {
 namespace {
+const engine::ResetRegistry::Entry kReset{[] { SimpleBank::MoneyValueChanged.Clear(); }};
+
 
 // Money stops at the ends of the long range rather than wrapping round.
 int64_t SaturatingAdd(int64_t a, int64_t b) {

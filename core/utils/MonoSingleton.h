@@ -1,8 +1,8 @@
 #pragma once
 #include "core/BaseBehaviour.h"
-#include "core/utils/SingletonRegistry.h"
 #include "core/utils/TypeName.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/ResetRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -86,7 +86,7 @@ private:
     static void Register() {
         if (s_registered) return;
         s_registered = true;
-        SingletonRegistry::Add(&MonoSingleton::ResetForTests);
+        engine::ResetRegistry::Add(&MonoSingleton::ResetForTests);
     }
 
     static void FirstTimeSetup() {

@@ -3,8 +3,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include "engine/runtime/ResetRegistry.h"
 
 namespace engine {
+namespace {
+const ResetRegistry::Entry kReset{&Input::Reset};
+} // namespace
+
 
 void Input::SetHeld(InputChannel channel, bool held) {
     unsigned bit = 1u << static_cast<unsigned>(channel);

@@ -14,7 +14,7 @@ enum class NavDirection { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
 /// The primary pointer as game code sees it during a frame: held, went down this frame, went
 /// up this frame, and its position in pixels (origin bottom-left). Sources feed it between
-/// frames; the frame's state is fixed at the start of the frame by BeginFrame.
+/// frames; the frame's state is fixed by BeginFrame, which the Runtime calls first in every tick.
 class Input {
 public:
     static bool pointerHeld() { return s_held; }
@@ -61,7 +61,7 @@ public:
     static void PressNavigate(NavDirection dir) { s_navBetween = dir; }
     static void PressSubmit() { s_submitBetween = true; }
 
-    /// Fixes this frame's state from what the sources reported (called at frame begin).
+    /// Fixes this frame's state from what the sources reported (step 1 of Runtime::Tick).
     static void BeginFrame();
     /// Forgets everything (tests, new runs).
     static void Reset();
@@ -93,7 +93,7 @@ public:
     /// Parses the file; on failure returns false with error naming the file and line.
     bool LoadFile(const std::string& path, std::string& error);
     bool LoadText(const std::string& text, const std::string& name, std::string& error);
-    /// Applies every event whose time has come (call once per frame, before BeginFrame).
+    /// Applies every event whose time has come (call once per frame, before the tick).
     void Play(double now);
     bool Finished() const { return m_next >= m_events.size(); }
     const std::vector<Event>& events() const { return m_events; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -365,6 +366,8 @@ void Runtime::RunHook(int h) {
 }
 
 void Runtime::Tick(float dt) {
+    Input::BeginFrame();
+    if (m_inputHook) dt = m_inputHook(dt);
     if (dt < 0) dt = 0;
     Time::s_unscaledDeltaTime = dt;
     Time::s_deltaTime = dt * Time::s_timeScale;

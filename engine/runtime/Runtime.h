@@ -11,12 +11,12 @@
 
 namespace engine {
 
-/// A back end that takes part in the frame (physics, rendering, UI, audio, input).
+/// A back end that takes part in the frame (physics, rendering, UI, audio).
 /// Called in registration order at the points named.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    /// Start of the frame, before any game code (input polling, UI hit tests).
+    /// Start of the frame, after the input is fixed, before any game code (UI hit tests).
     virtual void OnFrameBegin() {}
     /// After FixedUpdate of every component, once per physics step.
     virtual void OnFixedStep(float /*dt*/) {}
@@ -34,7 +34,9 @@ public:
     static Runtime& Get();
 
     /// Runs one frame of dt game seconds. The order, written down once:
-    ///   1. clock; subsystems' frame begin (input)
+    ///   1. input: the pointer and buttons the sources reported are fixed for the frame
+    ///      (Input::BeginFrame), then the input hook may replace them and the frame time;
+    ///      clock; subsystems' frame begin
     ///   2. pending Start calls
     ///   3. fixed steps at Time::fixedDeltaTime from an accumulator: FixedUpdate of every
     ///      component, then subsystems' fixed step (kinematic sync, physics, triggers)
@@ -55,6 +57,11 @@ public:
     /// Told of every pause and resume before the components are (an input recording keeps
     /// them); empty to stop.
     void SetPauseObserver(std::function<void(bool paused)> observer) { m_pauseObserver = std::move(observer); }
+    /// Called in step 1 of every tick right after the frame's input is fixed, with the frame
+    /// time the tick was given; returns the frame time to run with. An input recording stores
+    /// the frame's input there, a replay puts the recorded input and time in its place. Empty
+    /// to stop.
+    void SetInputHook(std::function<float(float dt)> hook) { m_inputHook = std::move(hook); }
     void SetApplicationFocused(bool focused);
     /// Broadcasts OnApplicationQuit (once) and sets Application::isQuitting.
     void Quit();
@@ -122,6 +129,7 @@ public:
 private:
     Runtime() = default;
     std::function<void(bool)> m_pauseObserver;
+    std::function<float(float)> m_inputHook;
     void Activate(Component* c);
     void Deactivate(Component* c);
     void Schedule(Component* c);

@@ -1,6 +1,7 @@
 #include "game/flow/GameplayEvents.h"
 
 #include <utility>
+#include "engine/runtime/ResetRegistry.h"
 
 namespace {
 GameplayEvents::TraceHook& Hook() {
@@ -8,6 +9,7 @@ GameplayEvents::TraceHook& Hook() {
     return hook;
 }
 const std::string NO_ARGS = "{}";
+const engine::ResetRegistry::Entry kReset{&GameplayEvents::ResetForTests};
 } // namespace
 
 void GameplayEvents::SetTraceHook(TraceHook hook) { Hook() = std::move(hook); }

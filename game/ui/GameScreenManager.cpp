@@ -1,7 +1,12 @@
 #include "game/ui/GameScreenManager.h"
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/ResetRegistry.h"
 #include "game/ui/ScreenManager.h"
+
+namespace {
+const engine::ResetRegistry::Entry kReset{[] { GameScreenManager::SetTraceHook({}); }};
+} // namespace
 
 const std::array<std::string, 7> GameScreenManager::ScreenNames = {
     "NONE",

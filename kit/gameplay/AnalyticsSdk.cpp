@@ -1,8 +1,12 @@
 #include "kit/gameplay/AnalyticsSdk.h"
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/ResetRegistry.h"
 
 namespace VTGameplay {
+namespace {
+const engine::ResetRegistry::Entry kReset{&AnalyticsSdk::ResetForTests};
+} // namespace
 
 void AnalyticsSdk::Initialize() {
     if (s_initialized) return;

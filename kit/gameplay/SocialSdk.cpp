@@ -1,8 +1,12 @@
 #include "kit/gameplay/SocialSdk.h"
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/ResetRegistry.h"
 
 namespace VTGameplay {
+namespace {
+const engine::ResetRegistry::Entry kReset{&SocialSdk::ResetForTests};
+} // namespace
 
 void SocialSdk::Init(const std::function<void()>& onInitComplete) {
     if (!s_initialized) {

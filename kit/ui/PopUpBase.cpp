@@ -7,10 +7,14 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/ResetRegistry.h"
 #include "engine/scene/Transform.h"
 #include "kit/audio/AudioSoundList.h"
 
 namespace VTCore::UI {
+namespace {
+const engine::ResetRegistry::Entry kReset{&PopUpBase::ResetForTests};
+} // namespace
 
 void PopUpBase::Reflect(engine::TypeBuilder<PopUpBase>& t) {
     t.Method("Close", &PopUpBase::Close).Method("OnClosedPopUpPressed", &PopUpBase::OnClosedPopUpPressed);

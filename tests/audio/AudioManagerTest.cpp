@@ -244,7 +244,6 @@ protected:
         events.SetSelectedGameObject(selected);
         const size_t before = m_sink->frames();
         engine::Input::SetHeld(engine::InputChannel::Scripted, true);
-        engine::Input::BeginFrame();
         m_world.Step();
         engine::Input::Reset();
         bool heard = false;

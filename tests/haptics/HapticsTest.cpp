@@ -90,10 +90,8 @@ protected:
         engine::EventSystem events;  // current, not ticking: the selection stays as set
         events.SetSelectedGameObject(selected);
         engine::Input::SetHeld(engine::InputChannel::Scripted, true);
-        engine::Input::BeginFrame();
         m_world.Step();
         engine::Input::Reset();
-        engine::Input::BeginFrame();
     }
 
     haul::test::HeadlessWorld m_world;

@@ -39,11 +39,8 @@ protected:
         engine::Screen::SetSize(540, 960);
     }
 
-    /// One frame, with the input fixed first as the main loop does.
-    void Frame() {
-        engine::Input::BeginFrame();
-        m_world.Step();
-    }
+    /// One frame (its tick fixes the input first).
+    void Frame() { m_world.Step(); }
     void Press(glm::vec2 p) {
         engine::Input::SetPosition(p);
         engine::Input::SetHeld(engine::InputChannel::Scripted, true);

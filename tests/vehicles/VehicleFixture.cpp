@@ -65,7 +65,6 @@ TrailerController* VehicleTest::MakeTrailer(TruckController* truck, VehicleContr
 
 void VehicleTest::Hold(bool held) {
     engine::Input::SetHeld(engine::InputChannel::Scripted, held);
-    engine::Input::BeginFrame();
 }
 
 void VehicleTest::Drive(TruckController* truck, float splinePos, float speed, float fuel) {

@@ -11,19 +11,13 @@ class TruckController;
 
 namespace haul::test {
 
-/// Frame stepping shared by the fixtures that boot the real game: frames of 1/60 s, each one
-/// fixing the pointer input first, as the app's loops do. Derived fixtures create m_world in
-/// their SetUp.
+/// Frame stepping shared by the fixtures that boot the real game: frames of 1/60 s (each tick
+/// fixes the pointer input first). Derived fixtures create m_world in their SetUp.
 class GameFixtureBase : public ::testing::Test {
 protected:
     static constexpr float DT = 1.0f / 60.0f;
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            engine::Input::BeginFrame();
-            m_world->Step();
-        }
-    }
+    void Step(int frames = 1) { m_world->Step(frames); }
     void Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
     /// Steps until `done` holds or `maxSeconds` of game time have passed; returns whether it held.
     template <class Pred>

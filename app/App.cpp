@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
 #include "app/RunReport.h"
@@ -13,6 +15,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
@@ -175,11 +178,25 @@ int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
     engine::ScopedSubsystem registered(&nullRenderer);
+    engine::MemoryAudioSink* sink = nullptr;
+    if (!m_opts.audioOut.empty() && m_audioSystem) {
+        auto kept = std::make_unique<engine::MemoryAudioSink>();
+        sink = kept.get();
+        m_audioSystem->SetBackend(std::move(kept));
+        engine::AudioEngine::Get().SetClipMetering(true);
+    }
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
         rt.Tick(m_opts.dt);
+    }
+    if (sink) {
+        if (!sink->SaveWav(m_opts.audioOut))
+            std::fprintf(stderr, "haul: cannot write the sound to %s\n", m_opts.audioOut.c_str());
+        for (const auto& [name, m] : engine::AudioEngine::Get().ClipMeters())
+            engine::Debug::Log(fmt::format("Audio: {} peak {:.3f} rms {:.4f} over {:.2f} s", name, m.peak, m.Rms(),
+                                           static_cast<double>(m.frames) / engine::AudioEngine::OUTPUT_RATE));
     }
     return 0;
 }

@@ -35,6 +35,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--input", opts.inputFile, "Scripted presses: lines '<seconds> down [x y]' or '<seconds> up'");
     app.add_option("--trace", opts.traceFile, "JSON lines of gameplay events, screens and scene loads");
     app.add_option("--report", opts.reportFile, "JSON report of the levels played");
+    app.add_option("--audio-out", opts.audioOut,
+                   "Headless: write the mixed sound to a WAV FILE and log how loud each sound was");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
     app.add_option("--levels", opts.levels, "Quit after N level outcomes");
     app.add_option("--screenshot", opts.screenshotFile, "Write a PNG of frame --at-frame");

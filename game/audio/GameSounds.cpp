@@ -264,8 +264,9 @@ void GameSounds::PlayThud(float impactSpeed) {
     if (impactSpeed < m_minThudSpeed) return;
     const float span = std::max(0.001f, m_fullThudSpeed - m_minThudSpeed);
     const float k = std::clamp((impactSpeed - m_minThudSpeed) / span, 0.0f, 1.0f);
-    // Harder landings are louder and a little deeper.
-    const float volume = 0.25f + 0.75f * k;
+    // Harder landings are louder and a little deeper; a pile landing together (the delivery
+    // into the bin) is not as loud as the sum of its crates.
+    const float volume = (0.25f + 0.75f * k) / std::sqrt(1.0f + static_cast<float>(ThudsPlaying()));
     const float pitch = 1.15f - 0.3f * k + Jitter(0.06f);
     PlayOn(Voice(m_thudVoices, static_cast<size_t>(std::max(0, m_maxThuds))), m_thud, volume, pitch);
 }

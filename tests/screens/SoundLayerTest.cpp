@@ -259,6 +259,33 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
     }
 }
 
+TEST_F(SoundLayerTest, ThudsFollowTheImpactSpeedAndOnlyAFewSoundAtOnce) {
+    Launch();
+    Simulate(3.0f);  // the cargo has dropped into the container and settled
+    GameSounds* sounds = GameSounds::Current();
+    ASSERT_NE(sounds, nullptr);
+    ClearMeters();
+    Simulate(0.5f);
+    EXPECT_EQ(Heard("CrateThud").frames, 0u) << "resting cargo is quiet";
+
+    float last = 0.0f;
+    for (float speed : {2.0f, 5.0f, 9.0f, 14.0f}) {
+        SCOPED_TRACE(speed);
+        ClearMeters();
+        sounds->PlayThud(speed);
+        Simulate(0.3f);
+        const float peak = Heard("CrateThud").peak;
+        if (speed < sounds->m_minThudSpeed) {
+            EXPECT_EQ(Heard("CrateThud").frames, 0u) << "a touch below the least speed is silent";
+        } else {
+            EXPECT_GT(peak, last * 1.2f) << "a harder landing is louder";
+            last = peak;
+        }
+    }
+    for (int i = 0; i < 10; ++i) sounds->PlayThud(12.0f);
+    EXPECT_EQ(sounds->ThudsPlaying(), sounds->m_maxThuds);
+}
+
 TEST_F(SoundLayerTest, TheEngineAnswersTheThrottleNotOnlyTheSpeed) {
     StartDriving();
     auto* engineSound = TruckCtl()->gameObject()->GetComponentInChildren<EngineSound>();

@@ -91,8 +91,6 @@ void GameSounds::Awake() {
     GameplayEvents::GameStarted.Subscribe({this, &GameSounds::OnGameStarted});
 }
 
-void GameSounds::Start() { m_music = Music::NONE; }
-
 void GameSounds::OnDestroy() {
     if (s_current == this) s_current = nullptr;
     GameplayEvents::LevelComplete.Unsubscribe({this, &GameSounds::OnSuccess});
@@ -149,13 +147,13 @@ void GameSounds::UpdateMusic(float dt) {
         if (m_music == Music::NONE) {
             StartMusic(wanted);
         } else {
-            // A frame's worth more than the ramp, so the next step never overlaps it.
             manager->SetChannelVolumeInTime(MUSIC, 0.0f, m_musicFadeOut);
             m_phase = Phase::FADING_OUT;
             m_phaseTimer = 0.0f;
         }
         return;
     case Phase::FADING_OUT:
+        // Until the ramp has run its full time: two ramps on one channel would fight.
         if (m_phaseTimer <= m_musicFadeOut) return;
         if (wanted == Music::NONE) {
             manager->Stop(MUSIC);

@@ -40,7 +40,6 @@ public:
     static engine::AudioSource* AddEffectsSource(engine::GameObject* go);
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/math/Saturate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
@@ -169,9 +170,10 @@ void GameManager::CompletedLevel(bool completed) {
 }
 
 void GameManager::AdvanceToNextLevel() {
-    int n = PlayerPrefs::GetInt(LEVEL_KEY, 0);
-    m_levelNum = n + 1;
-    PlayerPrefs::SetInt(LEVEL_KEY, n + 1);
+    // The last level number stays the last rather than wrapping to a negative one.
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    m_levelNum = n;
+    PlayerPrefs::SetInt(LEVEL_KEY, n);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }

@@ -3,6 +3,7 @@
 #include "core/Bootstrap.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
+#include "core/utils/CoroutineHelper.h"
 #include "engine/RegisterEngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
@@ -36,6 +37,9 @@ void ResetGameStatics() {
     CargoManager::ResetForTests();
     UI::ScreenManager::ResetForTests();
     VTGameplay::SimpleBank::ResetForTests();
+    // The shared routine runner (the audio manager's volume ramps run on it) refuses to exist
+    // once a run has quit; a later test is a new run.
+    VTCore::Utils::CoroutineHelper::ResetForTests();
     engine::Input::Reset();
 }
 

@@ -9,6 +9,7 @@
 #include "core/ServiceHub.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
@@ -30,6 +31,7 @@
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
+#include "kit/audio/AudioManager.h"
 #include "kit/haptics/HapticsManager.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -157,6 +159,34 @@ TEST_F(SoundLayerTest, ALevelPlaysMenuAndDrivingMusicTheStingThudsAndCoinTicks) 
     EXPECT_GT(ticks.peak, 0.02f) << "the money counter rolling";
     EXPECT_GT(ticks.frames, static_cast<uint64_t>(0.1 * 44100)) << "several ticks, not one";
     EXPECT_EQ(Heard("Fail").frames, 0u);
+}
+
+TEST_F(SoundLayerTest, TheMusicFadesOutAndTheNextLoopFadesInThroughTheMusicChannel) {
+    Launch();
+    Simulate(2.0f);
+    auto* manager = dynamic_cast<VTAudio::AudioManager*>(Audio()->Manager());
+    ASSERT_NE(manager, nullptr);
+    engine::AudioSource* music = manager->GetAudioSourceForChannel(VTCore::IAudioManager::CHANNEL_MUSIC);
+    GameSounds* sounds = GameSounds::Current();
+    ASSERT_EQ(sounds->CurrentMusic(), GameSounds::Music::MENU);
+    EXPECT_EQ(music->clip()->name(), "MusicMenu");
+    const float full = music->volume();
+    EXPECT_GT(full, 0.5f);
+
+    TapStart();
+    EXPECT_EQ(sounds->WantedMusic(), GameSounds::Music::DRIVE);
+    Simulate(sounds->m_musicFadeOut * 0.5f);
+    EXPECT_EQ(music->clip()->name(), "MusicMenu") << "the menu loop is still fading out";
+    EXPECT_LT(music->volume(), full * 0.75f);
+    EXPECT_GT(music->volume(), full * 0.25f);
+    Simulate(sounds->m_musicFadeOut * 0.5f + 0.1f);
+    EXPECT_EQ(music->clip()->name(), "MusicMain");
+    EXPECT_LT(music->volume(), full * 0.3f) << "the driving loop starts quiet";
+    Simulate(sounds->m_musicFadeIn);
+    EXPECT_NEAR(music->volume(), full, 1e-4f) << "and rises to the channel's volume";
+    EXPECT_FALSE(sounds->MusicFading());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop());
 }
 
 TEST_F(SoundLayerTest, LowFuelWarnsOnceAndALostLevelPlaysTheFailSting) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
@@ -25,6 +26,7 @@
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/vehicles/TruckController.h"
+#include "savedata/SimpleBank.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -68,6 +70,7 @@ void App::SetUp() {
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
                                 "; progress will not be saved");
+    if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
@@ -80,6 +83,7 @@ void App::SetUp() {
     engine::Runtime::Get().AddSubsystem(m_audioSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
         GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
             nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
@@ -116,6 +120,13 @@ void App::SetUp() {
 
 int App::Run() {
     if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
+    if (!m_opts.replayFile.empty()) {
+        std::string error;
+        if (!m_recording.LoadReplay(m_opts, error)) {
+            std::fprintf(stderr, "haul: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!m_opts.inputFile.empty()) {
         std::string error;
         if (!m_script.LoadFile(m_opts.inputFile, error)) {
@@ -136,14 +147,15 @@ int App::Run() {
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
+                                                       [this](float dt) { return FrameStart(dt); }});
         }
         if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
         QuitSequence();
-        return code;
+        return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
         QuitSequence();
@@ -174,6 +186,13 @@ void App::UpdateSaveNotice() {
         text->SetText(reason + " Progress is not being saved.");
 }
 
+void App::OnMoneyValueChanged(int64_t money) {
+    // Only purchases take money from the bank.
+    if (m_moneyKnown && money < m_moneySeen) m_coinsSpent += m_moneySeen - money;
+    m_moneyKnown = true;
+    m_moneySeen = money;
+}
+
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
     if (m_hasScript) m_script.Play(engine::Time::timeAsDouble() + m_opts.dt);
@@ -186,8 +205,14 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
+float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
+
 bool App::AfterFrame() {
-    bool go = true;
+    if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
+        m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
+        m_moneyKnown = true;
+    }
+    bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
     if (s_signal) {
         engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
@@ -208,7 +233,7 @@ int App::RunHeadless() {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
-        rt.Tick(m_opts.dt);
+        rt.Tick(FrameStart(m_opts.dt));
     }
     return 0;
 }
@@ -217,14 +242,17 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    // The recording ends with the last frame; the quit's own pause is not part of it.
+    rt.SetPauseObserver(nullptr);
     // A phone pauses an app before it stops it, and the pause is what stamps the time the
     // offline earnings are measured from; quitting here goes through the same moment.
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile))
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent))
         std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();
     m_saveNotice = nullptr;
@@ -235,4 +263,8 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
+    if (std::string error; !m_recording.Finish(error)) {
+        std::fprintf(stderr, "haul: %s\n", error.c_str());
+        m_exitCode = 1;
+    }
 }

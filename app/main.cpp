@@ -4,6 +4,8 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/EconomySimulator.h"
+#include "app/LevelValidator.h"
 #include "engine/assets/ContentError.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
     AppOptions opts;
     if (int code = ParseCommandLine(argc, argv, opts); code >= 0) return code;
     try {
+        if (opts.validate) return RunLevelValidator(opts);
+        if (opts.simulateEconomy) return RunEconomySimulator(opts);
         App app(opts);
         return app.Run();
     } catch (const engine::ContentError& e) {

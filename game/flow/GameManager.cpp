@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "game/audio/GameSounds.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
@@ -142,6 +143,8 @@ void GameManager::ShowStartScreen(bool push) {
 
 void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus) {
     RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
+    if (completeStatus == LevelCompleteScreen::LEVEL_FAIL)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen = dynamic_cast<LevelCompleteScreen*>(
         GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
     if (screen) screen->Config(completeStatus);
@@ -149,6 +152,7 @@ void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStat
 
 void GameManager::ShowTruckIsEmptyScreen() {
     RecordOutcome("empty");
+    if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen =
         dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY, false));
     if (screen) screen->Config();

@@ -4,7 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/math/Saturate.h"
-
+#include "game/audio/GameSounds.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -23,6 +23,14 @@ void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
         .Method("ResetGame", &LevelCompleteScreen::ResetGame);
 }
 
+int64_t LevelCompleteScreen::Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus,
+                                      float lossShare) {
+    int64_t amount = engine::Saturate::ToInt32(share * coinValue);
+    if (bonus) amount = engine::Saturate::ToInt64(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
+    if (status == LEVEL_FAIL) amount = engine::Saturate::ToInt32(lossShare * static_cast<float>(amount));
+    return amount;
+}
+
 void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
@@ -30,14 +38,12 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     const float finish = track ? track->FinishPos() : 0.0f;
     const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
-    int64_t amount = engine::Saturate::ToInt32(share * coinValue);
     const bool bonus = gm && gm->GotTimeBonus();
-    if (bonus) amount = engine::Saturate::ToInt64(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
+    const int64_t amount = Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
     if (status == LEVEL_FAIL) {
-        if (upgrades) amount = engine::Saturate::ToInt32(upgrades->GetPercentageForLoss() * static_cast<float>(amount));
         if (complete) complete->SetActive(false);
         // A level lost by running dry shows neither caption.
         if (failed) failed->SetActive(!(gm && gm->TrainIsOutOfFuel()));
@@ -53,14 +59,18 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
 }
 
 void LevelCompleteScreen::ShowAmount() {
+    const std::string before = m_shownAmount;
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
+    // The amount counting up (the bonus doubling) ticks like the money counter.
+    if (!before.empty() && before != m_shownAmount)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->PlayCoinTick();
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }
 
 engine::Coroutine LevelCompleteScreen::TimeBonusSequence() {
     if (engine::Animator* animator = m_earningsPanelAnimator.Get()) animator->Play(BONUS_STATE, -1, 0.0f);
     co_await engine::WaitForSeconds(BONUS_DOUBLING_DELAY);
-    m_moneyEarnt = engine::Saturate::Add<int64_t>(m_moneyEarnt, m_moneyEarnt);
+    m_moneyEarnt = AfterBonusDoubling(m_moneyEarnt);
     ShowAmount();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Saturate.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -23,6 +24,12 @@ public:
     static constexpr float BONUS_DOUBLING_DELAY = 1.0f;
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
+
+    /// The amount shown when the screen opens: `share` (0..1) of the track driven times the
+    /// level's coin value, doubled for a quick delivery, cut to `lossShare` on a failure.
+    static int64_t Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus, float lossShare);
+    /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
+    static int64_t AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
 
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);

@@ -186,7 +186,7 @@ void App::UpdateSaveNotice() {
     if (!m_saveNotice) return;
     m_saveNotice->SetActive(true);
     if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
-        text->SetText(reason + " Your progress is not being saved.");
+        text->SetText(reason + " Progress is not being saved.");
 }
 
 void App::OnMoneyValueChanged(int64_t money) {

@@ -125,6 +125,8 @@ json BenchTruck(int n) {
              {{"template", "templates/Truck"},
               {"overrides",
                {{"Truck", {{"m_numTrailers", 0}}},
+                // No fuel burnt: the 30 s window would outlast the first tank.
+                {"truckController", {{"m_rateOfFuelBurn", 0}}},
                 {"cargoVolume", {{"m_spawnMode", "pyramid"}}},
                 {"containerVolume",
                  {{"center", {0, BOX_SIDE / 2 + height / 2, 0}}, {"size", {2.0, height, depth}}}}}}}}};

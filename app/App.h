@@ -30,6 +30,7 @@ private:
     void BeforeFrame();
     bool AfterFrame();
     bool LevelLimitReached() const;
+    bool BotIsStuck();
     void QuitSequence();
     void OnRestartedGame();
 
@@ -43,6 +44,11 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
+    bool m_outputFailed = false;  // the report could not be written
+    int m_botProgress = 0;
+    double m_botProgressAt = 0.0;
+    static constexpr double BOT_STALL_SECONDS = 600.0;
+    static constexpr int BOT_STUCK_EXIT_CODE = 4;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -270,7 +270,9 @@ float GameManager::FuelTankLevel() const {
 }
 bool GameManager::TruckIsDriving() const {
     TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->IsMoving();
+    // The train's own IsMoving stays true once it has left the start (finished or derailed
+    // too); driving, as the truck reports it, is the driving state only.
+    if (!tc && m_train) return m_train->State() == Train::TrainState::DRIVING;
     return tc && tc->IsMoving();
 }
 bool GameManager::TrainHasLowFuel() const {

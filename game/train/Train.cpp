@@ -368,6 +368,9 @@ void Train::FallOff() {
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
     StopTutorial();
+    // A failure already on its way (out of fuel) opens the failed screen: one is enough.
+    if (m_levelFailSequenceHasStarted) return;
+    m_levelFailSequenceHasStarted = true;
     StartCoroutine(LevelFailSequence());
 }
 

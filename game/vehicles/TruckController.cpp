@@ -100,6 +100,10 @@ void TruckController::Setup() {
 void TruckController::StopTruck() {
     m_speed = 0.0f;
     m_state = TruckState::STOPPED;
+    // The empty-container screen has ended the level: a failure wait still running (the tank
+    // ran dry first) must not replace that screen with the failed one.
+    if (m_levelFailSequence) StopCoroutine(m_levelFailSequence);
+    m_levelFailSequence = {};
 }
 
 UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
@@ -174,7 +178,7 @@ void TruckController::CheckOutOfFuel() {
     if (!track) return;
     if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
     m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    m_levelFailSequence = StartCoroutine(LevelFailSequence());
 }
 
 engine::Coroutine TruckController::LevelFailSequence() {

@@ -189,6 +189,23 @@ TEST_F(LevelFlowTest, EmptyContainerStopsTheTruckAndItsRestartGoesStraightIntoDr
     EXPECT_EQ(TruckCtl()->State(), State::DRIVING);
 }
 
+TEST_F(LevelFlowTest, AContainerEmptyingWhileTheOutOfFuelWaitRunsKeepsTheEmptyTruckScreen) {
+    UseTinyTank();
+    StartDriving();
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->IsOutOfFuel(); }, 10.0f));
+    Hold(false);
+    Simulate(0.5f);  // far from the finish and slow: the two-second failure wait has begun
+    ASSERT_EQ(TopScreenAs<LevelCompleteScreen>(), nullptr);
+    GameplayEvents::SendContainerIsEmptyEvent();
+    ASSERT_NE(TopScreenAs<EmptyTruckScreen>(), nullptr);
+    Simulate(3.0f);
+    EXPECT_NE(TopScreenAs<EmptyTruckScreen>(), nullptr) << "the failed screen must not replace it";
+    EXPECT_EQ(CountOf(m_screens, "replace " + COMPLETE), 0);
+    EXPECT_EQ(Gm()->LevelReports().back().outcome, "empty");
+    EXPECT_EQ(TruckCtl()->State(), State::STOPPED);
+}
+
 TEST_F(LevelFlowTest, FailureAfterAnEmptyRestartAlsoRestartsStraightIntoDriving) {
     UseTinyTank();
     StartDriving();

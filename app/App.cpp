@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/assets/ContentError.h"
+#include "game/flow/ContentCheck.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
@@ -145,6 +149,22 @@ int App::Run() {
         QuitSequence();
         return 2;
     }
+    // Every level of the list, the templates they name and the screens are checked before the
+    // first frame: broken content is a clear error now, not a level that never starts.
+    ContentCheck::Result content;
+    try {
+        content = ContentCheck::CheckGame(first);
+    } catch (const engine::ContentError& e) {
+        engine::Debug::LogError(std::string("Bad content: ") + e.what());
+        QuitSequence();
+        throw;
+    }
+    if (m_opts.autoplay && !content.hasGameManager) {
+        std::fprintf(stderr, "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
+                     first.c_str());
+        QuitSequence();
+        return 2;
+    }
     try {
         engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
         int code = WINDOW_UNAVAILABLE;
@@ -153,11 +173,17 @@ int App::Run() {
             code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
                                                        [this](float dt) { return FrameStart(dt); }});
         }
-        if (code == WINDOW_UNAVAILABLE) {
+        if (code == WINDOW_UNAVAILABLE && !m_opts.screenshotFile.empty()) {
+            // Nothing is drawn without a window: say so rather than end without the picture.
+            std::fprintf(stderr, "haul: --screenshot needs a window, and none could be opened\n");
+            code = 2;
+        } else if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
+        if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
+        if (code == 0 && m_outputFailed) code = 1;
         return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
@@ -223,9 +249,27 @@ bool App::AfterFrame() {
     }
     if (engine::Application::quitRequested()) go = false;
     if (LevelLimitReached()) go = false;
+    if (m_bot && go && BotIsStuck()) {
+        engine::Debug::LogError("AutoplayBot: no level outcome in " + std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
+                                " s of play; the bot cannot play this game: quitting");
+        engine::Application::QuitWithFailure(BOT_STUCK_EXIT_CODE);
+        go = false;
+    }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
     return go;
+}
+
+bool App::BotIsStuck() {
+    // Progress is a level outcome or an answered end screen; anything else for this long of
+    // game time (the slowest level takes about two minutes) means the bot can never go on.
+    const int progress = (GameManager::HasInstance() ? GameManager::Instance()->OutcomeCount() : 0) + m_restarts;
+    const double now = engine::Time::timeAsDouble();
+    if (progress != m_botProgress) {
+        m_botProgress = progress;
+        m_botProgressAt = now;
+    }
+    return now - m_botProgressAt > BOT_STALL_SECONDS;
 }
 
 int App::RunHeadless() {
@@ -266,8 +310,10 @@ void App::QuitSequence() {
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent))
-        std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent)) {
+        std::fprintf(stderr, "haul: cannot write the report %s: %s\n", m_opts.reportFile.c_str(), std::strerror(errno));
+        m_outputFailed = true;
+    }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();

@@ -39,7 +39,6 @@ struct AppOptions {
     std::string screenshotFile;
     int screenshotFrame = -1;
     std::string scene;           // first scene override
-    std::string bench;
     bool dumpPrefs = false;
     bool debugPanel = false;     // show the developer panel of level-jump buttons
     int width = 540;

@@ -318,16 +318,18 @@ def train_template():
 # ---------------------------------------------------------------- tutorial prompts
 
 def prompt(id_, name, text, color, y):
+    """A bold prompt centred across the screen, its panel anchored at height y (0..1)."""
     return {"id": id_, "name": name, "active": False, "components": [
-        {"type": "RectTransform", "fields": {"m_anchorMin": [0.5, 0.5], "m_anchorMax": [0.5, 0.5],
-                                             "m_pivot": [0.5, 0.5], "m_anchoredPosition": [0, y],
-                                             "m_sizeDelta": [820, 170]}},
+        {"type": "RectTransform", "fields": {"m_anchorMin": [0.5, y], "m_anchorMax": [0.5, y],
+                                             "m_pivot": [0.5, 0.5], "m_anchoredPosition": [0, 0],
+                                             "m_sizeDelta": [900, 200]}},
         {"type": "Image", "fields": {"m_color": "#1B2233D8", "m_raycastTarget": False, "m_cornerRadius": 60}},
     ], "children": [{"name": "Label", "components": [
         {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_pivot": [0.5, 0.5],
                                              "m_anchoredPosition": [0, 0], "m_sizeDelta": [0, 0]}},
-        {"type": "Text", "fields": {"m_text": text, "m_fontSize": 76, "m_color": color,
-                                    "m_alignment": "MIDDLE_CENTER", "m_raycastTarget": False}},
+        {"type": "Text", "fields": {"m_text": text, "m_fontSize": 88, "m_color": color,
+                                    "m_alignment": "MIDDLE_CENTER", "m_raycastTarget": False,
+                                    "m_fontStyle": "BOLD", "m_horizontalOverflow": "OVERFLOW"}},
     ]}]}
 
 
@@ -340,9 +342,9 @@ def tutorial_template():
         {"type": "Tutorial", "fields": {"m_touchToTurn": ref("touch"), "m_keepHolding": ref("keep"),
                                         "m_releaseNow": ref("release")}},
     ], "children": [
-        prompt("touch", "TouchToGo", "HOLD TO GO", "#FFFFFF", 260),
-        prompt("keep", "KeepHolding", "KEEP HOLDING!", "#7CFF6B", 260),
-        prompt("release", "ReleaseNow", "LET GO NOW!", "#FF6B4A", 260),
+        prompt("touch", "TouchToGo", "HOLD TO GO", "#FFFFFF", 0.66),
+        prompt("keep", "KeepHolding", "KEEP HOLDING!", "#7CFF6B", 0.66),
+        prompt("release", "ReleaseNow", "LET GO NOW!", "#FF6B4A", 0.66),
     ]}}
 
 

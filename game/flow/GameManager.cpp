@@ -61,6 +61,7 @@ void GameManager::RegisterLevel(Level* level) {
     m_level = level;
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
+    m_truckHasStarted = false;
 
     m_pickupManager = level ? level->GetComponent<PickupManager>() : nullptr;
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
@@ -183,7 +184,18 @@ void GameManager::LoadNewLevel(const std::string& levelName) {
     ScenarioManager::Instance()->LoadScenario(levelName);
 }
 
-void GameManager::TruckHasStartedMoving() { m_truckStartTime = engine::Time::timeSinceLevelLoad(); }
+void GameManager::TruckHasStartedMoving() {
+    m_truckStartTime = engine::Time::timeSinceLevelLoad();
+    m_truckHasStarted = true;
+}
+
+float GameManager::BonusTimeLeft() const {
+    Level* level = m_level.Get();
+    if (!level || level->BonusTimeLimit() <= 0.0f) return -1.0f;
+    if (!m_truckHasStarted) return level->BonusTimeLimit();
+    const float left = level->BonusTimeLimit() - (engine::Time::timeSinceLevelLoad() - m_truckStartTime);
+    return left > 0.0f ? left : -1.0f;
+}
 
 bool GameManager::IsWithinTimeLimit() const {
     Level* level = m_level.Get();

@@ -66,6 +66,9 @@ public:
     void TruckHasStartedMoving();
     /// Whether the time since the truck's first thrust is within the level's bonus limit.
     bool IsWithinTimeLimit() const;
+    /// Seconds of the level's quick-delivery limit still left (the whole limit before the
+    /// first thrust); negative when the level has no limit or it has run out.
+    float BonusTimeLeft() const;
 
     // The truck's state, with defaults when there is no truck.
     float FuelTankLevel() const;
@@ -127,6 +130,7 @@ private:
     engine::Ref<engine::BoxCollider> m_truckContainerVolume;
     bool m_completedLevel = true;
     float m_truckStartTime = 0.0f;
+    bool m_truckHasStarted = false;
     bool m_gotTimeBonus = false;
 
     std::vector<LevelReport> m_reports;

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/camera/CameraShake.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -356,6 +357,7 @@ void Train::SetSmokeRate(float rate) {
 void Train::FallOff() {
     if (m_state == TrainState::FALLEN_OFF) return;
     Vantor::TriggerHaptics(Haptic::HEAVY);
+    CameraShake::Kick(DERAIL_SHAKE);
     SetSmokeRate(0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)

@@ -104,7 +104,13 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     m_events.clear();
     EXPECT_EQ(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     Simulate(2.2f);
-    EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
+    auto* failed = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(failed, nullptr);
+    // The failed screen names the reason.
+    engine::Transform* captions = failed->transform()->Find("Captions");
+    ASSERT_NE(captions, nullptr);
+    EXPECT_TRUE(captions->Find("DerailedText")->gameObject()->activeSelf());
+    EXPECT_FALSE(captions->Find("FailedText")->gameObject()->activeSelf());
     EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
     for (const auto& e : m_events) EXPECT_NE(e.rfind("Tutorial", 0), 0u) << e;
 }

@@ -403,14 +403,13 @@ def level_scene(index):
 
 
 def main_scene():
-    """The truck game's main scene with the train levels as its scenario list. The camera
-    chases the train (ChaseCam, aimed by TrainLevel); the follow camera stays on it with no
-    truck to follow, so the HUD markers still find the view."""
-    doc = gl.main_scene(["train/" + s["name"] for s in LEVELS])
-    doc = copy.deepcopy(doc)
+    """The truck game's main scene with the train levels as its scenario list, counted on the
+    train's own saved progress. The camera chases the train (ChaseCam, aimed by TrainLevel); the
+    follow camera stays on it with no truck to follow, so the HUD markers still find the view."""
+    doc = copy.deepcopy(gl.main_scene(["train/" + s["name"] for s in LEVELS]))
     for obj in doc["objects"]:
-        if obj.get("name") == "Main Camera":
-            obj["components"].insert(2, {"type": "ChaseCam", "fields": {"ChaseTime": 0.35}})
+        if obj.get("name") == "GameManager":
+            obj["components"][0]["fields"]["m_levelKey"] = "train_level_num"
     return doc
 
 

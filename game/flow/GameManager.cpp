@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/math/Saturate.h"
@@ -34,18 +36,21 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_camera", &GameManager::m_camera)
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
-        .Field("m_loadScenarios", &GameManager::m_loadScenarios);
+        .Field("m_loadScenarios", &GameManager::m_loadScenarios)
+        .Field("m_levelKey", &GameManager::m_levelKey)
+        .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
+        .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel);
 }
 
 void GameManager::Awake() {
     MonoSingleton::Awake();
     if (IsDestroying()) return;  // a second game manager removed itself
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     GameplayEvents::RestartedGame.Subscribe({this, &GameManager::OnRestartedGame});
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
     GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
     UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadNextScenario();
     GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
 }
 
@@ -172,16 +177,49 @@ void GameManager::CompletedLevel(bool completed) {
 
 void GameManager::AdvanceToNextLevel() {
     // The last level number stays the last rather than wrapping to a negative one.
-    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    if (m_playingTrain) {
+        // A train level counts on the train's own progress; the truck's level number stays.
+        PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, engine::Saturate::Add(TrainLevelNum(), 1));
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 0);
+        PlayerPrefs::Save();
+        return;
+    }
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
     m_levelNum = n;
-    PlayerPrefs::SetInt(LEVEL_KEY, n);
+    PlayerPrefs::SetInt(m_levelKey, n);
+    if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
 
 int GameManager::CurrentLevelNum() {
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     return m_levelNum;
+}
+
+int GameManager::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
+
+bool GameManager::TrainLevelIsDue() const {
+    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
+}
+
+std::string GameManager::LevelLabel() {
+    // Counted in a wider type: the largest saved number still reads one more.
+    if (m_playingTrain) return "TRAIN " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1);
+    return "LEVEL " + std::to_string(static_cast<int64_t>(CurrentLevelNum()) + 1);
+}
+
+void GameManager::LoadNextScenario() {
+    m_playingTrain = TrainLevelIsDue();
+    if (!m_playingTrain) {
+        ScenarioManager::Instance()->LoadScenario(m_levelNum);
+        return;
+    }
+    if (!m_loadScenarios) return;
+    // The train levels in turn, round and round.
+    const size_t n = m_trainScenarioNames.size();
+    ScenarioManager::Instance()->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
 }
 
 void GameManager::LoadNewLevel(const std::string& levelName) {
@@ -213,7 +251,7 @@ bool GameManager::IsWithinTimeLimit() const {
 
 void GameManager::OnRestartedGame() {
     DestroyTruck();
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadNextScenario();
 }
 
 void GameManager::OnUpgradePurchased(UpgradeManager::UpgradeType type, int /*level*/) {

@@ -40,6 +40,10 @@ class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
 public:
     /// Preferences key of the level index (int, 0 for the first level).
     static constexpr const char* LEVEL_KEY = "LevelNum";
+    /// Preferences key of the train's own progress: train levels won (int, 0 at first).
+    static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
+    /// Preferences key set to 1 when a train level is due next, 0 once it is won.
+    static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
     static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
@@ -60,6 +64,14 @@ public:
     void AdvanceToNextLevel();
     /// Re-reads the saved level index.
     int CurrentLevelNum();
+    /// Train levels won so far (the train's saved progress).
+    int TrainLevelNum() const;
+    /// Whether the level in play is a train level met between truck levels.
+    bool IsPlayingTrainLevel() const { return m_playingTrain; }
+    /// Whether the next level to load is a train level.
+    bool TrainLevelIsDue() const;
+    /// The label of the level in play: "LEVEL 5", or "TRAIN 2" on a train level.
+    std::string LevelLabel();
     Level* CurrentLevel() const;
     /// Debug jump: clears the pickups, destroys the truck and loads the named level scene.
     void LoadNewLevel(const std::string& levelName);
@@ -114,12 +126,21 @@ private:
     void SpawnTruck(Level* level);
     void DestroyTruck();
     void RecordOutcome(const char* outcome);
+    /// Loads the truck level of the saved number, or the train level when one is due.
+    void LoadNextScenario();
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<OverheadCam2> m_camera;
     engine::Ref<engine::Transform> m_unitHUDParent;
     float m_finishLinePositionAdjust = DEFAULT_FINISH_LINE_POSITION_ADJUST;
     bool m_loadScenarios = true;
+    // The key of the level number this main scene counts (the train's own for a train-only game).
+    std::string m_levelKey = LEVEL_KEY;
+    // Train levels met between truck levels: one after every m_truckLevelsPerTrainLevel truck
+    // levels won (0: never), in turn from this list.
+    std::vector<std::string> m_trainScenarioNames;
+    int m_truckLevelsPerTrainLevel = 0;
+    bool m_playingTrain = false;
     engine::Ref<Level> m_level;
     engine::Ref<PickupManager> m_pickupManager;
     int m_levelNum = 0;

@@ -101,7 +101,10 @@ void Train::OnDestroy() {
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    if (gm && gm->CurrentLevelNum() == 0) {
+    // The tutorial runs on the first train level the player meets: between truck levels that
+    // is the train's own first level, in a train-only game its level 0.
+    const bool firstTrainLevel = gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
+    if (firstTrainLevel) {
         // A second start must not run two tutorials side by side.
         if (m_tutorial) StopCoroutine(m_tutorial);
         m_tutorial = StartCoroutine(TutorialSequence());

@@ -111,7 +111,7 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     ASSERT_NE(captions, nullptr);
     EXPECT_TRUE(captions->Find("DerailedText")->gameObject()->activeSelf());
     EXPECT_FALSE(captions->Find("FailedText")->gameObject()->activeSelf());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 0) << "a derailment does not advance";
     for (const auto& e : m_events) EXPECT_NE(e.rfind("Tutorial", 0), 0u) << e;
 }
 
@@ -128,7 +128,8 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     Hold(true);
     ASSERT_TRUE(RunUntil([&] { return m_train->HasFinished() || m_train->HasFallenOff(); }, 30.0f));
     EXPECT_TRUE(m_train->HasFinished());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 1) << "the train counts on its own progress";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "the truck's level number stays";
     EXPECT_EQ(Count("FireworksEvent"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
     Simulate(3.2f);

@@ -67,7 +67,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--levels", levels, "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
     app.add_flag("--validate", opts.validate,
                  "Play every shipped level (truck, then train) under several drivers; exit 1 when one cannot be finished");
-    app.add_option("--jobs", opts.jobs, "Plays run in parallel by --validate (default: one per core)")
+    app.add_option("--jobs", opts.jobs, "Plays run in parallel by --validate (default: one per core, at most 6)")
         ->check(CLI::Range(1, 64));
     app.add_flag("--simulate-economy", opts.simulateEconomy,
                  "Play --plays levels with a player model on the game's economy; write CSV and plots to --out");

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
@@ -9,8 +10,9 @@ int main(int argc, char** argv) {
     AppOptions opts;
     if (int code = ParseCommandLine(argc, argv, opts); code >= 0) return code;
     try {
-        App app(opts);
-        return app.Run();
+        // On the heap: in a browser the frames run on after main's code is left.
+        auto app = std::make_unique<App>(opts);
+        return app->Run();
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "haul: bad content: %s\n", e.what());
         return 2;

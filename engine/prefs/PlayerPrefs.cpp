@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/platform/PersistentStorage.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -405,6 +406,7 @@ bool PlayerPrefs::Save() {
     }
     s.pending.clear();
     s.pendingClear = false;
+    PersistentStorage::Flushed();
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "engine/render/GLRenderBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GLApi.h"
 #include "engine/render/Mesh.h"
 #include "engine/runtime/Log.h"
 
@@ -137,7 +136,9 @@ void main() { fragColor = vColor; }
 
 GLuint Compile(GLenum type, const char* src, const char* what) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string source = WithShaderDialect(src);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -293,7 +294,8 @@ bool GLRenderBackend::Impl::Init() {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColor = GL_NONE;
+    glDrawBuffers(1, &noColor);
     glReadBuffer(GL_NONE);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -422,10 +424,10 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
         Debug::LogError("Renderer: no current OpenGL context");
         return nullptr;
     }
-    int version = epoxy_gl_version();
-    if (version < 33) {
-        Debug::LogError("Renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." +
-                        std::to_string(version % 10));
+    int major = 0, minor = 0;
+    if (!GLContextSufficient(major, minor)) {
+        Debug::LogError("Renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(major) + "." +
+                        std::to_string(minor));
         return nullptr;
     }
     std::unique_ptr<GLRenderBackend> b(new GLRenderBackend());

@@ -3,8 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
-
+#include "engine/render/GLApi.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/UIMesh.h"
 
@@ -38,7 +37,9 @@ void main() {
 
 GLuint Compile(GLenum kind, const char* src) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string source = WithShaderDialect(src);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

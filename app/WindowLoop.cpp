@@ -107,7 +107,9 @@ public:
                                                  : std::chrono::duration<float>(now - m_last).count();
         if (m_opts.windowFixedDt > 0.0f) dt = m_opts.windowFixedDt;
         m_last = now;
-        engine::Runtime::Get().Tick(std::clamp(dt, 0.0f, MAX_FRAME_SECONDS));
+        dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
+        if (m_hooks.frameStart) dt = m_hooks.frameStart(dt);
+        engine::Runtime::Get().Tick(dt);
         ++m_frame;
 
         bool stopAfterShot = false;

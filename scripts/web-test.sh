@@ -16,3 +16,15 @@ mkdir -p "$T"
 cp tests/web/package.json tests/web/browser-test.mjs "$T/"
 (cd "$T" && npm install --no-audit --no-fund --silent --no-package-lock)
 node "$T/browser-test.mjs" build-web/site "$T/out"
+
+# For comparison, the desktop build under Mesa at the same drawing size (when it is built):
+# frames drawn over the wall time of a 600-frame autoplay run in a virtual display.
+if [ -x build/haul ] && command -v xvfb-run >/dev/null; then
+  d=$(mktemp -d)
+  t0=$(date +%s.%N)
+  xvfb-run -a -s "-screen 0 1080x1920x24" build/haul --width 720 --height 1280 --no-vsync --autoplay \
+    --frames 600 --data-dir "$d" >/dev/null 2>&1 || true
+  t1=$(date +%s.%N)
+  rm -rf "$d"
+  python3 -c "import sys; print('[browser-test] desktop build under Mesa, 720 x 1280: %.1f fps (600 frames, start-up included)' % (600 / (float(sys.argv[2]) - float(sys.argv[1]))))" "$t0" "$t1"
+fi

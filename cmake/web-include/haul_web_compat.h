@@ -48,10 +48,15 @@ private:
 #include <cstring>
 #include <string>
 namespace std {
-// Floating-point from_chars for float: the C library's correctly rounded strtof, with
+namespace haul_compat {
+template <class T> T Parse(const char* text, char** end);
+template <> inline float Parse<float>(const char* text, char** end) { return std::strtof(text, end); }
+template <> inline double Parse<double>(const char* text, char** end) { return std::strtod(text, end); }
+
+// from_chars for floating point: the C library's correctly rounded strtof / strtod, with
 // from_chars' own grammar (no leading space or '+', no hexadecimal without being asked).
-inline from_chars_result from_chars(const char* first, const char* last, float& value,
-                                    chars_format = chars_format::general) {
+template <class T>
+from_chars_result FromChars(const char* first, const char* last, T& value) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
     if (p == last || *p == '+' || std::isspace(static_cast<unsigned char>(*p))) return {first, errc::invalid_argument};
@@ -60,29 +65,30 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
     std::string text(first, hex ? p + 1 : last);
     char* end = nullptr;
     errno = 0;
-    float v = std::strtof(text.c_str(), &end);
+    T v = Parse<T>(text.c_str(), &end);
     if (end == text.c_str()) return {first, errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE && (std::isinf(v) || v == 0.0f)) return {stop, errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(v) || v == T(0))) return {stop, errc::result_out_of_range};
     value = v;
     return {stop, errc()};
 }
 
-// Shortest round-trip to_chars for float, fixed or scientific, whichever is shorter (fixed on
-// a tie), as the standard's plain overload writes it.
-inline to_chars_result to_chars(char* first, char* last, float value) {
+// Shortest round-trip to_chars, fixed or scientific, whichever is shorter (fixed on a tie),
+// as the standard's plain overload writes it.
+template <class T>
+to_chars_result ToChars(char* first, char* last, T value) {
     std::string out;
     if (std::signbit(value)) out += '-';
-    float a = std::fabs(value);
+    T a = std::fabs(value);
     if (std::isnan(value)) out = "nan";
     else if (std::isinf(a)) out += "inf";
-    else if (a == 0.0f) out += '0';
+    else if (a == T(0)) out += '0';
     else {
-        char buf[64];
+        char buf[400];
         int precision = 0;
-        for (; precision < 9; ++precision) {
+        for (; precision < 17; ++precision) {
             std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(a));
-            if (std::strtof(buf, nullptr) == a) break;
+            if (Parse<T>(buf, nullptr) == a) break;
         }
         std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(a));
         std::string digits;
@@ -98,15 +104,29 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
             // An integer: its exact digits, as long as the shortest form would be.
             std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(a));
             fixed = buf;
+        } else if (exp >= 0) {
+            fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." + digits.substr(static_cast<size_t>(exp + 1));
+        } else {
+            fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
         }
-        else if (exp >= 0) fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." + digits.substr(static_cast<size_t>(exp + 1));
-        else fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
         out += fixed.size() <= sci.size() ? fixed : sci;
     }
     if (static_cast<size_t>(last - first) < out.size()) return {last, errc::value_too_large};
     std::memcpy(first, out.data(), out.size());
     return {first + out.size(), errc()};
 }
+} // namespace haul_compat
+
+inline from_chars_result from_chars(const char* first, const char* last, float& value,
+                                    chars_format = chars_format::general) {
+    return haul_compat::FromChars(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general) {
+    return haul_compat::FromChars(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, float value) { return haul_compat::ToChars(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, double value) { return haul_compat::ToChars(first, last, value); }
 } // namespace std
 #endif
 #endif

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Application.h"
@@ -177,6 +178,8 @@ bool Window::Open(const WindowSettings& settings) {
     // pause (which stamps the time and saves) happens as the event is raised instead.
     SDL_AddEventWatch(&Impl::WatchVisibility, &s);
 #endif
+    // Controllers are optional: without the subsystem the game still plays by pointer and keys.
+    if (!GameControllers::Start()) Debug::Log(std::string("Window: no game controllers: ") + SDL_GetError());
     return true;
 }
 
@@ -186,6 +189,7 @@ void Window::Close() {
 #ifdef __EMSCRIPTEN__
     SDL_DelEventWatch(&Impl::WatchVisibility, &s);
 #endif
+    GameControllers::Stop();
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     s.context = nullptr;
@@ -197,7 +201,8 @@ bool Window::isOpen() const { return m_impl->window != nullptr; }
 
 void Window::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m_impl->HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        if (!GameControllers::HandleEvent(e)) m_impl->HandleEvent(e);
 }
 
 void Window::Present() {

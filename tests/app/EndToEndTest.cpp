@@ -44,7 +44,9 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
     EXPECT_EQ(report["levelNum"], 3);
     int paid = 0;
     for (auto& l : report["levels"]) paid += l["coinsPaid"].get<int>();
-    EXPECT_EQ(report["money"].get<int>(), paid);
+    // The bot spends on upgrades at the start screen, as a player does.
+    EXPECT_EQ(report["money"].get<int>(), paid - report["coinsSpent"].get<int>());
+    EXPECT_GT(report["coinsSpent"].get<int>(), 0) << "three levels pay for a first upgrade";
     std::string log = ReadFile(out / "log");
     for (const char* line : {"currentlyLoadedSceneratio = ", "press down", "SendLevelCompleteEvent", "screenName = "})
         EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -55,7 +57,9 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
     auto second = ReadReport(out / "again.json");
     ASSERT_EQ(second["levels"].size(), 1u);
     EXPECT_EQ(second["levels"][0]["index"], 3) << "the saved level number carries over";
-    EXPECT_GT(second["money"].get<int>(), report["money"].get<int>()) << "money carries over";
+    EXPECT_EQ(second["money"].get<int>(), report["money"].get<int>() + second["levels"][0]["coinsPaid"].get<int>() -
+                                             second["coinsSpent"].get<int>())
+        << "money carries over";
 }
 
 TEST(EndToEnd, SameSeedInputAndFrameTimeGiveTheSameTrace) {

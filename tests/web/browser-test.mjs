@@ -151,14 +151,17 @@ try {
   // Hold anywhere to drive; a second finger coming and going leaves the hold on.
   const finger = await page.touchscreen.touchStart(cx, cy + 100);
   await sleep(1200);
+  const secondAt = (await trace(page)).length;
   const second = await page.touchscreen.touchStart(cx - 80, cy - 150);
   await sleep(400);
   await second.end();
-  const liftedAt = (await trace(page)).length;
-  await sleep(1200);
-  const afterLift = (await trace(page)).slice(liftedAt).filter((l) => l.kind === 'truck');
-  check(afterLift.length > 0 && afterLift.every((l) => l.held) && afterLift.at(-1).speed > 0,
-        'lifting a second finger keeps the truck driving');
+  // The trace notes the truck every 30 frames and whenever the hold changes.
+  const afterLift = await waitFor('the truck noted after the second finger left', async () => {
+    const lines = (await trace(page)).slice(secondAt).filter((l) => l.kind === 'truck');
+    return lines.length > 0 && lines.at(-1).time > 0 ? lines : null;
+  }, 20000, 250);
+  check(afterLift.every((l) => l.held) && afterLift.at(-1).speed > 0,
+        `a second finger coming and going leaves the truck held and driving (${JSON.stringify(afterLift)})`);
   await shot(page, '2-driving');
   await sampleFps(page, 'driving', 4);
   await waitFor('the finish line', async () => has(await trace(page), eventIs('LevelComplete')), 90000, 250);

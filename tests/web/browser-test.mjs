@@ -146,6 +146,11 @@ try {
   await page.touchscreen.tap(cx, cy);
   await waitFor('GameStarted after the tap', async () => has(await trace(page), eventIs('GameStarted')), 15000);
   check(true, 'a tap on the start screen starts the game');
+  const audio = await waitFor('the sound to start', () => page.evaluate(() => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    return ctx && ctx.state === 'running' ? ctx.state : null;
+  }), 10000).catch(() => 'not running');
+  check(audio === 'running', 'the first touch starts the sound');
   await waitFor('the gameplay screen', async () => has(await trace(page), screenIs(GAME)), 15000);
 
   // Hold anywhere to drive; a second finger coming and going leaves the hold on.
@@ -216,6 +221,24 @@ try {
   log('saved after reload:', JSON.stringify({ LevelNum: level, simple_bank_money: money }));
   check(level === 1, 'the reload keeps the level reached (LevelNum 1)');
   check(money > 0, 'the reload keeps the money paid on continue');
+
+  // A desktop browser: the mouse starts, Space drives.
+  const desk = await browser.newPage();
+  await desk.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
+  desk.on('pageerror', (e) => log('page error:', e.message));
+  await open(desk, ['--trace', TRACE]);
+  await waitFor('the start screen (mouse)', async () => has(await trace(desk), screenIs(START)));
+  await sleep(1000);
+  await desk.mouse.click(270, 480);
+  await waitFor('GameStarted after the click', async () => has(await trace(desk), eventIs('GameStarted')), 15000);
+  check(true, 'a click on the start screen starts the game');
+  await waitFor('the gameplay screen (mouse)', async () => has(await trace(desk), screenIs(GAME)), 15000);
+  await desk.keyboard.down('Space');
+  const spaceHeld = await waitFor('Space to hold', async () =>
+    (await trace(desk)).some((l) => l.kind === 'truck' && l.held && l.speed > 0), 20000, 250).catch(() => false);
+  await desk.keyboard.up('Space');
+  check(spaceHeld, 'holding Space drives the truck');
+  await desk.close();
 } catch (e) {
   failed = true;
   console.error('[browser-test] FAILED:', e.message);

@@ -196,6 +196,7 @@ try {
   await other.bringToFront();
   let hidden = await waitFor('the tab to be hidden', () => page.evaluate(() => document.hidden), 3000)
     .catch(() => false);
+  if (hidden) log('the tab is hidden behind another one (document.hidden)');
   if (!hidden) {
     // Headless windows may all count as visible: raise the browser's own visibility event.
     await page.evaluate(() => {
@@ -239,6 +240,21 @@ try {
   await desk.keyboard.up('Space');
   check(spaceHeld, 'holding Space drives the truck');
   await desk.close();
+
+  // A taller phone (19.5 : 9) at three pixels per point: the canvas still fills the screen.
+  const tall = await browser.newPage();
+  await tall.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                       userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
+  await open(tall, ['--trace', TRACE]);
+  await waitFor('the start screen (tall phone)', async () => has(await trace(tall), screenIs(START)));
+  const tallCanvas = await tall.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height };
+  });
+  check(tallCanvas.w === 390 * 3 && tallCanvas.h === 844 * 3, `a taller phone's screen is filled (${JSON.stringify(tallCanvas)})`);
+  await sleep(1500);
+  await shot(tall, '6-tall-phone');
+  await tall.close();
 } catch (e) {
   failed = true;
   console.error('[browser-test] FAILED:', e.message);

@@ -11,9 +11,9 @@ namespace UI {
 class Screen;
 }
 
-/// Plays the real game through its input: presses the start screen, holds the screen to drive,
-/// releases where coasting is wiser, and answers the end-of-level screens. Runs before every
-/// frame, feeding engine::Input on its own channel.
+/// Plays the real game through its input: buys upgrades on the start screen and presses it,
+/// holds the screen to drive, releases where coasting is wiser, and answers the end-of-level
+/// screens. Runs before every frame, feeding engine::Input on its own channel.
 class AutoplayBot {
 public:
     void BeforeFrame();

@@ -181,9 +181,11 @@ int RunEconomySimulator(const AppOptions& opts) {
         return v;
     };
     const std::vector<double> x = column([](const EconomyPlay& e) { return e.play; });
-    const std::string how = fmt::format("{} plays, {} % lost, {} % of wins in bonus time, back after {} h every {} levels",
-                                        opts.plays, std::lround(model.lossChance * 100),
-                                        std::lround(model.bonusChance * 100), model.hoursAway, model.playsPerSession);
+    const std::string away = model.hoursAway > 0.0f
+                                 ? fmt::format("back after {} h every {} levels", model.hoursAway, model.playsPerSession)
+                                 : std::string("never away");
+    const std::string how = fmt::format("{} plays, {} % lost, {} % of wins in bonus time, {}", opts.plays,
+                                        std::lround(model.lossChance * 100), std::lround(model.bonusChance * 100), away);
 
     PlotImage a(1200, 900);
     LineChart moneyChart{"Money in the bank after each level (after buying)", "levels played", "coins",

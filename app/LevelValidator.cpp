@@ -410,7 +410,9 @@ int RunLevelValidator(const AppOptions& opts) {
                      opts.validateLast, static_cast<int>(levels.size()));
         return 2;
     }
-    int jobs = opts.jobs > 0 ? opts.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // One play per core, but no more than six at once unless asked: the tests run beside it.
+    const int jobs =
+        opts.jobs > 0 ? opts.jobs : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
 
     // What the model player has bought on reaching each level, and what a player who never
     // loses, always earns the bonus and buys only fuel and power has: from the game's own

@@ -39,7 +39,7 @@ TRUCK_TEMPLATES = {0: "templates/TruckSolo", 1: "templates/TruckOneTrailer", 2: 
 # Levels whose container running empty ends the drive.
 EMPTY_STOPS = {4, 7, 10, 13, 16, 19}
 # Their bumpy bend before the finish: length, turn (degrees), hump height, humps. Flat out it
-# empties the container; held below about 45 u/s the load rides it out (bench_cargo_levels).
+# empties the container; held below about 45 u/s the load rides it out (haul --validate).
 BUMPY_BEND = (200.0, 75.0, 1.6, 4)
 # Cargo: crates of two sizes from the first level, round fruit from the fourth. The containers
 # of the STACKED levels lay their cargo in whole upright layers (ten to a layer of large
@@ -728,7 +728,7 @@ def audio_objects():
             "m_coinTick": {"audioClip": "sounds/CoinTick", "volume": 0.5},
             "m_thud": {"audioClip": "sounds/CrateThud", "volume": 0.8},
             "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
-            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.55},
+            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
             "m_maxThuds": 4,
         }},
     ]}]

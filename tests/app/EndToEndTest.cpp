@@ -62,6 +62,26 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
         << "money carries over";
 }
 
+TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
+    // The first tank does not last the later levels: the bot has to spend its coins on fuel
+    // and power as it goes, and every level must still be won at the first attempt.
+    TempDir data, out;
+    auto r = RunHaul({"--headless", "--autoplay", "--levels", "20", "--data-dir", data.path(), "--report",
+                      out / "report.json"},
+                     300);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto report = ReadReport(out / "report.json");
+    ASSERT_EQ(report["levels"].size(), 20u) << report.dump(2);
+    for (const auto& level : report["levels"]) EXPECT_EQ(level["outcome"], "complete") << level.dump();
+    EXPECT_EQ(report["levelNum"], 20);
+    EXPECT_GT(report["coinsSpent"].get<int>(), 0);
+    auto prefs = nlohmann::json::parse(RunHaul({"--dump-prefs", "--data-dir", data.path()}).output, nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    const auto& upgrades = prefs["BUCKET_UPGRADES"]["table"];
+    EXPECT_GT(upgrades.value("upgrade_levelFUEL", 1), 1) << upgrades.dump();
+    EXPECT_EQ(upgrades.value("upgrade_levelOFFLINE_EARNINGS", 1), 1) << "no use to a bot that never leaves";
+}
+
 TEST(EndToEnd, SameSeedInputAndFrameTimeGiveTheSameTrace) {
     TempDir a, b, out;
     for (auto* dir : {&a, &b}) {

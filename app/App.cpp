@@ -94,10 +94,8 @@ void App::SetUp() {
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
-        GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
-            nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
-            Trace::Write("event", name, args.is_object() ? nlohmann::json{{"args", args}} : nlohmann::json::object());
-        });
+        GameplayEvents::SetTraceHook(
+            [](const char* name, const nlohmann::json& args) { Trace::Write("event", name, {{"args", args}}); });
         GameScreenManager::SetTraceHook([](const char* op, const std::string& screen) {
             Trace::Write("screen", op, {{"screen", screen}});
         });

@@ -130,7 +130,7 @@ void AutoplayBot::Answer(const UI::Screen* screen, float shown, float delay, con
 }
 
 bool AutoplayBot::BuyUpgrade(const UI::Screen* screen, float shown) {
-    UpgradeManager* upgrades = UpgradeManager::HasInstance() ? UpgradeManager::Instance() : nullptr;
+    UpgradeManager* upgrades = UpgradeManager::Existing();
     if (!upgrades) return false;
     UpgradeButton* cheapest = nullptr;
     int64_t best = 0;
@@ -196,7 +196,7 @@ void AutoplayBot::BeforeFrame() {
         return;
     }
 
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     TruckController* truck = gm ? gm->GetTruckController() : nullptr;
     if (Train* train = gm && !truck ? gm->GetTrain() : nullptr) {
         // A train level: hold until a bend throws the train past half its safe maximum. Danger
@@ -209,7 +209,7 @@ void AutoplayBot::BeforeFrame() {
         Hold(false);
         return;
     }
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     float toFinish = track ? track->FinishPos() - truck->DistanceAlongSpline() : 1e9f;
     Hold(ShouldHold(toFinish, truck->Speed(), truck->Gradient(), truck->Friction(), truck->MinFriction()));
 }

@@ -75,7 +75,7 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
     {
         App app(opts);
         app.AddFrameHook([&]() {
-            GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+            GameManager* gm = GameManager::Existing();
             // Once the first level has registered, every manager the economy needs is up.
             if (!gm || gm->LevelReports().empty()) return engine::Time::frameCount() < 600;
             UpgradeManager* um = UpgradeManager::Instance();

@@ -277,7 +277,7 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
                                UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
                 upgradesSet = true;
             }
-            GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+            GameManager* gm = GameManager::Existing();
             if (!gm) return engine::Time::time() < PLAY_TIME_LIMIT;
             TruckController* tc = gm->GetTruckController();
             Train* train = tc ? nullptr : gm->GetTrain();
@@ -288,7 +288,7 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
                 if (const PickupManager* pm = level->GetComponent<PickupManager>())
                     r.pickups = std::max(r.pickups, pm->PickupCount());
             }
-            Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+            Track* track = Track::Existing();
             if (tc) {
                 r.tank = tc->MaxFuel();
                 r.power = tc->Power();

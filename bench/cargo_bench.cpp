@@ -275,7 +275,7 @@ Recording RunGame(const fs::path& assets, const fs::path& data, int n) {
         app.AddFrameHook([&] {
             double now = NowUs();
             if (rec.cargoStep >= 0) rec.gameUs += now - last;
-            GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+            GameManager* gm = GameManager::Existing();
             if (!recorder && gm && gm->GetTruck()) {
                 recorder = engine::GameObject::Create("Recorder")->AddComponent<Recorder>();
                 recorder->rec = &rec;

@@ -11,7 +11,7 @@ target_compile_definitions(haul_app PRIVATE
 
 # The icon is drawn by our own tool at build time, like the sounds.
 add_executable(gen_icon tools/gen_icon.cpp)
-target_include_directories(gen_icon SYSTEM PRIVATE /usr/include/stb)
+target_include_directories(gen_icon SYSTEM PRIVATE ${HAUL_STB_INCLUDE_DIR})
 set(HAUL_ICON_SIZES 48 64 128 256 512)
 set(HAUL_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 list(TRANSFORM HAUL_ICON_SIZES PREPEND ${HAUL_ICON_DIR}/ OUTPUT_VARIABLE HAUL_ICON_FILES)

@@ -41,6 +41,12 @@ public:
 
     /// Whether a live instance is stored, without creating one.
     static bool HasInstance() { return IsLive(s_instance.Get()); }
+    /// The live instance, or nullptr: for callers that only look. Never creates one (Instance
+    /// would make a stray manager where none belongs, for example between levels).
+    static T* Existing() {
+        T* live = s_instance.Get();
+        return IsLive(live) ? live : nullptr;
+    }
 
     void Awake() override {
         T* live = s_instance.Get();

@@ -6,6 +6,9 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/ContentError.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/LoadContext.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -518,13 +521,23 @@ bool ReadFloat(const nlohmann::json& j, const std::string& where, float& out, st
     return true;
 }
 
+// Through the content's own vector codec, so a curve takes [x, y, z] and {"x": ...} alike.
 bool ReadVec3(const nlohmann::json& j, const std::string& where, glm::vec3& out, std::string& error) {
-    if (!j.is_array() || j.size() != 3) {
-        error = where + ": expected [x, y, z]";
+    glm::vec3 v(0.0f);
+    try {
+        LoadContext ctx("spline", false);
+        FieldCodec<glm::vec3>::Read(j, v, ctx, where);
+    } catch (const ContentError& e) {
+        error = e.jsonPath() + ": " + e.message();
         return false;
     }
     for (int i = 0; i < 3; ++i)
-        if (!ReadFloat(j[static_cast<size_t>(i)], where + "[" + std::to_string(i) + "]", out[i], error)) return false;
+        if (std::fabs(v[i]) > 1e7f) {
+            const std::string part = j.is_object() ? "." + std::string(1, "xyz"[i]) : "[" + std::to_string(i) + "]";
+            error = where + part + ": must be a finite number within +-1e7";
+            return false;
+        }
+    out = v;
     return true;
 }
 

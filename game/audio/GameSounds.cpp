@@ -127,7 +127,7 @@ void GameSounds::Update() {
     UpdateMusic(dt);
 
     // The warning sounds once per drive, when the low-fuel message starts blinking.
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     const bool low = gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() &&
                      !gm->TruckHasFinished();
     if (low && !m_lowFuelWarned) {
@@ -190,7 +190,7 @@ void GameSounds::WatchCargo(float dt) {
         m_watched.clear();
         return;
     }
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
     std::vector<Watched> next;

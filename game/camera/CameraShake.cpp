@@ -6,7 +6,7 @@
 #include "game/flow/GameManager.h"
 
 bool CameraShake::LevelHasEnded() {
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     if (!gm) return false;
     // A derailment ends a train level too, but it is the moment the shake is for; the failed
     // screen comes long after the shake has died away.

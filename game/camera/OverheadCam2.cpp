@@ -85,7 +85,7 @@ float OverheadCam2::HeadingAngle(const glm::vec3& dir) { return std::atan2(-dir.
 
 void OverheadCam2::InitFollowCarriage(TruckController* truck, bool resetCamera) {
     // Read only when it exists: the camera never creates the game manager.
-    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr) {
+    if (GameManager* gm = GameManager::Existing()) {
         if (Level* level = gm->CurrentLevel()) {
             if (level->CameraDistance() > 0) m_fullDistanceFromTarget = level->CameraDistance();
             if (level->CameraElevationAngle() > 0) m_defaultElevationAngle = level->CameraElevationAngle();
@@ -101,7 +101,7 @@ float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
     float r = d - h;
     while (r > PI) r -= TWO_PI;
     while (r < -PI) r += TWO_PI;
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     if (!m_levelCompleted) {
         float R = gm ? gm->CameraAngleRangeOverride() : 0.0f;
         if (R == 0.0f) R = m_angleRange;
@@ -187,8 +187,8 @@ void OverheadCam2::LateUpdate() {
 void OverheadCam2::UpdateBinHold(float dt) {
     // The delivery is the level's highlight: while the cargo jumps, the view swings from the
     // truck onto the bin and stays there until the level restarts.
-    CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    CargoManager* cargo = CargoManager::Existing();
+    Track* track = Track::Existing();
     CargoBin* bin = track ? track->CargoBin() : nullptr;
     const bool delivering = m_levelCompleted && cargo && (cargo->JumpingIntoBin() || cargo->ItemDeliveryIsComplete());
     if (delivering && bin) m_binHold = std::min(1.0f, m_binHold + dt / std::max(0.01f, m_binHoldSeconds));

@@ -45,7 +45,7 @@ void CargoCounter::Update() {
     m_emptyTimer -= engine::Time::deltaTime();
     if (m_emptyTimer > 0.0f) return;
     // Asked without creating: a counter must not bring up a game manager of its own.
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     Level* level = gm ? gm->CurrentLevel() : nullptr;
     if (level && level->EmptyTruckStopsGame() && gm->TruckIsDriving()) {
         engine::Debug::Log("Container is empty");

@@ -45,7 +45,7 @@ void CargoItem::SetInTruckCount(int count) {
     if (count == 0) m_fellOutYCoord = transform()->position().y;
     // Cargo spilling over the top on the road jolts the view a little (not the delivery's jump).
     if (leftTheContainer && m_jumpTimer < 0.0f) {
-        GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        GameManager* gm = GameManager::Existing();
         if (gm && gm->TruckIsDriving() && !gm->TruckHasFinished()) CameraShake::Kick(SPILL_SHAKE);
     }
 }

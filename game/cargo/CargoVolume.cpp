@@ -22,7 +22,7 @@
 namespace {
 Level* CurrentLevel() {
     // Asked without creating: a container spawned outside a level has nothing to load.
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     return gm ? gm->CurrentLevel() : nullptr;
 }
 

@@ -19,7 +19,7 @@
 #include "savedata/Vantor.h"
 
 namespace {
-GameManager* Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+GameManager* Gm() { return GameManager::Existing(); }
 } // namespace
 
 void Pickup::Reflect(engine::TypeBuilder<Pickup>& t) {

@@ -63,7 +63,7 @@ void PickupManager::SpawnPickups(engine::BoxCollider* containerVolume) {
     // A second lay-out (a level registered again) replaces the first rather than adding to it.
     ClearAllPickups();
     m_containerVolume = containerVolume;
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     m_trackSpline = track ? track->Spline() : nullptr;
     engine::SplineContainer* spline = m_trackSpline.Get();
     if (!spline || m_numberOfGroups <= 0 || m_numberOfPickupsInAGroup <= 0) return;

@@ -1,5 +1,6 @@
 #include "game/economy/OfflineEarningsScreen.h"
 
+#include "core/utils/NumberFormat.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TypeBuilder.h"
 #include "savedata/SimpleBank.h"
@@ -12,21 +13,9 @@ void OfflineEarningsScreen::Reflect(engine::TypeBuilder<OfflineEarningsScreen>& 
         .Method("OnCollectPressed", &OfflineEarningsScreen::OnCollectPressed);
 }
 
-std::string OfflineEarningsScreen::FormatGrouped(int64_t value) {
-    // Digits of the magnitude, taken as unsigned so the lowest long has one too.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 void OfflineEarningsScreen::Configure(int amount) {
     m_amount = amount;
-    if (engine::Text* text = m_amountUI.Get()) text->SetText("$" + FormatGrouped(amount));
+    if (engine::Text* text = m_amountUI.Get()) text->SetText("$" + VTCore::Utils::GroupThousands(amount));
 }
 
 void OfflineEarningsScreen::OnCollectPressed() {

@@ -21,8 +21,6 @@ public:
     void OnCollectPressed();
 
     int Amount() const { return m_amount; }
-    /// "#,##0": thousands grouped with commas, no decimals ("1,200", "-45").
-    static std::string FormatGrouped(int64_t value);
 
 private:
     engine::Ref<engine::Text> m_amountUI;

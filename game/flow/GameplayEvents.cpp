@@ -1,6 +1,9 @@
 #include "game/flow/GameplayEvents.h"
 
 #include <utility>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/runtime/ResetRegistry.h"
 
 namespace {
@@ -8,14 +11,14 @@ GameplayEvents::TraceHook& Hook() {
     static GameplayEvents::TraceHook hook;
     return hook;
 }
-const std::string NO_ARGS = "{}";
+const nlohmann::json NO_ARGS = nlohmann::json::object();
 const engine::ResetRegistry::Entry kReset{&GameplayEvents::ResetForTests};
 } // namespace
 
 void GameplayEvents::SetTraceHook(TraceHook hook) { Hook() = std::move(hook); }
 
-void GameplayEvents::Trace(const char* eventName, const std::string& argsJson) {
-    if (auto& hook = Hook()) hook(eventName, argsJson);
+void GameplayEvents::Trace(const char* eventName, const nlohmann::json& args) {
+    if (auto& hook = Hook()) hook(eventName, args);
 }
 
 void GameplayEvents::SendDummyEvent() {
@@ -24,8 +27,7 @@ void GameplayEvents::SendDummyEvent() {
 }
 
 void GameplayEvents::SendUpgraded(UpgradeManager::UpgradeType upgradeType, int level) {
-    Trace("UpgradePurchased", "{\"upgradeType\":\"" + UpgradeManager::UpgradeTypeName(upgradeType) +
-                                  "\",\"level\":" + std::to_string(level) + "}");
+    Trace("UpgradePurchased", {{"upgradeType", UpgradeManager::UpgradeTypeName(upgradeType)}, {"level", level}});
     UpgradePurchased.Invoke(upgradeType, level);
 }
 
@@ -65,7 +67,7 @@ void GameplayEvents::SendCrossedFinishLineEvent() {
 }
 
 void GameplayEvents::SendPausedEvent(bool paused) {
-    Trace("Paused", paused ? "{\"paused\":true}" : "{\"paused\":false}");
+    Trace("Paused", {{"paused", paused}});
     Paused.Invoke(paused);
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/utils/Delegate.h"
 #include "core/utils/MulticastEvent.h"
 #include "game/economy/UpgradeManager.h"
@@ -65,14 +67,14 @@ public:
     static void SendGameStartedEvent();
 
     /// Observer of every send (tooling: the run trace). Called before the handlers with the
-    /// event's name and its arguments as a JSON object text ("{}" for events without any).
+    /// event's name and its arguments as a JSON object (empty for events without any).
     /// An empty function removes it.
-    using TraceHook = std::function<void(const char* eventName, const std::string& argsJson)>;
+    using TraceHook = std::function<void(const char* eventName, const nlohmann::json& args)>;
     static void SetTraceHook(TraceHook hook);
 
     /// Drops every handler of every event and the trace hook (test support).
     static void ResetForTests();
 
 private:
-    static void Trace(const char* eventName, const std::string& argsJson);
+    static void Trace(const char* eventName, const nlohmann::json& args);
 };

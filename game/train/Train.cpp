@@ -103,7 +103,7 @@ void Train::OnDestroy() {
 
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     // The tutorial runs on the first train level the player meets: between truck levels that
     // is the train's own first level, in a train-only game its level 0.
     const bool firstTrainLevel = gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
@@ -154,7 +154,7 @@ void Train::Setup() {
 
 UnitHUD* Train::AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name) {
     if (!m_fuelGaugePrefab || !m_fuelGaugePrefab.GetComponent<UnitHUD>()) return nullptr;
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
     UnitHUD* gauge = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent);
     if (gauge) gauge->Init(target, name, true);
@@ -273,7 +273,7 @@ void Train::DoDriving(float dt) {
     const float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
     m_speed -= sign * std::min(friction * dt, std::fabs(m_speed));
 
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     if (track && x0 > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
     if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f;  // no rolling back behind the start
     if (m_levelFailedScreenShown) m_speed = 0.0f;
@@ -281,7 +281,7 @@ void Train::DoDriving(float dt) {
 
 void Train::CheckOutOfFuel(float x0) {
     if (m_levelFailSequenceHasStarted) return;
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     if (!track) return;
     const float r = track->FinishPos() - x0;
     const bool fails = m_speed <= 0.0f || (r > OUT_OF_FUEL_NEAR_DISTANCE && r / m_speed > OUT_OF_FUEL_TIME_LIMIT);
@@ -388,16 +388,16 @@ void Train::StopTutorial() {
 
 engine::Coroutine Train::LevelFailSequence() {
     co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
-    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr)
+    if (GameManager* gm = GameManager::Existing())
         gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
     m_levelFailedScreenShown = true;
     StopTutorial();  // the train is held at rest from now on
 }
 
 void Train::StartLevelSuccessSequence() {
-    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr) gm->AdvanceToNextLevel();
+    if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel();
     m_state = TrainState::END_OF_RACE;
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     const float distance = (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset;
     // The constant braking that brings the train to rest m_stationOffset past the station.
     m_endOfRaceDeceleration =
@@ -413,7 +413,7 @@ void Train::DoEndOfRace(float dt) {
     if (!(m_speed > 0.0f)) m_speed = 0.0f;
     m_endOfRaceSequenceTimer += dt;
     if (m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION && !m_levelCompleteScreenShown) {
-        if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr)
+        if (GameManager* gm = GameManager::Existing())
             gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
         m_levelCompleteScreenShown = true;
     }

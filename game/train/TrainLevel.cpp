@@ -34,13 +34,13 @@ void TrainLevel::Start() {
     m_train = train;
 
     // The set-up calls, in the order the train needs them, before it first runs.
-    UpgradeManager* upgrades = UpgradeManager::HasInstance() ? UpgradeManager::Instance() : nullptr;
+    UpgradeManager* upgrades = UpgradeManager::Existing();
     train->SetSpline(m_trackSpline.Get());
     train->SetMaxFuel(m_maxFuel > 0.0f ? m_maxFuel : (upgrades ? upgrades->GetFuelCapacity() : 0.0f));
     train->SetPower(m_power > 0.0f ? m_power : (upgrades ? upgrades->GetPowerLevel() : 0.0f));
     train->Setup();
 
-    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr) {
+    if (GameManager* gm = GameManager::Existing()) {
         gm->SetTrain(train);
         if (m_tutorialPrefab) m_tutorial = engine::Instantiate(m_tutorialPrefab, gm->UnitHUDParent());
     }
@@ -77,7 +77,7 @@ void TrainLevel::AimCamera(bool snap) {
 }
 
 void TrainLevel::OnDestroy() {
-    if (GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr)
+    if (GameManager* gm = GameManager::Existing())
         if (gm->GetTrain() == m_train.Get()) gm->SetTrain(nullptr);
     if (Train* train = m_train.Get()) engine::Destroy(train->gameObject());
     if (engine::GameObject* prompts = m_tutorial.Get()) engine::Destroy(prompts);

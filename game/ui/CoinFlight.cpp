@@ -24,7 +24,7 @@ int CoinFlight::CoinsFor(int64_t amount) {
 }
 
 CoinFlight* CoinFlight::Launch(const engine::Prefab& coinPrefab, const engine::RectTransform* from, int coins) {
-    UI::ScreenManager* screens = UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance() : nullptr;
+    UI::ScreenManager* screens = UI::ScreenManager::Existing();
     engine::Canvas* canvas = screens ? screens->GetCanvas() : nullptr;
     if (!canvas || !coinPrefab || !from) return nullptr;
 
@@ -69,7 +69,7 @@ glm::vec2 CoinFlight::ToLocal(glm::vec2 pixels) const {
 }
 
 void CoinFlight::FindTarget() {
-    UI::ScreenManager* screens = UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance() : nullptr;
+    UI::ScreenManager* screens = UI::ScreenManager::Existing();
     UI::Screen* top = screens ? screens->GetCurrentScreen() : nullptr;
     auto* widget = top ? top->GetComponentInChildren<VTGameplay::CoinWidget>() : nullptr;
     if (!widget) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utils/NumberFormat.h"
 #include "engine/assets/FieldCodec.h"
 #include "game/audio/GameSounds.h"
 #include "savedata/SimpleBank.h"
@@ -14,20 +15,6 @@ void CoinWidget::Reflect(engine::TypeBuilder<CoinWidget>& t) {
         .Field("m_currencyPrefix", &CoinWidget::m_currencyPrefix)
         .Field("m_valueInterpSpeed", &CoinWidget::m_valueInterpSpeed)
         .Field("m_valueDelay", &CoinWidget::m_valueDelay);
-}
-
-std::string CoinWidget::FormatGrouped(int64_t value) {
-    // Through the unsigned magnitude: the smallest long has no positive counterpart.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (value < 0) out.push_back('-');
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
 }
 
 int64_t CoinWidget::NextStep(int64_t follow, int64_t target) {
@@ -74,7 +61,7 @@ void CoinWidget::SetValue(int64_t newValue, bool animate) {
 }
 
 void CoinWidget::Show(int64_t shown) {
-    m_shownText = m_currencyPrefix + FormatGrouped(shown) + m_currencySuffix;
+    m_shownText = m_currencyPrefix + VTCore::Utils::GroupThousands(shown) + m_currencySuffix;
     if (engine::Text* text = m_currentMoney.Get()) {
         text->SetText(m_shownText);
         FitToBox(text);

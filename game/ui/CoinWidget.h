@@ -33,8 +33,6 @@ public:
     /// What the display reads now.
     const std::string& ShownText() const { return m_shownText; }
 
-    /// "{0:n0}": the integer with thousands separated by commas ("-1,234,567").
-    static std::string FormatGrouped(int64_t value);
     /// The next shown value on the way from `follow` to `target`.
     static int64_t NextStep(int64_t follow, int64_t target);
 

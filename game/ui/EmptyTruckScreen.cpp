@@ -21,7 +21,7 @@ void EmptyTruckScreen::Config() {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
     TruckController* truck = gm ? gm->GetTruckController() : nullptr;
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     const float finish = track ? track->FinishPos() : 0.0f;
     const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
     m_moneyEarnt = engine::Saturate::ToInt32(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));

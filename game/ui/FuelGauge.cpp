@@ -7,7 +7,7 @@ void FuelGauge::Reflect(engine::TypeBuilder<FuelGauge>& t) { t.Field("m_animator
 
 void FuelGauge::Update() {
     // Reads only: a gauge never brings a game manager into being.
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     engine::Animator* animator = m_animator.Get();
     if (!gm) return;
     const bool low = gm->TrainHasLowFuel();

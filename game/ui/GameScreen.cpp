@@ -49,7 +49,7 @@ void GameScreen::Start() {
     SetShown(m_vignetteImage.Get(), false);
     SetShown(m_bonusTimer.Get(), false);
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1";  // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
 }
@@ -59,7 +59,7 @@ void GameScreen::DisplayFuelAmount(float fullness) {
 }
 
 void GameScreen::Update() {
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     DisplayFuelAmount(gm ? gm->FuelTankLevel() : 0.0f);
 
     const bool outOfFuel = gm && gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
@@ -71,7 +71,7 @@ void GameScreen::Update() {
 
     if (engine::RectTransform* bar = m_progressBar.Get()) {
         // The game manager answers for the level's vehicle, truck or train.
-        Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+        Track* track = Track::Existing();
         const float finish = track ? track->FinishPos() : 0.0f;
         const float p = gm && finish > 0.0f ? gm->DistanceTrainHasTravelled() / finish : 0.0f;
         const float width =
@@ -117,7 +117,7 @@ void GameScreen::StartFruitBonusSequence() {
 }
 
 engine::Coroutine GameScreen::LevelCompleteSequence() {
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     if (gm && gm->IsWithinTimeLimit() && m_showQuickDeliveryText) {
         StartQuickDeliverySequence();
         co_await engine::WaitForSeconds(MESSAGE_SECONDS);

@@ -40,7 +40,7 @@ int64_t LevelCompleteScreen::Earnings(LevelCompleteStatus status, float share, f
 void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
-    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    Track* track = Track::Existing();
     const float finish = track ? track->FinishPos() : 0.0f;
     const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;

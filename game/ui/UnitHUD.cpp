@@ -30,12 +30,12 @@ void UnitHUD::Start() { m_canvas = GetComponentInParent<engine::Canvas>(); }
 
 void UnitHUD::LateUpdate() {
     UpdatePosition();
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     if (engine::Image* ring = m_fillCircle.Get()) ring->SetFillAmount(gm ? gm->FuelTankLevel() : 0.0f);
 }
 
 void UnitHUD::UpdatePosition() {
-    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    GameManager* gm = GameManager::Existing();
     OverheadCam2* follow = gm ? gm->Camera() : nullptr;
     engine::Camera* camera = follow ? follow->Camera() : nullptr;
     engine::RectTransform* rt = GetComponent<engine::RectTransform>();

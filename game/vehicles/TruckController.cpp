@@ -171,13 +171,13 @@ void TruckController::DoDriving(float dt) {
     float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
     m_speed -= std::min(friction * dt, std::fabs(m_speed)) * sign;
 
-    Track* track = Track::Instance();
+    Track* track = Track::Existing();
     if (track && m_splinePos > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
 }
 
 void TruckController::CheckOutOfFuel() {
     if (m_levelFailSequenceHasStarted) return;
-    Track* track = Track::Instance();
+    Track* track = Track::Existing();
     if (!track) return;
     if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
     m_levelFailSequenceHasStarted = true;
@@ -205,7 +205,7 @@ void TruckController::StartLevelSuccessSequence() {
     m_levelCompleteScreenShown = false;
 
     // The constant deceleration that stops the truck over the finish-to-station distance.
-    Track* track = Track::Instance();
+    Track* track = Track::Existing();
     float distance = track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f;
     m_endOfRaceDeceleration = distance > 0.0f ? (m_speed * m_speed) / (distance * -2.0f)
                                               : -engine::Mathf::POSITIVE_INFINITY;  // stop at once
@@ -220,7 +220,7 @@ engine::Coroutine TruckController::DeliverCargo() {
     co_await engine::WaitForSeconds(DELIVERY_DELAY);
     glm::vec3 binPosition(0.0f);
     float radius = FALLBACK_BIN_RADIUS;
-    Track* track = Track::Instance();
+    Track* track = Track::Existing();
     if (CargoBin* bin = track ? track->CargoBin() : nullptr) {
         binPosition = bin->transform()->position();
         radius = bin->Radius();

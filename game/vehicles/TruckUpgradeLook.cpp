@@ -35,7 +35,7 @@ void TruckUpgradeLook::Start() { Refresh(); }
 void TruckUpgradeLook::OnUpgradePurchased(UpgradeManager::UpgradeType /*type*/, int /*level*/) { Refresh(); }
 
 void TruckUpgradeLook::Refresh() {
-    UpgradeManager* upgrades = UpgradeManager::HasInstance() ? UpgradeManager::Instance() : nullptr;
+    UpgradeManager* upgrades = UpgradeManager::Existing();
     if (!upgrades) return;
     Apply(upgrades->GetLevel(UpgradeManager::FUEL), upgrades->GetLevel(UpgradeManager::POWER));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utils/NumberFormat.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "kit/gameplay/ResourcesManager.h"
@@ -50,7 +51,7 @@ void ResourcesWidget::SetValue(int64_t value, bool animate) {
 
 void ResourcesWidget::Refresh() {
     if (engine::Text* text = m_currentValue.Get())
-        text->SetText(m_resourcePrefix + FormatThousands(m_followValue) + m_resourceSuffix);
+        text->SetText(m_resourcePrefix + VTCore::Utils::GroupThousands(m_followValue) + m_resourceSuffix);
 }
 
 engine::Coroutine ResourcesWidget::Count() {
@@ -65,19 +66,6 @@ engine::Coroutine ResourcesWidget::Count() {
         }
         co_await engine::WaitForSeconds(m_valueDelay);
     }
-}
-
-std::string ResourcesWidget::FormatThousands(int64_t value) {
-    const bool negative = value < 0;
-    // Digits of the magnitude, built from the unsigned value so the long minimum has one.
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
 }
 
 } // namespace VTGameplay

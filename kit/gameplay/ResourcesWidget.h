@@ -28,8 +28,6 @@ public:
     int64_t ShownValue() const { return m_followValue; }
     int64_t TargetValue() const { return m_value; }
 
-    /// "1,234,567": the integer with a comma between groups of three digits.
-    static std::string FormatThousands(int64_t value);
 
 private:
     void OnResourceValueChanged(std::string id, int64_t value);

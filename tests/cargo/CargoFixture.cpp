@@ -37,7 +37,7 @@
 
 void CargoTest::SetUp() {
     StartGameWorld();
-    GameplayEvents::SetTraceHook([this](const char* name, const std::string&) { m_events.emplace_back(name); });
+    GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json&) { m_events.emplace_back(name); });
 }
 
 void CargoTest::TearDown() {

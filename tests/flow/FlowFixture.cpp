@@ -1,5 +1,7 @@
 #include "tests/flow/FlowFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/game/GameStatics.h"
 
 #include "core/Bootstrap.h"
@@ -35,8 +37,8 @@ void FlowTest::SetUp() {
 
     GameScreenManager::SetTraceHook(
         [this](const char* op, const std::string& name) { m_screens.push_back(std::string(op) + " " + name); });
-    GameplayEvents::SetTraceHook([this](const char* name, const std::string& args) {
-        m_events.push_back(args == "{}" ? std::string(name) : std::string(name) + " " + args);
+    GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json& args) {
+        m_events.push_back(args.empty() ? std::string(name) : std::string(name) + " " + args.dump());
     });
 }
 

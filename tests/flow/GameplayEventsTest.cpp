@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/GameplayEvents.h"
 
 namespace {
@@ -132,12 +134,12 @@ TEST_F(GameplayEventsTest, UpgradePurchasedDeliversTypeAndLevelUnchanged) {
 TEST_F(GameplayEventsTest, TraceHookSeesEverySendWithItsArguments) {
     std::vector<std::string> trace;
     GameplayEvents::SetTraceHook(
-        [&](const char* name, const std::string& args) { trace.push_back(std::string(name) + " " + args); });
+        [&](const char* name, const nlohmann::json& args) { trace.push_back(std::string(name) + " " + args.dump()); });
     GameplayEvents::SendTutorialShowTouchToGoEvent();
     GameplayEvents::SendPausedEvent(true);
     GameplayEvents::SendUpgraded(UpgradeManager::FUEL, 3);
     EXPECT_EQ(trace, (std::vector<std::string>{"TutorialShowTouchToTurn {}", "Paused {\"paused\":true}",
-                                               "UpgradePurchased {\"upgradeType\":\"FUEL\",\"level\":3}"}));
+                                               "UpgradePurchased {\"level\":3,\"upgradeType\":\"FUEL\"}"}));
 }
 
 } // namespace

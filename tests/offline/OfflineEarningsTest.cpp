@@ -313,14 +313,6 @@ TEST_F(OfflineEarnings, TwoPopUpsKeepThePauseUntilTheLastCloses) {
     EXPECT_EQ(SimpleBank::Instance()->Money(), 300 + 600);
 }
 
-TEST_F(OfflineEarnings, GroupsThousandsLikeTheHashFormat) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1200, "1,200"}, {-45, "-45"}, {-1234567, "-1,234,567"},
-        {INT64_MIN, "-9,223,372,036,854,775,808"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(OfflineEarningsScreen::FormatGrouped(value), text) << value;
-}
-
 TEST_F(OfflineEarnings, ClosingPlaysTheNegativeButtonSoundOnce) {
     auto audio = std::make_shared<FakeAudio>();
     VTCore::ServiceHub::Instance().InitialiseAudioServiceHub(audio);

@@ -314,11 +314,7 @@ TEST_F(CoinWidgetTest, SetValueJumpsOrRestartsFromThePreviousTarget) {
     EXPECT_EQ(m_label->text(), "$2,000 coins");
 }
 
-TEST(CoinWidgetFormat, GroupsThousandsAndStepsWithoutOverflow) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-        {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(CoinWidget::FormatGrouped(value), text) << value;
+TEST(CoinWidgetFormat, StepsWithoutOverflow) {
     const int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
     EXPECT_GT(CoinWidget::NextStep(lo, hi), lo);
     EXPECT_LT(CoinWidget::NextStep(hi, lo), hi);

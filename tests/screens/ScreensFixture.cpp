@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -27,8 +29,8 @@ void ScreensTest::SetUp() {
     engine::Physics::Install();
     m_events = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_events.get());
-    GameplayEvents::SetTraceHook([this](const char* name, const std::string& args) {
-        m_eventLog.push_back(args == "{}" ? std::string(name) : std::string(name) + " " + args);
+    GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json& args) {
+        m_eventLog.push_back(args.empty() ? std::string(name) : std::string(name) + " " + args.dump());
     });
 }
 

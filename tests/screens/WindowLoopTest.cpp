@@ -27,6 +27,7 @@
 
 #include "app/App.h"
 #include "app/AutoplayBot.h"
+#include "core/utils/NumberFormat.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
@@ -132,7 +133,7 @@ public:
             m_topSince = engine::Time::time();
         }
         const float shown = engine::Time::time() - m_topSince;
-        GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        GameManager* gm = GameManager::Existing();
         TruckController* truck = gm ? gm->GetTruckController() : nullptr;
         auto* start = dynamic_cast<StartScreen*>(top);
         auto* complete = dynamic_cast<LevelCompleteScreen*>(top);
@@ -212,7 +213,7 @@ private:
         m_phaseStart = Clock::now();
     }
     static int64_t Bank() { return VTGameplay::SimpleBank::Instance()->Money(); }
-    static std::string Dollars(int64_t v) { return "$" + VTGameplay::CoinWidget::FormatGrouped(v); }
+    static std::string Dollars(int64_t v) { return "$" + VTCore::Utils::GroupThousands(v); }
     static std::string MoneyShown(UI::Screen* s) {
         auto* coins = s->GetComponentInChildren<VTGameplay::CoinWidget>();
         return coins ? coins->ShownText() : "";

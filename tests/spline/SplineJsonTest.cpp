@@ -13,7 +13,7 @@ TEST(SplineJson, ReadsKnotsRollsAndTangents) {
         "knots": [
             {"position": [0, 0, 0]},
             {"position": [0, 2, 50], "roll": 15},
-            {"position": [20, 2, 80], "tangentOut": [10, 0, 0]}
+            {"position": [20, 2, 80], "tangentOut": {"x": 10}}
         ]})");
     SplineCurve c;
     std::string error;
@@ -48,10 +48,14 @@ TEST(SplineJson, RejectsBadContentNamingThePlaceAndKeepsTheOldCurve) {
         {R"({"knots":[],"loop":true})", "spline: unknown field \"loop\""},
         {R"({"knots":[{"position":[0,0,0]},{"pos":[1,0,0]}]})", "knots[1]: unknown field \"pos\""},
         {R"({"knots":[{"position":[0,0,0]},{"roll":3}]})", "knots[1]: missing \"position\""},
-        {R"({"knots":[{"position":[0,0,0]},{"position":[1,0]}]})", "knots[1].position: expected [x, y, z]"},
-        {R"({"knots":[{"position":[0,0,0]},{"position":[1,"a",0]}]})", "knots[1].position[1]: expected a number"},
+        {R"({"knots":[{"position":[0,0,0]},{"position":[1,0]}]})", "knots[1].position: expected a vector3 (3 numbers), got 2"},
+        {R"({"knots":[{"position":[0,0,0]},{"position":[1,"a",0]}]})", "knots[1].position[1]: expected a number, got a string"},
         {R"({"knots":[{"position":[0,0,0]},{"position":[1,1e30,0]}]})",
          "knots[1].position[1]: must be a finite number within +-1e7"},
+        {R"({"knots":[{"position":[0,0,0]},{"position":{"x":1,"z":-2e7}}]})",
+         "knots[1].position.z: must be a finite number within +-1e7"},
+        {R"({"knots":[{"position":[0,0,0]},{"position":{"x":1,"w":0}}]})",
+         "knots[1].position.w: unknown component 'w' of a vector3"},
         {R"({"knots":[{"position":[0,0,0]},{"position":[1,0,0],"roll":"steep"}]})", "knots[1].roll: expected a number"},
         {R"({"knots":[{"position":[0,0,0]},{"position":[0,0,0]}]})", "knots[1].position: same as knots[0]"},
         {R"({"closed":true,"knots":[{"position":[0,0,0]},{"position":[1,0,0]},{"position":[1,0,1]},{"position":[0,0,0]}]})",

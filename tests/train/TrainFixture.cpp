@@ -17,7 +17,7 @@
 void TrainTest::SetUp() {
     StartGameWorld();
     engine::Physics::Install();  // derailed cars fall under the real physics
-    GameplayEvents::SetTraceHook([this](const char* name, const std::string&) { m_events.emplace_back(name); });
+    GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json&) { m_events.emplace_back(name); });
 }
 
 void TrainTest::TearDown() {

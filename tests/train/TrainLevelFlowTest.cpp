@@ -34,7 +34,7 @@ protected:
     void Launch() {
         ASSERT_NE(engine::SceneManager::LoadScene("train/TrainMain"), nullptr);
         Step();
-        m_gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        m_gm = GameManager::Existing();
         ASSERT_NE(m_gm, nullptr);
         m_train = m_gm->GetTrain();
         ASSERT_NE(m_train, nullptr);

@@ -37,7 +37,7 @@ protected:
         engine::PlayerPrefs::SetInt(GameManager::TRAIN_LEVEL_KEY, level);
         if (!engine::SceneManager::LoadScene("train/TrainMain")) return nullptr;
         Step();
-        GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        GameManager* gm = GameManager::Existing();
         Train* train = gm ? gm->GetTrain() : nullptr;
         VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
         Step();

@@ -121,12 +121,3 @@ TEST_F(ResourcesTest, WidgetCountsUpAndDownInSteps) {
     EXPECT_EQ(text->text(), "x3 gems");
 }
 
-TEST(ResourcesFormat, ThousandsSeparators) {
-    const std::vector<std::pair<int64_t, std::string>> cases = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-        {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}};
-    for (const auto& [value, text] : cases) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(ResourcesWidget::FormatThousands(value), text);
-    }
-}

@@ -34,7 +34,7 @@ void GameFixtureBase::Hold(bool held) { engine::Input::SetHeld(engine::InputChan
 
 void GameFixtureBase::Tap() { VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); }
 
-GameManager* GameFixtureBase::Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+GameManager* GameFixtureBase::Gm() { return GameManager::Existing(); }
 
 TruckController* GameFixtureBase::TruckCtl() {
     GameManager* gm = Gm();

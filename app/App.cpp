@@ -1,9 +1,14 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
@@ -11,17 +16,24 @@
 #include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/assets/ContentError.h"
+#include "game/flow/ContentCheck.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/vehicles/TruckController.h"
+#include "savedata/SimpleBank.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -31,6 +43,7 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+constexpr const char* SAVE_NOTICE_TEMPLATE = "templates/ui/SaveNotice";
 volatile std::sig_atomic_t s_signal = 0;
 extern "C" void OnTerminate(int sig) { s_signal = sig; }
 
@@ -63,7 +76,8 @@ void App::SetUp() {
     engine::Application::SetPersistentDataPath(m_opts.dataDir);
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
-                                "; settings will not be saved");
+                                "; progress will not be saved");
+    if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
@@ -76,6 +90,7 @@ void App::SetUp() {
     engine::Runtime::Get().AddSubsystem(m_audioSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
         GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
             nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
@@ -101,6 +116,10 @@ void App::SetUp() {
             return true;
         });
     }
+    AddFrameHook([this] {
+        UpdateSaveNotice();
+        return true;
+    });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -108,6 +127,13 @@ void App::SetUp() {
 
 int App::Run() {
     if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
+    if (!m_opts.replayFile.empty()) {
+        std::string error;
+        if (!m_recording.LoadReplay(m_opts, error)) {
+            std::fprintf(stderr, "haul: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!m_opts.inputFile.empty()) {
         std::string error;
         if (!m_script.LoadFile(m_opts.inputFile, error)) {
@@ -123,19 +149,42 @@ int App::Run() {
         QuitSequence();
         return 2;
     }
+    // Every level of the list, the templates they name and the screens are checked before the
+    // first frame: broken content is a clear error now, not a level that never starts.
+    ContentCheck::Result content;
+    try {
+        content = ContentCheck::CheckGame(first);
+    } catch (const engine::ContentError& e) {
+        engine::Debug::LogError(std::string("Bad content: ") + e.what());
+        QuitSequence();
+        throw;
+    }
+    if (m_opts.autoplay && !content.hasGameManager) {
+        std::fprintf(stderr, "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
+                     first.c_str());
+        QuitSequence();
+        return 2;
+    }
     try {
         engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
+                                                       [this](float dt) { return FrameStart(dt); }});
         }
-        if (code == WINDOW_UNAVAILABLE) {
+        if (code == WINDOW_UNAVAILABLE && !m_opts.screenshotFile.empty()) {
+            // Nothing is drawn without a window: say so rather than end without the picture.
+            std::fprintf(stderr, "haul: --screenshot needs a window, and none could be opened\n");
+            code = 2;
+        } else if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
+        if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
-        return code;
+        if (code == 0 && m_outputFailed) code = 1;
+        return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
         QuitSequence();
@@ -144,6 +193,34 @@ int App::Run() {
 }
 
 void App::OnRestartedGame() { ++m_restarts; }
+
+void App::UpdateSaveNotice() {
+    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    if (reason.empty()) {
+        if (m_saveNotice) m_saveNotice->SetActive(false);
+        return;
+    }
+    if (!m_saveNotice && !m_saveNoticeFailed) {
+        try {
+            m_saveNotice = engine::Instantiate(engine::AssetDatabase::LoadTemplate(SAVE_NOTICE_TEMPLATE));
+        } catch (const engine::ContentError& e) {
+            engine::Debug::LogError(std::string("The notice that progress is not saved cannot be shown: ") + e.what());
+        }
+        m_saveNoticeFailed = m_saveNotice == nullptr;
+        if (m_saveNotice) engine::DontDestroyOnLoad(m_saveNotice);
+    }
+    if (!m_saveNotice) return;
+    m_saveNotice->SetActive(true);
+    if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
+        text->SetText(reason + " Progress is not being saved.");
+}
+
+void App::OnMoneyValueChanged(int64_t money) {
+    // Only purchases take money from the bank.
+    if (m_moneyKnown && money < m_moneySeen) m_coinsSpent += m_moneySeen - money;
+    m_moneyKnown = true;
+    m_moneySeen = money;
+}
 
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
@@ -157,8 +234,14 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
+float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
+
 bool App::AfterFrame() {
-    bool go = true;
+    if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
+        m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
+        m_moneyKnown = true;
+    }
+    bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
     if (s_signal) {
         engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
@@ -166,20 +249,52 @@ bool App::AfterFrame() {
     }
     if (engine::Application::quitRequested()) go = false;
     if (LevelLimitReached()) go = false;
+    if (m_bot && go && BotIsStuck()) {
+        engine::Debug::LogError("AutoplayBot: no level outcome in " + std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
+                                " s of play; the bot cannot play this game: quitting");
+        engine::Application::QuitWithFailure(BOT_STUCK_EXIT_CODE);
+        go = false;
+    }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
     return go;
+}
+
+bool App::BotIsStuck() {
+    // Progress is a level outcome or an answered end screen; anything else for this long of
+    // game time (the slowest level takes about two minutes) means the bot can never go on.
+    const int progress = (GameManager::HasInstance() ? GameManager::Instance()->OutcomeCount() : 0) + m_restarts;
+    const double now = engine::Time::timeAsDouble();
+    if (progress != m_botProgress) {
+        m_botProgress = progress;
+        m_botProgressAt = now;
+    }
+    return now - m_botProgressAt > BOT_STALL_SECONDS;
 }
 
 int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
     engine::ScopedSubsystem registered(&nullRenderer);
+    engine::MemoryAudioSink* sink = nullptr;
+    if (!m_opts.audioOut.empty() && m_audioSystem) {
+        auto kept = std::make_unique<engine::MemoryAudioSink>();
+        sink = kept.get();
+        m_audioSystem->SetBackend(std::move(kept));
+        engine::AudioEngine::Get().SetClipMetering(true);
+    }
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
-        rt.Tick(m_opts.dt);
+        rt.Tick(FrameStart(m_opts.dt));
+    }
+    if (sink) {
+        if (!sink->SaveWav(m_opts.audioOut))
+            std::fprintf(stderr, "haul: cannot write the sound to %s\n", m_opts.audioOut.c_str());
+        for (const auto& [name, m] : engine::AudioEngine::Get().ClipMeters())
+            engine::Debug::Log(fmt::format("Audio: {} peak {:.3f} rms {:.4f} over {:.2f} s", name, m.peak, m.Rms(),
+                                           static_cast<double>(m.frames) / engine::AudioEngine::OUTPUT_RATE));
     }
     return 0;
 }
@@ -188,16 +303,22 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    // The recording ends with the last frame; the quit's own pause is not part of it.
+    rt.SetPauseObserver(nullptr);
     // A phone pauses an app before it stops it, and the pause is what stamps the time the
     // offline earnings are measured from; quitting here goes through the same moment.
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile))
-        std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent)) {
+        std::fprintf(stderr, "haul: cannot write the report %s: %s\n", m_opts.reportFile.c_str(), std::strerror(errno));
+        m_outputFailed = true;
+    }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();
+    m_saveNotice = nullptr;
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
     if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());
@@ -205,4 +326,8 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
+    if (std::string error; !m_recording.Finish(error)) {
+        std::fprintf(stderr, "haul: %s\n", error.c_str());
+        m_exitCode = 1;
+    }
 }

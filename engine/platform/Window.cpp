@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Application.h"
@@ -96,6 +97,8 @@ struct Window::Impl {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetHeld(InputChannel::Key, e.type == SDL_KEYDOWN);
             if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN) screenshotRequested = true;
+            // Desktop players expect Ctrl+Q to quit: the same request as closing the window.
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && e.type == SDL_KEYDOWN) Application::Quit();
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.type == SDL_KEYDOWN)
                 Input::PressBack();
             break;
@@ -155,12 +158,15 @@ bool Window::Open(const WindowSettings& settings) {
     s.focused = true;
     s.minimized = s.hidden = false;
     s.UpdateScreenSize();
+    // Controllers are optional: without the subsystem the game still plays by pointer and keys.
+    if (!GameControllers::Start()) Debug::Log(std::string("Window: no game controllers: ") + SDL_GetError());
     return true;
 }
 
 void Window::Close() {
     Impl& s = *m_impl;
     if (!s.window) return;
+    GameControllers::Stop();
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     s.context = nullptr;
@@ -172,7 +178,8 @@ bool Window::isOpen() const { return m_impl->window != nullptr; }
 
 void Window::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m_impl->HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        if (!GameControllers::HandleEvent(e)) m_impl->HandleEvent(e);
 }
 
 void Window::Present() {

@@ -325,6 +325,7 @@ void Runtime::Clear() {
     m_quitSent = false;
     Application::s_quitting = false;
     Application::s_quitRequested = false;
+    Application::s_exitCode = 0;
     Application::s_paused = false;
     Time::s_time = Time::s_fixedTime = Time::s_levelLoadTime = 0.0;
     Time::s_frameCount = 0;
@@ -405,6 +406,7 @@ void Runtime::RemoveSubsystem(Subsystem* s) {
 void Runtime::SetApplicationPaused(bool paused) {
     if (Application::s_paused == paused) return;
     Application::s_paused = paused;
+    if (m_pauseObserver) m_pauseObserver(paused);
     ++m_iterating[IDX_PAUSE];
     auto& v = m_hooks[IDX_PAUSE];
     for (size_t i = 0; i < v.size(); ++i)

@@ -101,7 +101,8 @@ float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
     }
     TruckController* truck = m_truckController.Get();
     if (truck && truck->State() != TruckController::TruckState::WAITING_AT_START) {
-        float rest = (gm ? gm->CameraRestAngle() : 0.0f) * DEG_TO_RAD;
+        // The level keeps its rest angle in radians; only the finish drift is in degrees.
+        float rest = gm ? gm->CameraRestAngle() : 0.0f;
         if (m_levelCompleted) rest += m_finishLineDrift * DEG_TO_RAD;
         float v = 0.0f;
         r = engine::SmoothDamp(r, rest, v, m_levelCompleted ? m_finishLineChaseTime : ChaseTime, dt);

@@ -2,13 +2,16 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/math/Saturate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "game/audio/GameSounds.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
@@ -22,6 +25,7 @@
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/train/Train.h"
+#include "game/train/TrainLevel.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 
@@ -32,7 +36,11 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_camera", &GameManager::m_camera)
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
-        .Field("m_loadScenarios", &GameManager::m_loadScenarios);
+        .Field("m_loadScenarios", &GameManager::m_loadScenarios)
+        .Check([](const GameManager& gm, const engine::FieldFail& fail) {
+            // Every screen is created under this canvas: without it no screen ever shows.
+            if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
+        });
 }
 
 void GameManager::Awake() {
@@ -43,7 +51,7 @@ void GameManager::Awake() {
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
     GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
     UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadLevelScene();
     GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
 }
 
@@ -58,6 +66,13 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- level cycle
 
 void GameManager::RegisterLevel(Level* level) {
+    if (level && !level->TruckPrefab() && !level->GetComponent<TrainLevel>() && ShouldLoadScenarios()) {
+        // Nothing would ever drive (the start-up check refuses such a level; this one changed
+        // since): go on with the next level.
+        engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' has no truck template and no train");
+        SkipLevel();
+        return;
+    }
     m_level = level;
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
@@ -141,6 +156,8 @@ void GameManager::ShowStartScreen(bool push) {
 
 void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus) {
     RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
+    if (completeStatus == LevelCompleteScreen::LEVEL_FAIL)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen = dynamic_cast<LevelCompleteScreen*>(
         GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
     if (screen) screen->Config(completeStatus);
@@ -148,6 +165,7 @@ void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStat
 
 void GameManager::ShowTruckIsEmptyScreen() {
     RecordOutcome("empty");
+    if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen =
         dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY, false));
     if (screen) screen->Config();
@@ -165,9 +183,10 @@ void GameManager::CompletedLevel(bool completed) {
 }
 
 void GameManager::AdvanceToNextLevel() {
-    int n = PlayerPrefs::GetInt(LEVEL_KEY, 0);
-    m_levelNum = n + 1;
-    PlayerPrefs::SetInt(LEVEL_KEY, n + 1);
+    // The last level number stays the last rather than wrapping to a negative one.
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    m_levelNum = n;
+    PlayerPrefs::SetInt(LEVEL_KEY, n);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
@@ -195,7 +214,40 @@ bool GameManager::IsWithinTimeLimit() const {
 
 void GameManager::OnRestartedGame() {
     DestroyTruck();
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadLevelScene();
+}
+
+std::string GameManager::SceneNameOf(const Level* level) {
+    const engine::Scene* scene = level->gameObject()->scene();
+    return scene ? scene->name() : level->name();
+}
+
+void GameManager::SkipLevel() {
+    if (ScenarioManager* scenarios = ScenarioManager::Instance())
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be played");
+    AdvanceToNextLevel();
+    LoadLevelScene();
+}
+
+void GameManager::LoadLevelScene() {
+    ScenarioManager* scenarios = ScenarioManager::Instance();
+    if (!scenarios) return;
+    scenarios->LoadScenario(m_levelNum);
+    if (!ShouldLoadScenarios() || !scenarios->CurrentScenario().empty()) return;
+    // The scene is missing or broken (the log names its file): the player goes on with the next
+    // level rather than waiting for ever on one that never starts. Saved as if played, so the
+    // next success does not land on the broken one again.
+    const size_t tries = scenarios->ScenarioNames().size();
+    for (size_t i = 0; i < tries; ++i) {
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be loaded");
+        AdvanceToNextLevel();
+        scenarios->LoadScenario(m_levelNum);
+        if (!scenarios->CurrentScenario().empty()) return;
+    }
+    engine::Debug::LogError("No level scene could be loaded: quitting");
+    engine::Application::QuitWithFailure(NO_PLAYABLE_LEVEL_EXIT_CODE);
 }
 
 void GameManager::OnUpgradePurchased(UpgradeManager::UpgradeType type, int /*level*/) {
@@ -224,7 +276,9 @@ float GameManager::FuelTankLevel() const {
 }
 bool GameManager::TruckIsDriving() const {
     TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->IsMoving();
+    // The train's own IsMoving stays true once it has left the start (finished or derailed
+    // too); driving, as the truck reports it, is the driving state only.
+    if (!tc && m_train) return m_train->State() == Train::TrainState::DRIVING;
     return tc && tc->IsMoving();
 }
 bool GameManager::TrainHasLowFuel() const {

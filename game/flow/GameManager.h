@@ -41,6 +41,8 @@ public:
     /// Preferences key of the level index (int, 0 for the first level).
     static constexpr const char* LEVEL_KEY = "LevelNum";
     static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
+    /// The process exit code when no level scene of the list can be loaded.
+    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
@@ -106,6 +108,11 @@ public:
 
 private:
     void OnRestartedGame();
+    /// Loads the level scene of m_levelNum, skipping (and logging) scenes that cannot be loaded.
+    void LoadLevelScene();
+    /// Goes on with the next level, as if this one had been played.
+    void SkipLevel();
+    static std::string SceneNameOf(const Level* level);
     void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void OnContainerIsEmpty();
     void SpawnTruck(Level* level);

@@ -728,7 +728,7 @@ def audio_objects():
             "m_coinTick": {"audioClip": "sounds/CoinTick", "volume": 0.5},
             "m_thud": {"audioClip": "sounds/CrateThud", "volume": 0.8},
             "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
-            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.55},
+            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
             "m_maxThuds": 4,
         }},
     ]}]

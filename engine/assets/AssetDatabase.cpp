@@ -30,6 +30,8 @@ struct State {
     std::vector<std::unique_ptr<ScriptableObject>> failed;
     std::unordered_map<std::string, std::shared_ptr<TemplateAsset>> templates;
     std::unordered_map<std::string, std::string> inMemory;
+    // Folders already checked to stay inside the root when links are followed.
+    std::unordered_map<std::string, bool> folderInside;
     AssetSceneSource sceneSource;
 };
 State& S() {
@@ -49,6 +51,15 @@ fs::path CanonicalRoot() {
         s.rootCanonical = fs::weakly_canonical(fs::absolute(RootOrCurrent(), ec), ec);
     }
     return s.rootCanonical;
+}
+
+/// Whether `path` (under the root) is still inside it once symbolic links are followed.
+bool LeadsInside(const fs::path& path) {
+    std::error_code ec;
+    fs::path canon = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    fs::path rel = canon.lexically_relative(CanonicalRoot());
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 bool WellFormed(const std::string& assetPath) {
@@ -133,6 +144,24 @@ json Parse(const std::string& text, const std::string& file) {
             if (auto p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
         throw ContentError(file, "", "invalid JSON at line " + std::to_string(line) + ", column " +
                                          std::to_string(byte - lineStart + 1) + ": " + detail);
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double (1e400): the parser names the number but not its place.
+        std::string detail = e.what();
+        if (auto p = detail.find("] "); p != std::string::npos) detail = detail.substr(p + 2);
+        std::string where;
+        if (auto q1 = detail.find('\''), q2 = detail.rfind('\''); q1 != std::string::npos && q2 > q1) {
+            const std::string number = detail.substr(q1 + 1, q2 - q1 - 1);
+            if (size_t at = text.find(number); !number.empty() && at != std::string::npos) {
+                size_t line = 1, lineStart = 0;
+                for (size_t i = 0; i < at; ++i)
+                    if (text[i] == '\n') {
+                        ++line;
+                        lineStart = i + 1;
+                    }
+                where = " at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+            }
+        }
+        throw ContentError(file, "", "invalid JSON" + where + ": " + detail);
     }
 }
 
@@ -227,6 +256,7 @@ void AssetDatabase::SetRoot(const std::string& assetsDir) {
     State& s = S();
     s.root = assetsDir;
     s.rootCanonical.clear();
+    s.folderInside.clear();
     Layers::ResetToDefaults();
     SceneManager::SetSceneSource(&s.sceneSource);
     ReadProjectSettings();
@@ -237,12 +267,16 @@ const fs::path& AssetDatabase::root() { return S().root; }
 std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath, const std::string& extension) {
     if (!WellFormed(assetPath)) return std::nullopt;
     const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
-    std::error_code ec;
     // Symbolic links are followed: a link that leads out of the root does not count as inside.
-    fs::path canon = fs::weakly_canonical(fs::absolute(full, ec), ec);
-    if (ec) return std::nullopt;
-    fs::path rel = canon.lexically_relative(CanonicalRoot());
-    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    // Following them reads every level of the path, so a folder's answer is kept and only the
+    // file itself is looked at each time (start-up resolves hundreds of files in a few folders).
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(full, ec))) return LeadsInside(full) ? std::optional(full) : std::nullopt;
+    auto& folders = S().folderInside;
+    const std::string folder = full.parent_path().string();
+    auto it = folders.find(folder);
+    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
+    if (!it->second) return std::nullopt;
     return full;
 }
 
@@ -363,6 +397,7 @@ void AssetDatabase::Clear() {
     s.assets.clear();
     s.failed.clear();
     s.inMemory.clear();
+    s.folderInside.clear();
 }
 
 } // namespace engine

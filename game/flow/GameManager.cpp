@@ -7,6 +7,7 @@
 #include "engine/math/Saturate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,7 @@
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/train/Train.h"
+#include "game/train/TrainLevel.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 
@@ -39,7 +41,11 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_loadScenarios", &GameManager::m_loadScenarios)
         .Field("m_levelKey", &GameManager::m_levelKey)
         .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
-        .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel);
+        .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel)
+        .Check([](const GameManager& gm, const engine::FieldFail& fail) {
+            // Every screen is created under this canvas: without it no screen ever shows.
+            if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
+        });
 }
 
 void GameManager::Awake() {
@@ -50,7 +56,7 @@ void GameManager::Awake() {
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
     GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
     UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
-    LoadNextScenario();
+    LoadLevelScene();
     GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
 }
 
@@ -65,6 +71,13 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- level cycle
 
 void GameManager::RegisterLevel(Level* level) {
+    if (level && !level->TruckPrefab() && !level->GetComponent<TrainLevel>() && ShouldLoadScenarios()) {
+        // Nothing would ever drive (the start-up check refuses such a level; this one changed
+        // since): go on with the next level.
+        engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' has no truck template and no train");
+        SkipLevel();
+        return;
+    }
     m_level = level;
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
@@ -210,18 +223,6 @@ std::string GameManager::LevelLabel() {
     return "LEVEL " + std::to_string(static_cast<int64_t>(CurrentLevelNum()) + 1);
 }
 
-void GameManager::LoadNextScenario() {
-    m_playingTrain = TrainLevelIsDue();
-    if (!m_playingTrain) {
-        ScenarioManager::Instance()->LoadScenario(m_levelNum);
-        return;
-    }
-    if (!m_loadScenarios) return;
-    // The train levels in turn, round and round.
-    const size_t n = m_trainScenarioNames.size();
-    ScenarioManager::Instance()->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
-}
-
 void GameManager::LoadNewLevel(const std::string& levelName) {
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->ClearAllPickups();
     DestroyTruck();
@@ -251,7 +252,53 @@ bool GameManager::IsWithinTimeLimit() const {
 
 void GameManager::OnRestartedGame() {
     DestroyTruck();
-    LoadNextScenario();
+    LoadLevelScene();
+}
+
+std::string GameManager::SceneNameOf(const Level* level) {
+    const engine::Scene* scene = level->gameObject()->scene();
+    return scene ? scene->name() : level->name();
+}
+
+void GameManager::SkipLevel() {
+    if (ScenarioManager* scenarios = ScenarioManager::Instance())
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be played");
+    AdvanceToNextLevel();
+    LoadLevelScene();
+}
+
+void GameManager::LoadLevelScene() {
+    ScenarioManager* scenarios = ScenarioManager::Instance();
+    if (!scenarios) return;
+    m_playingTrain = TrainLevelIsDue();
+    if (m_playingTrain) {
+        if (!ShouldLoadScenarios()) return;
+        // The train levels in turn, round and round.
+        const size_t n = m_trainScenarioNames.size();
+        scenarios->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
+        if (!scenarios->CurrentScenario().empty()) return;
+        // A broken train level counts as played (clearing its turn) and the truck level follows.
+        engine::Debug::LogError("Skipping train level " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1) +
+                                ": it cannot be loaded");
+        AdvanceToNextLevel();
+        m_playingTrain = false;
+    }
+    scenarios->LoadScenario(m_levelNum);
+    if (!ShouldLoadScenarios() || !scenarios->CurrentScenario().empty()) return;
+    // The scene is missing or broken (the log names its file): the player goes on with the next
+    // level rather than waiting for ever on one that never starts. Saved as if played, so the
+    // next success does not land on the broken one again.
+    const size_t tries = scenarios->ScenarioNames().size();
+    for (size_t i = 0; i < tries; ++i) {
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be loaded");
+        AdvanceToNextLevel();
+        scenarios->LoadScenario(m_levelNum);
+        if (!scenarios->CurrentScenario().empty()) return;
+    }
+    engine::Debug::LogError("No level scene could be loaded: quitting");
+    engine::Application::QuitWithFailure(NO_PLAYABLE_LEVEL_EXIT_CODE);
 }
 
 void GameManager::OnUpgradePurchased(UpgradeManager::UpgradeType type, int /*level*/) {
@@ -280,7 +327,9 @@ float GameManager::FuelTankLevel() const {
 }
 bool GameManager::TruckIsDriving() const {
     TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->IsMoving();
+    // The train's own IsMoving stays true once it has left the start (finished or derailed
+    // too); driving, as the truck reports it, is the driving state only.
+    if (!tc && m_train) return m_train->State() == Train::TrainState::DRIVING;
     return tc && tc->IsMoving();
 }
 bool GameManager::TrainHasLowFuel() const {

@@ -45,6 +45,8 @@ public:
     /// Preferences key set to 1 when a train level is due next, 0 once it is won.
     static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
     static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
+    /// The process exit code when no level scene of the list can be loaded.
+    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
@@ -121,13 +123,17 @@ public:
 
 private:
     void OnRestartedGame();
+    /// Loads the train level when one is due, else the truck level of m_levelNum, skipping (and
+    /// logging) scenes that cannot be loaded.
+    void LoadLevelScene();
+    /// Goes on with the next level, as if this one had been played.
+    void SkipLevel();
+    static std::string SceneNameOf(const Level* level);
     void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void OnContainerIsEmpty();
     void SpawnTruck(Level* level);
     void DestroyTruck();
     void RecordOutcome(const char* outcome);
-    /// Loads the truck level of the saved number, or the train level when one is due.
-    void LoadNextScenario();
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<OverheadCam2> m_camera;

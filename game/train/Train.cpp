@@ -43,6 +43,7 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_gravityMultiplier", &Train::m_gravityMultiplier)
         .Field("m_minAccelerationWhenThrusting", &Train::m_minAccelerationWhenThrusting)
         .Field("m_rateOfFuelBurn", &Train::m_rateOfFuelBurn)
+        .Range(0.0, 10000.0)
         .Field("m_minSkiddingAcceleration", &Train::m_minSkiddingAcceleration)
         .Field("m_maxSkiddingAcceleration", &Train::m_maxSkiddingAcceleration)
         .Field("m_minAccTimeBeforeFallOff", &Train::m_minAccTimeBeforeFallOff)
@@ -65,7 +66,9 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_startOfTutorialArea2", &Train::m_startOfTutorialArea2)
         .Field("m_endOfTutorialArea2", &Train::m_endOfTutorialArea2)
         .Field("m_maxFuel", &Train::m_maxFuel)
-        .Field("m_power", &Train::m_power);
+        .Range(0.0, 1.0e6)
+        .Field("m_power", &Train::m_power)
+        .Range(0.0, 1000.0);
 }
 
 float Train::Smooth(float current, float target, float smoothTime, float dt) {
@@ -370,6 +373,9 @@ void Train::FallOff() {
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
     StopTutorial();
+    // A failure already on its way (out of fuel) opens the failed screen: one is enough.
+    if (m_levelFailSequenceHasStarted) return;
+    m_levelFailSequenceHasStarted = true;
     StartCoroutine(LevelFailSequence());
 }
 

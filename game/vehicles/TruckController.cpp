@@ -33,14 +33,20 @@ void TruckController::Reflect(engine::TypeBuilder<TruckController>& t) {
         .Field("m_smokeParticleSystem", &TruckController::m_smokeParticleSystem)
         .Field("m_fuelGaugePrefab", &TruckController::m_fuelGaugePrefab)
         .Field("m_rateOfFuelBurn", &TruckController::m_rateOfFuelBurn)
+        .Range(0.0, 10000.0)
         .Field("m_lowFuelLevel", &TruckController::m_lowFuelLevel)
+        .Range(0.0, 1.0e6)
         .Field("m_stationOffset", &TruckController::m_stationOffset)
         .Field("m_friction", &TruckController::m_friction)
         .Field("m_minFriction", &TruckController::m_minFriction)
         .Field("m_gravityMultiplier", &TruckController::m_gravityMultiplier)
         .Field("m_minAccelerationWhenThrusting", &TruckController::m_minAccelerationWhenThrusting)
+        // 0 takes the upgrade's value (SetPower, SetMaxFuel); a negative tank or an engine of
+        // 3e38 would end a level at once or drive it to an infinite distance.
         .Field("m_power", &TruckController::m_power)
-        .Field("m_maxFuel", &TruckController::m_maxFuel);
+        .Range(0.0, 1000.0)
+        .Field("m_maxFuel", &TruckController::m_maxFuel)
+        .Range(0.0, 1.0e6);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -95,6 +101,10 @@ void TruckController::Setup() {
 void TruckController::StopTruck() {
     m_speed = 0.0f;
     m_state = TruckState::STOPPED;
+    // The empty-container screen has ended the level: a failure wait still running (the tank
+    // ran dry first) must not replace that screen with the failed one.
+    if (m_levelFailSequence) StopCoroutine(m_levelFailSequence);
+    m_levelFailSequence = {};
 }
 
 UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
@@ -171,7 +181,7 @@ void TruckController::CheckOutOfFuel() {
     if (!track) return;
     if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
     m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    m_levelFailSequence = StartCoroutine(LevelFailSequence());
 }
 
 engine::Coroutine TruckController::LevelFailSequence() {

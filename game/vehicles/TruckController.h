@@ -134,6 +134,7 @@ private:
     float m_fuel = 0.0f;
     bool m_levelCompleteScreenShown = false;
     bool m_levelFailSequenceHasStarted = false;
+    engine::CoroutineId m_levelFailSequence;
     TruckState m_state = TruckState::WAITING_AT_START;
     float m_endOfRaceDeceleration = 0.0f;
     float m_endOfRaceSequenceTimer = 0.0f;

@@ -65,7 +65,7 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
 TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
     // The first tank does not last the later levels: the bot has to spend its coins on fuel
     // and power as it goes, and every level must still be won at the first attempt. A train
-    // level comes after every fourth truck level: 24 levels take in all 20 truck levels.
+    // level comes after every fourth truck level, so 24 outcomes hold the 20 truck levels.
     TempDir data, out;
     auto r = RunHaul({"--headless", "--autoplay", "--levels", "24", "--data-dir", data.path(), "--report",
                       out / "report.json"},
@@ -76,7 +76,7 @@ TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
     int trains = 0;
     for (const auto& level : report["levels"]) {
         EXPECT_EQ(level["outcome"], "complete") << level.dump();
-        trains += level["scene"].get<std::string>().rfind("train/", 0) == 0;
+        if (level.value("scene", "").rfind("train/", 0) == 0) ++trains;
     }
     EXPECT_EQ(trains, 4);
     EXPECT_EQ(report["levelNum"], 20);

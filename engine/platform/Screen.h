@@ -3,7 +3,8 @@
 namespace engine {
 
 /// Size of the drawable area in pixels (the window's back buffer, or the configured size in
-/// headless runs). Origin of screen coordinates is the bottom-left corner.
+/// headless runs). Origin of screen coordinates is the bottom-left corner. Not a page of the
+/// game's interface: that is UI::Screen (game/ui/Screen.h).
 class Screen {
 public:
     static int width() { return s_width; }

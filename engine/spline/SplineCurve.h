@@ -19,7 +19,9 @@ enum class SplineClamping {
     PING_PONG = 2, ///< bounces back from the ends
 };
 
-/// A piecewise cubic Bezier curve through a list of knots, optionally closed, with banking.
+/// A piecewise cubic Bezier curve through a list of knots, optionally closed, with banking: the
+/// curve behind engine::SplineContainer, the track's spline (the kit's VTGameplay::Spline is a
+/// separate anchor-and-handle curve for the kit's own helpers).
 /// Pure math: coordinates are the spline's own (its object's local space); no engine objects.
 ///
 /// Parameters: a *relative position* t is the share of the length from the start, 0..1, so

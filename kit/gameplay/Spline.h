@@ -14,7 +14,9 @@ class TypeBuilder;
 namespace VTGameplay {
 
 /// The kit's own piecewise cubic Bezier curve on a scene component: anchors joined by cubic
-/// segments, two handles per anchor, optional loop, and a per-anchor handle constraint.
+/// segments, two handles per anchor, optional loop, and a per-anchor handle constraint. It
+/// serves the kit's placers, drawers and pattern movers; the track is engine::SplineContainer
+/// (engine/spline), which this is not.
 ///
 /// Control points are stored in this object's local space, ordered anchor, handle, handle,
 /// anchor, ... (3 x curves + 1 of them). Curve c runs through points 3c .. 3c + 3; anchor i is

@@ -1,10 +1,14 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
@@ -17,11 +21,14 @@
 #include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/assets/ContentError.h"
+#include "game/flow/ContentCheck.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
@@ -142,6 +149,22 @@ int App::Run() {
         QuitSequence();
         return 2;
     }
+    // Every level of the list, the templates they name and the screens are checked before the
+    // first frame: broken content is a clear error now, not a level that never starts.
+    ContentCheck::Result content;
+    try {
+        content = ContentCheck::CheckGame(first);
+    } catch (const engine::ContentError& e) {
+        engine::Debug::LogError(std::string("Bad content: ") + e.what());
+        QuitSequence();
+        throw;
+    }
+    if (m_opts.autoplay && !content.hasGameManager) {
+        std::fprintf(stderr, "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
+                     first.c_str());
+        QuitSequence();
+        return 2;
+    }
     try {
         engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
         int code = WINDOW_UNAVAILABLE;
@@ -150,11 +173,17 @@ int App::Run() {
             code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
                                                        [this](float dt) { return FrameStart(dt); }});
         }
-        if (code == WINDOW_UNAVAILABLE) {
+        if (code == WINDOW_UNAVAILABLE && !m_opts.screenshotFile.empty()) {
+            // Nothing is drawn without a window: say so rather than end without the picture.
+            std::fprintf(stderr, "haul: --screenshot needs a window, and none could be opened\n");
+            code = 2;
+        } else if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
+        if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
+        if (code == 0 && m_outputFailed) code = 1;
         return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
@@ -183,7 +212,7 @@ void App::UpdateSaveNotice() {
     if (!m_saveNotice) return;
     m_saveNotice->SetActive(true);
     if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
-        text->SetText(reason + " Your progress is not being saved.");
+        text->SetText(reason + " Progress is not being saved.");
 }
 
 void App::OnMoneyValueChanged(int64_t money) {
@@ -220,20 +249,52 @@ bool App::AfterFrame() {
     }
     if (engine::Application::quitRequested()) go = false;
     if (LevelLimitReached()) go = false;
+    if (m_bot && go && BotIsStuck()) {
+        engine::Debug::LogError("AutoplayBot: no level outcome in " + std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
+                                " s of play; the bot cannot play this game: quitting");
+        engine::Application::QuitWithFailure(BOT_STUCK_EXIT_CODE);
+        go = false;
+    }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
     return go;
+}
+
+bool App::BotIsStuck() {
+    // Progress is a level outcome or an answered end screen; anything else for this long of
+    // game time (the slowest level takes about two minutes) means the bot can never go on.
+    const int progress = (GameManager::HasInstance() ? GameManager::Instance()->OutcomeCount() : 0) + m_restarts;
+    const double now = engine::Time::timeAsDouble();
+    if (progress != m_botProgress) {
+        m_botProgress = progress;
+        m_botProgressAt = now;
+    }
+    return now - m_botProgressAt > BOT_STALL_SECONDS;
 }
 
 int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
     engine::ScopedSubsystem registered(&nullRenderer);
+    engine::MemoryAudioSink* sink = nullptr;
+    if (!m_opts.audioOut.empty() && m_audioSystem) {
+        auto kept = std::make_unique<engine::MemoryAudioSink>();
+        sink = kept.get();
+        m_audioSystem->SetBackend(std::move(kept));
+        engine::AudioEngine::Get().SetClipMetering(true);
+    }
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
         rt.Tick(FrameStart(m_opts.dt));
+    }
+    if (sink) {
+        if (!sink->SaveWav(m_opts.audioOut))
+            std::fprintf(stderr, "haul: cannot write the sound to %s\n", m_opts.audioOut.c_str());
+        for (const auto& [name, m] : engine::AudioEngine::Get().ClipMeters())
+            engine::Debug::Log(fmt::format("Audio: {} peak {:.3f} rms {:.4f} over {:.2f} s", name, m.peak, m.Rms(),
+                                           static_cast<double>(m.frames) / engine::AudioEngine::OUTPUT_RATE));
     }
     return 0;
 }
@@ -249,8 +310,10 @@ void App::QuitSequence() {
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent))
-        std::fprintf(stderr, "haul: cannot write the report %s\n", m_opts.reportFile.c_str());
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent)) {
+        std::fprintf(stderr, "haul: cannot write the report %s: %s\n", m_opts.reportFile.c_str(), std::strerror(errno));
+        m_outputFailed = true;
+    }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();

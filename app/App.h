@@ -34,6 +34,7 @@ private:
     bool AfterFrame();
     float FrameStart(float dt);
     bool LevelLimitReached() const;
+    bool BotIsStuck();
     void QuitSequence();
     void OnRestartedGame();
     /// Shows, over every screen, why progress is not being saved, for as long as it is not.
@@ -58,6 +59,11 @@ private:
     int64_t m_moneySeen = 0;
     bool m_moneyKnown = false;
     int64_t m_coinsSpent = 0;
+    bool m_outputFailed = false;  // the report could not be written
+    int m_botProgress = 0;
+    double m_botProgressAt = 0.0;
+    static constexpr double BOT_STALL_SECONDS = 600.0;
+    static constexpr int BOT_STUCK_EXIT_CODE = 4;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string inputFile;       // scripted presses
     std::string traceFile;
     std::string reportFile;
+    std::string audioOut;        // headless: the mixed sound as a WAV, and each sound's level in the log
     bool autoplay = false;
     int levels = -1;             // quit after N level outcomes
     // --validate: play every shipped level under several drivers and check it can be finished.
@@ -38,7 +39,6 @@ struct AppOptions {
     std::string screenshotFile;
     int screenshotFrame = -1;
     std::string scene;           // first scene override
-    std::string bench;
     bool dumpPrefs = false;
     bool debugPanel = false;     // show the developer panel of level-jump buttons
     int width = 540;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -40,18 +41,28 @@ bool ParseLevels(const std::string& text, AppOptions& opts) {
     return ParseInt(text.substr(0, dash), opts.validateFirst) && ParseInt(text.substr(dash + 1), opts.validateLast) &&
            opts.validateFirst >= 1 && opts.validateLast >= opts.validateFirst;
 }
+// CLI11's ranges let NaN through (every comparison with it is false): a frame time of NaN
+// never advances the clock.
+const CLI::Validator FINITE(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && std::isfinite(v) ? std::string() : "must be a finite number, got " + text;
+    },
+    "FINITE");
 } // namespace
 
 int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     CLI::App app{"Haul: hold anywhere to drive the truck, deliver the cargo."};
     app.set_version_flag("--version", "haul " HAUL_VERSION);
     app.add_flag("--headless", opts.headless, "Run without a window (fixed frame time, null renderer)");
-    app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(FINITE)->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--window-dt", opts.windowFixedDt,
                    "Windowed frame time in seconds (default: measured), for repeatable pictures")
+        ->check(FINITE)
         ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--frames", opts.frames, "Stop after N frames");
-    app.add_option("--seconds", opts.seconds, "Stop after S game seconds");
+    app.add_option("--seconds", opts.seconds, "Stop after S game seconds")->check(FINITE);
     app.add_option("--data-dir", opts.dataDir, "Directory of the saved state");
     app.add_option("--assets", opts.assetsDir, "Content root (scenes, templates, data)");
     app.add_option("--seed", opts.seed, "Seed of the shared random source");
@@ -62,6 +73,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
         app.add_option("--replay", opts.replayFile, "Replay a --record file: the same run, headless or in a window");
     app.add_option("--trace", opts.traceFile, "JSON lines of gameplay events, screens and scene loads");
     app.add_option("--report", opts.reportFile, "JSON report of the levels played");
+    app.add_option("--audio-out", opts.audioOut,
+                   "Headless: write the mixed sound to a WAV FILE and log how loud each sound was");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
     std::string levels;
     app.add_option("--levels", levels, "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
@@ -84,7 +97,6 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--screenshot", opts.screenshotFile, "Write a PNG of frame --at-frame");
     app.add_option("--at-frame", opts.screenshotFrame, "Frame number for --screenshot");
     app.add_option("--scene", opts.scene, "First scene to load (default: Main)");
-    app.add_option("--bench", opts.bench, "Run a named benchmark scenario");
     app.add_flag("--dump-prefs", opts.dumpPrefs, "Print every saved entry as one JSON object and exit");
     app.add_flag("--debug-panel", opts.debugPanel, "Show the developer panel that jumps to level scenes");
     app.add_option("--width", opts.width, "Window width")->check(CLI::Range(64, 8192));

@@ -34,9 +34,9 @@ bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
     FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!f) return false;
     std::string text = report.dump(2);
-    std::fputs(text.c_str(), f);
-    std::fputc('\n', f);
-    if (f != stdout) std::fclose(f);
-    else std::fflush(f);
-    return true;
+    // A full disk shows only when the buffered bytes go out: check the flush and the close too.
+    bool ok = std::fputs(text.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
+    ok = std::fflush(f) == 0 && ok;
+    if (f != stdout) ok = std::fclose(f) == 0 && ok;
+    return ok;
 }

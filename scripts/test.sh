@@ -24,6 +24,7 @@ if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
   done
   cmake --build build-asan -j"$JOBS" --target haul "${targets[@]}"
   regex=$(IFS='|'; echo "^(${SAN_SUITES[*]})\$")
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # Leak detection is on: these suites end with every object they made freed.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS" -R "$regex"
 fi

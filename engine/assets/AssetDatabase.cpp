@@ -144,6 +144,24 @@ json Parse(const std::string& text, const std::string& file) {
             if (auto p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
         throw ContentError(file, "", "invalid JSON at line " + std::to_string(line) + ", column " +
                                          std::to_string(byte - lineStart + 1) + ": " + detail);
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double (1e400): the parser names the number but not its place.
+        std::string detail = e.what();
+        if (auto p = detail.find("] "); p != std::string::npos) detail = detail.substr(p + 2);
+        std::string where;
+        if (auto q1 = detail.find('\''), q2 = detail.rfind('\''); q1 != std::string::npos && q2 > q1) {
+            const std::string number = detail.substr(q1 + 1, q2 - q1 - 1);
+            if (size_t at = text.find(number); !number.empty() && at != std::string::npos) {
+                size_t line = 1, lineStart = 0;
+                for (size_t i = 0; i < at; ++i)
+                    if (text[i] == '\n') {
+                        ++line;
+                        lineStart = i + 1;
+                    }
+                where = " at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+            }
+        }
+        throw ContentError(file, "", "invalid JSON" + where + ": " + detail);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/assets/ObjectCloner.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 
@@ -180,6 +181,8 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
         if (info->kind != TypeKind::Component) m_ctx.Fail(tpath, "\"" + typeName + "\" is a data asset type, not a component");
         if (!info->makeComponent) m_ctx.Fail(tpath, "\"" + typeName + "\" is abstract and cannot be created");
         Component* comp = go->AttachComponent(info->makeComponent(), info->hooks);
+        if (!info->checks.empty() && Runtime::Get().checkingContent())
+            m_checked.push_back({info, Ref<Component>(comp), cpath});
         if (auto it = c.find("enabled"); it != c.end()) {
             bool enabled = true;
             FieldCodec<bool>::Read(*it, enabled, m_ctx, LoadContext::Key(cpath, "enabled"));
@@ -215,6 +218,21 @@ void DocumentBuilder::ApplyFields() {
         }
     }
     m_pending.clear();
+    RunChecks();
+}
+
+void DocumentBuilder::RunChecks() {
+    std::vector<Checked> checked = std::move(m_checked);
+    m_checked.clear();
+    for (const Checked& c : checked) {
+        Component* comp = c.component.Get();
+        if (!comp) continue;
+        const std::string fpath = LoadContext::Key(c.path, "fields");
+        const FieldFail fail = [&](const std::string& field, const std::string& message) {
+            m_ctx.Fail(field.empty() ? c.path : fpath + "." + field, message);
+        };
+        for (const auto& check : c.info->checks) check(c.info->self(comp), fail);
+    }
 }
 
 void DocumentBuilder::Abort() {
@@ -222,6 +240,7 @@ void DocumentBuilder::Abort() {
         if (GameObject* go = r.Get()) Destroy(go);
     m_created.clear();
     m_pending.clear();
+    m_checked.clear();
 }
 
 } // namespace engine

@@ -25,6 +25,7 @@ public:
     /// One object node at `path` (with its children) under `parent` (null: a root of the scene
     /// being built).
     GameObject* Create(const nlohmann::json& node, const std::string& path, Transform* parent);
+    /// Reads the field values, then runs each component type's checks of its fields together.
     void ApplyFields();
     /// Destroys everything Create made (after a failure); nothing of it has run Awake.
     void Abort();
@@ -41,8 +42,16 @@ private:
     void CreateComponents(const nlohmann::json& node, const std::string& path, GameObject* go);
     void CreateChildren(const nlohmann::json& node, const std::string& path, GameObject* go);
 
+    struct Checked {
+        const TypeInfo* info;
+        Ref<Component> component;
+        std::string path;
+    };
+    void RunChecks();
+
     LoadContext& m_ctx;
     std::vector<Pending> m_pending;
+    std::vector<Checked> m_checked;  // components of this document whose type checks its fields
     std::vector<Ref<GameObject>> m_created;
 };
 

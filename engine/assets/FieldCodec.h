@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -77,7 +78,10 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Read(const nlohmann::json& j, V& out, LoadContext& ctx, const std::string& path) {
-        out = static_cast<V>(codec::Number(j, ctx, path));
+        const double v = codec::Number(j, ctx, path);
+        // 1e39 is a finite double but no float: reading it would give infinity.
+        if (!std::isfinite(static_cast<V>(v))) ctx.Fail(path, "number is too large for this field");
+        out = static_cast<V>(v);
     }
 };
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/assets/LoadContext.h"
 #include "engine/assets/TypeInfo.h"
 
 namespace engine {
@@ -40,7 +42,36 @@ public:
         if constexpr (requires(V& v, const Remapper& r) { FieldCodec<V>::Remap(v, r); }) {
             f.remap = [member](void* self, const Remapper& r) { FieldCodec<V>::Remap(static_cast<T*>(self)->*member, r); };
         }
+        if constexpr (std::is_arithmetic_v<V>) {
+            f.number = [member](const void* self) { return static_cast<double>(static_cast<const T*>(self)->*member); };
+        }
         m_info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Limits the number field registered last to [min, max]: content outside it is an error at
+    /// that field. Numbers that drive loops, allocations or money get one, so a typing slip in
+    /// content cannot hang a frame or turn money negative.
+    TypeBuilder& Range(double min, double max) {
+        if (m_info.fields.empty() || !m_info.fields.back().number)
+            throw std::logic_error("Range() needs a number field registered just before it on " + m_info.name);
+        FieldInfo& f = m_info.fields.back();
+        f.read = [inner = f.read, number = f.number, min, max](void* self, const nlohmann::json& j, LoadContext& ctx,
+                                                             const std::string& path) {
+            inner(self, j, ctx, path);
+            const double v = number(self);
+            if (!(v >= min && v <= max)) ctx.Fail(path, OutOfRange(v, min, max));
+        };
+        return *this;
+    }
+
+    /// A check of fields taken together (one of two set, a list not empty), run once the
+    /// component's document is built while the game checks its content (SceneManager::
+    /// CheckScene; test fixtures may build partial scenes): fn(const T&, const FieldFail&).
+    template <class Fn>
+    TypeBuilder& Check(Fn fn) {
+        m_info.checks.push_back(
+            [fn](const void* self, const FieldFail& fail) { fn(*static_cast<const T*>(self), fail); });
         return *this;
     }
 
@@ -74,6 +105,10 @@ public:
             };
             if (bf.remap)
                 f.remap = [inner = bf.remap](void* self, const Remapper& r) { inner(static_cast<B*>(static_cast<T*>(self)), r); };
+            if (bf.number)
+                f.number = [inner = bf.number](const void* self) {
+                    return inner(static_cast<const B*>(static_cast<const T*>(self)));
+                };
             m_info.fields.push_back(std::move(f));
         }
         for (MethodInfo& bm : baseInfo.methods) {
@@ -82,6 +117,10 @@ public:
             m_info.methods.push_back(
                 {bm.name, [inner = bm.invoke](void* self) { inner(static_cast<B*>(static_cast<T*>(self))); }});
         }
+        for (auto& check : baseInfo.checks)
+            m_info.checks.push_back([inner = check](const void* self, const FieldFail& fail) {
+                inner(static_cast<const B*>(static_cast<const T*>(self)), fail);
+            });
         if (baseInfo.cloneHook) {
             auto prev = m_info.cloneHook;
             m_info.cloneHook = [prev, inner = baseInfo.cloneHook](void* dst, const void* src) {
@@ -107,6 +146,11 @@ public:
     TypeInfo& info() { return m_info; }
 
 private:
+    static std::string OutOfRange(double v, double min, double max) {
+        std::ostringstream out;
+        out << "value " << v << " is outside the range " << min << " to " << max;
+        return out.str();
+    }
     TypeInfo& m_info;
 };
 

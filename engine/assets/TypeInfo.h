@@ -36,7 +36,13 @@ struct FieldInfo {
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx, const std::string& path)> read;
     std::function<void(void* dst, const void* src)> copy;
     std::function<void(void* self, const Remapper& remap)> remap;  // empty when no references inside
+    /// The value as a number, for fields of arithmetic type (TypeBuilder::Range); empty otherwise.
+    std::function<double(const void* self)> number;
 };
+
+/// Reports a content error at a field of the component being checked: fail("m_x", "message"),
+/// fail("m_list[2]", ...); an empty field names the component.
+using FieldFail = std::function<void(const std::string& field, const std::string& message)>;
 
 /// A method that content binds to by name (button presses, editor-bound events); no arguments.
 struct MethodInfo {
@@ -59,6 +65,9 @@ struct TypeInfo {
     void* (*self)(Object*) = nullptr;                                // Object* -> T* (as void*)
     /// Extra copy step for state that is not a registered field (set by TypeBuilder::CloneWith).
     std::function<void(void* dst, const void* src)> cloneHook;
+    /// Checks of fields taken together, run once a component's document is built
+    /// (TypeBuilder::Check); base checks first.
+    std::vector<std::function<void(const void* self, const FieldFail& fail)>> checks;
 
     const FieldInfo* FindField(const std::string& fieldName) const;
     const MethodInfo* FindMethod(const std::string& methodName) const {

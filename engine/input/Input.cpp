@@ -78,9 +78,17 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
         error = path + ": cannot open the input script";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path, error);
+    // Read at most a little more than any script needs: a device such as /dev/zero never ends.
+    constexpr std::streamsize MAX_BYTES = 4 << 20;
+    std::string text(static_cast<size_t>(MAX_BYTES) + 1, '\0');
+    in.read(text.data(), MAX_BYTES + 1);
+    const std::streamsize got = in.gcount();
+    if (got > MAX_BYTES) {
+        error = path + ": the input script is larger than 4 MiB";
+        return false;
+    }
+    text.resize(static_cast<size_t>(got));
+    return LoadText(text, path, error);
 }
 
 bool ScriptedInput::LoadText(const std::string& text, const std::string& name, std::string& error) {

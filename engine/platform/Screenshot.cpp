@@ -1,10 +1,14 @@
 #include "engine/platform/Screenshot.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/GLApi.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -65,8 +69,22 @@ bool Screenshot::WritePNG(const std::string& path, const Pixels& pixels) {
             return false;
         }
     }
-    if (!stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4)) {
-        Debug::LogError("Screenshot: cannot write " + path);
+    // Encoded in memory and written here, so that a failed write (a full disk) is noticed: the
+    // encoder's own file writer does not check.
+    std::vector<unsigned char> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4)) {
+        Debug::LogError("Screenshot: cannot encode " + path);
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        Debug::LogError("Screenshot: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/platform/PersistentStorage.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -347,7 +348,10 @@ std::optional<OpenFailure> KeepUnreadableRows(sqlite3* db, const std::string& pa
         f.reason = "cannot keep a copy of an unreadable value (" + f.reason + ")";
         return f;
     }
-    for (const auto& [key, backup] : copies) {
+    for (const auto& copy : copies) {
+        // Named, not bound: lambdas cannot capture structured bindings on every compiler (clang 14).
+        const std::string& key = copy.first;
+        const std::string& backup = copy.second;
         const auto& row = *std::find_if(loaded.unreadable.begin(), loaded.unreadable.end(),
                                         [&](const auto& r) { return r.key == key; });
         Debug::LogError("PlayerPrefs: " + path + ": key \"" + key + "\" holds a " + row.storage +
@@ -762,6 +766,7 @@ bool PlayerPrefs::Save() {
     s.saveTrouble.clear();
     s.pending.clear();
     s.pendingClear = false;
+    PersistentStorage::Flushed();
     return true;
 }
 

@@ -325,6 +325,7 @@ void Runtime::Clear() {
     m_quitSent = false;
     Application::s_quitting = false;
     Application::s_quitRequested = false;
+    Application::s_exitCode = 0;
     Application::s_paused = false;
     Time::s_time = Time::s_fixedTime = Time::s_levelLoadTime = 0.0;
     Time::s_frameCount = 0;

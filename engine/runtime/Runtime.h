@@ -106,6 +106,8 @@ public:
     void StopCoroutine(Component* owner, CoroutineId id);
     void StopCoroutines(Component* owner);
     Scene* CreateScene(const std::string& name);
+    /// Destroys a scene that was built but never activated, and its objects, at once.
+    void DiscardScene(Scene* s);
     Scene* DontDestroyScene();
     /// The scene of stored template objects (made on first use).
     Scene* HiddenScene();
@@ -115,6 +117,10 @@ public:
     std::vector<std::unique_ptr<Scene>>& scenes() { return m_scenes; }
     void QueueUnload(Scene* s, std::shared_ptr<AsyncOperation> op);
     Scene* buildingScene() const { return m_buildingScene; }
+    /// Set while SceneManager::CheckScene builds: content checks of fields taken together
+    /// (TypeBuilder::Check) run then, on the game's own scenes, and not on every load.
+    bool checkingContent() const { return m_checkingContent; }
+    void SetCheckingContent(bool on) { m_checkingContent = on; }
     void SetBuildingScene(Scene* s) { m_buildingScene = s; }
     int RootIndexOf(const GameObject* go) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
@@ -140,6 +146,7 @@ private:
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_activeScene = nullptr;
     Scene* m_buildingScene = nullptr;
+    bool m_checkingContent = false;
     std::vector<Component*> m_hooks[SCHEDULED_HOOK_COUNT];
     bool m_hookDirty[SCHEDULED_HOOK_COUNT] = {};
     int m_iterating[SCHEDULED_HOOK_COUNT] = {};

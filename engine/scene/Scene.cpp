@@ -49,6 +49,14 @@ Scene* Runtime::CreateScene(const std::string& name) {
     return m_scenes.back().get();
 }
 
+void Runtime::DiscardScene(Scene* s) {
+    for (auto& o : m_objects)
+        if (o && o->m_scene == s && !o->m_transform->m_parent) DestroyObjectNow(o.get());
+    auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](auto& p) { return p.get() == s; });
+    if (it != m_scenes.end()) m_scenes.erase(it);
+    if (m_activeScene == s) m_activeScene = nullptr;
+}
+
 Scene* Runtime::HiddenScene() {
     for (auto& s : m_scenes)
         if (s->m_hidden) return s.get();
@@ -108,6 +116,32 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     for (GameObject* root : scene->GetRootGameObjects()) rt.ActivateTree(root);
     detail::NotifySceneListeners(scene, true);
     return scene;
+}
+
+bool SceneManager::CheckScene(const std::string& name, const std::function<void(Scene&)>& inspect) {
+    Runtime& rt = Runtime::Get();
+    if (!CanLoadScene(name)) return false;
+    Scene* scene = rt.CreateScene(name);
+    Scene* previousBuilding = rt.buildingScene();
+    const bool wasChecking = rt.checkingContent();
+    rt.SetBuildingScene(scene);
+    rt.SetCheckingContent(true);
+    rt.SuspendActivation();
+    auto restore = [&] {
+        rt.SetCheckingContent(wasChecking);
+        rt.ResumeActivation();
+        rt.SetBuildingScene(previousBuilding);
+        rt.DiscardScene(scene);
+    };
+    try {
+        s_source->Build(name, *scene);
+        if (inspect) inspect(*scene);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {

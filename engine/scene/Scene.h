@@ -62,6 +62,11 @@ public:
     /// Loads at once: objects exist and have run Awake when this returns. Single mode first
     /// queues every other scene (except the survivors) for unloading.
     static Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    /// Builds the scene and throws it away again at once, nothing in it having run: finds
+    /// malformed content (ContentError, as LoadScene throws) without playing it. Returns false
+    /// when there is no such scene.
+    /// `inspect`, when given, sees the built objects before they go.
+    static bool CheckScene(const std::string& name, const std::function<void(Scene&)>& inspect = {});
     /// Destroys the scene's objects at the end of the frame. Null when no such loaded scene.
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     static Scene* GetActiveScene();

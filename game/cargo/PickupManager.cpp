@@ -26,7 +26,9 @@ void PickupManager::Reflect(engine::TypeBuilder<PickupManager>& t) {
     t.Field("m_pickupPrefab", &PickupManager::m_pickupPrefab)
         .Field("m_embarkOffset", &PickupManager::m_embarkOffset)
         .Field("m_numberOfGroups", &PickupManager::m_numberOfGroups)
+        .Range(0, 100)
         .Field("m_numberOfPickupsInAGroup", &PickupManager::m_numberOfPickupsInAGroup)
+        .Range(0, 100)
         .Field("m_groupLength", &PickupManager::m_groupLength)
         .Field("m_pickupDistanceFromTrack", &PickupManager::m_pickupDistanceFromTrack);
 }

@@ -1,10 +1,13 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/math/Saturate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/render/Camera.h"
@@ -24,6 +27,7 @@
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/train/Train.h"
+#include "game/train/TrainLevel.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 
@@ -34,18 +38,25 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_camera", &GameManager::m_camera)
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
-        .Field("m_loadScenarios", &GameManager::m_loadScenarios);
+        .Field("m_loadScenarios", &GameManager::m_loadScenarios)
+        .Field("m_levelKey", &GameManager::m_levelKey)
+        .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
+        .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel)
+        .Check([](const GameManager& gm, const engine::FieldFail& fail) {
+            // Every screen is created under this canvas: without it no screen ever shows.
+            if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
+        });
 }
 
 void GameManager::Awake() {
     MonoSingleton::Awake();
     if (IsDestroying()) return;  // a second game manager removed itself
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     GameplayEvents::RestartedGame.Subscribe({this, &GameManager::OnRestartedGame});
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
     GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
     UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadLevelScene();
     GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
 }
 
@@ -60,9 +71,17 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- level cycle
 
 void GameManager::RegisterLevel(Level* level) {
+    if (level && !level->TruckPrefab() && !level->GetComponent<TrainLevel>() && ShouldLoadScenarios()) {
+        // Nothing would ever drive (the start-up check refuses such a level; this one changed
+        // since): go on with the next level.
+        engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' has no truck template and no train");
+        SkipLevel();
+        return;
+    }
     m_level = level;
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
+    m_truckHasStarted = false;
 
     m_pickupManager = level ? level->GetComponent<PickupManager>() : nullptr;
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
@@ -171,16 +190,37 @@ void GameManager::CompletedLevel(bool completed) {
 
 void GameManager::AdvanceToNextLevel() {
     // The last level number stays the last rather than wrapping to a negative one.
-    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    if (m_playingTrain) {
+        // A train level counts on the train's own progress; the truck's level number stays.
+        PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, engine::Saturate::Add(TrainLevelNum(), 1));
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 0);
+        PlayerPrefs::Save();
+        return;
+    }
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
     m_levelNum = n;
-    PlayerPrefs::SetInt(LEVEL_KEY, n);
+    PlayerPrefs::SetInt(m_levelKey, n);
+    if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
 
 int GameManager::CurrentLevelNum() {
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     return m_levelNum;
+}
+
+int GameManager::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
+
+bool GameManager::TrainLevelIsDue() const {
+    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
+}
+
+std::string GameManager::LevelLabel() {
+    // Counted in a wider type: the largest saved number still reads one more.
+    if (m_playingTrain) return "TRAIN " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1);
+    return "LEVEL " + std::to_string(static_cast<int64_t>(CurrentLevelNum()) + 1);
 }
 
 void GameManager::LoadNewLevel(const std::string& levelName) {
@@ -189,7 +229,18 @@ void GameManager::LoadNewLevel(const std::string& levelName) {
     ScenarioManager::Instance()->LoadScenario(levelName);
 }
 
-void GameManager::TruckHasStartedMoving() { m_truckStartTime = engine::Time::timeSinceLevelLoad(); }
+void GameManager::TruckHasStartedMoving() {
+    m_truckStartTime = engine::Time::timeSinceLevelLoad();
+    m_truckHasStarted = true;
+}
+
+float GameManager::BonusTimeLeft() const {
+    Level* level = m_level.Get();
+    if (!level || level->BonusTimeLimit() <= 0.0f) return -1.0f;
+    if (!m_truckHasStarted) return level->BonusTimeLimit();
+    const float left = level->BonusTimeLimit() - (engine::Time::timeSinceLevelLoad() - m_truckStartTime);
+    return left > 0.0f ? left : -1.0f;
+}
 
 bool GameManager::IsWithinTimeLimit() const {
     Level* level = m_level.Get();
@@ -201,7 +252,53 @@ bool GameManager::IsWithinTimeLimit() const {
 
 void GameManager::OnRestartedGame() {
     DestroyTruck();
-    ScenarioManager::Instance()->LoadScenario(m_levelNum);
+    LoadLevelScene();
+}
+
+std::string GameManager::SceneNameOf(const Level* level) {
+    const engine::Scene* scene = level->gameObject()->scene();
+    return scene ? scene->name() : level->name();
+}
+
+void GameManager::SkipLevel() {
+    if (ScenarioManager* scenarios = ScenarioManager::Instance())
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be played");
+    AdvanceToNextLevel();
+    LoadLevelScene();
+}
+
+void GameManager::LoadLevelScene() {
+    ScenarioManager* scenarios = ScenarioManager::Instance();
+    if (!scenarios) return;
+    m_playingTrain = TrainLevelIsDue();
+    if (m_playingTrain) {
+        if (!ShouldLoadScenarios()) return;
+        // The train levels in turn, round and round.
+        const size_t n = m_trainScenarioNames.size();
+        scenarios->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
+        if (!scenarios->CurrentScenario().empty()) return;
+        // A broken train level counts as played (clearing its turn) and the truck level follows.
+        engine::Debug::LogError("Skipping train level " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1) +
+                                ": it cannot be loaded");
+        AdvanceToNextLevel();
+        m_playingTrain = false;
+    }
+    scenarios->LoadScenario(m_levelNum);
+    if (!ShouldLoadScenarios() || !scenarios->CurrentScenario().empty()) return;
+    // The scene is missing or broken (the log names its file): the player goes on with the next
+    // level rather than waiting for ever on one that never starts. Saved as if played, so the
+    // next success does not land on the broken one again.
+    const size_t tries = scenarios->ScenarioNames().size();
+    for (size_t i = 0; i < tries; ++i) {
+        engine::Debug::LogError("Skipping level " + std::to_string(m_levelNum + 1) + " ('" +
+                                scenarios->ScenarioName(m_levelNum) + "'): it cannot be loaded");
+        AdvanceToNextLevel();
+        scenarios->LoadScenario(m_levelNum);
+        if (!scenarios->CurrentScenario().empty()) return;
+    }
+    engine::Debug::LogError("No level scene could be loaded: quitting");
+    engine::Application::QuitWithFailure(NO_PLAYABLE_LEVEL_EXIT_CODE);
 }
 
 void GameManager::OnUpgradePurchased(UpgradeManager::UpgradeType type, int /*level*/) {
@@ -230,7 +327,9 @@ float GameManager::FuelTankLevel() const {
 }
 bool GameManager::TruckIsDriving() const {
     TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->IsMoving();
+    // The train's own IsMoving stays true once it has left the start (finished or derailed
+    // too); driving, as the truck reports it, is the driving state only.
+    if (!tc && m_train) return m_train->State() == Train::TrainState::DRIVING;
     return tc && tc->IsMoving();
 }
 bool GameManager::TrainHasLowFuel() const {

@@ -16,6 +16,8 @@ class SplineContainer;
 class Level : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<Level>& t);
+    /// More cargo bodies than this would stall the physics (and memory) of one container.
+    static constexpr int MAX_CARGO_QUANTITY = 500;
 
     void Start() override;
 

@@ -9,7 +9,14 @@
 #include "game/flow/GameManager.h"
 
 void ScenarioManager::Reflect(engine::TypeBuilder<ScenarioManager>& t) {
-    t.Field("m_scenarioNames", &ScenarioManager::m_scenarioNames);
+    t.Field("m_scenarioNames", &ScenarioManager::m_scenarioNames)
+        .Check([](const ScenarioManager& sm, const engine::FieldFail& fail) {
+            if (sm.m_scenarioNames.empty()) fail("m_scenarioNames", "the scenario list names no level scene");
+            for (size_t i = 0; i < sm.m_scenarioNames.size(); ++i)
+                if (!engine::SceneManager::CanLoadScene(sm.m_scenarioNames[i]))
+                    fail("m_scenarioNames[" + std::to_string(i) + "]",
+                         "no scene named '" + sm.m_scenarioNames[i] + "'");
+        });
 }
 
 std::string ScenarioManager::ScenarioNameForIndex(const std::vector<std::string>& names, int index) {

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/camera/CameraShake.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -42,6 +43,7 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_gravityMultiplier", &Train::m_gravityMultiplier)
         .Field("m_minAccelerationWhenThrusting", &Train::m_minAccelerationWhenThrusting)
         .Field("m_rateOfFuelBurn", &Train::m_rateOfFuelBurn)
+        .Range(0.0, 10000.0)
         .Field("m_minSkiddingAcceleration", &Train::m_minSkiddingAcceleration)
         .Field("m_maxSkiddingAcceleration", &Train::m_maxSkiddingAcceleration)
         .Field("m_minAccTimeBeforeFallOff", &Train::m_minAccTimeBeforeFallOff)
@@ -64,7 +66,9 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_startOfTutorialArea2", &Train::m_startOfTutorialArea2)
         .Field("m_endOfTutorialArea2", &Train::m_endOfTutorialArea2)
         .Field("m_maxFuel", &Train::m_maxFuel)
-        .Field("m_power", &Train::m_power);
+        .Range(0.0, 1.0e6)
+        .Field("m_power", &Train::m_power)
+        .Range(0.0, 1000.0);
 }
 
 float Train::Smooth(float current, float target, float smoothTime, float dt) {
@@ -100,7 +104,10 @@ void Train::OnDestroy() {
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    if (gm && gm->CurrentLevelNum() == 0) {
+    // The tutorial runs on the first train level the player meets: between truck levels that
+    // is the train's own first level, in a train-only game its level 0.
+    const bool firstTrainLevel = gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
+    if (firstTrainLevel) {
         // A second start must not run two tutorials side by side.
         if (m_tutorial) StopCoroutine(m_tutorial);
         m_tutorial = StartCoroutine(TutorialSequence());
@@ -356,6 +363,7 @@ void Train::SetSmokeRate(float rate) {
 void Train::FallOff() {
     if (m_state == TrainState::FALLEN_OFF) return;
     Vantor::TriggerHaptics(Haptic::HEAVY);
+    CameraShake::Kick(DERAIL_SHAKE);
     SetSmokeRate(0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)
@@ -365,6 +373,9 @@ void Train::FallOff() {
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
     StopTutorial();
+    // A failure already on its way (out of fuel) opens the failed screen: one is enough.
+    if (m_levelFailSequenceHasStarted) return;
+    m_levelFailSequenceHasStarted = true;
     StartCoroutine(LevelFailSequence());
 }
 

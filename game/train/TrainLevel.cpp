@@ -18,7 +18,9 @@ void TrainLevel::Reflect(engine::TypeBuilder<TrainLevel>& t) {
         .Field("m_trackSpline", &TrainLevel::m_trackSpline)
         .Field("m_tutorialPrefab", &TrainLevel::m_tutorialPrefab)
         .Field("m_maxFuel", &TrainLevel::m_maxFuel)
-        .Field("m_power", &TrainLevel::m_power);
+        .Range(0.0, 1.0e6)
+        .Field("m_power", &TrainLevel::m_power)
+        .Range(0.0, 1000.0);
 }
 
 void TrainLevel::Start() {

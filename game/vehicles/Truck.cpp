@@ -1,5 +1,7 @@
 #include "game/vehicles/Truck.h"
 
+#include <limits>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/runtime/Log.h"
@@ -11,7 +13,8 @@ void Truck::Reflect(engine::TypeBuilder<Truck>& t) {
     t.Field("m_truckController", &Truck::m_truckController)
         .Field("m_trailerIfComplete", &Truck::m_trailerIfComplete)
         .Field("m_trailerPrefab", &Truck::m_trailerPrefab)
-        .Field("m_numTrailers", &Truck::m_numTrailers);
+        .Field("m_numTrailers", &Truck::m_numTrailers)
+        .Range(std::numeric_limits<int>::min(), 50);  // a negative count adds none
 }
 
 ::TruckController* Truck::TruckController() const { return m_truckController.Get(); }

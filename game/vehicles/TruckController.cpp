@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
 #include "game/cargo/CargoBin.h"
+#include "game/camera/CameraShake.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -32,14 +33,20 @@ void TruckController::Reflect(engine::TypeBuilder<TruckController>& t) {
         .Field("m_smokeParticleSystem", &TruckController::m_smokeParticleSystem)
         .Field("m_fuelGaugePrefab", &TruckController::m_fuelGaugePrefab)
         .Field("m_rateOfFuelBurn", &TruckController::m_rateOfFuelBurn)
+        .Range(0.0, 10000.0)
         .Field("m_lowFuelLevel", &TruckController::m_lowFuelLevel)
+        .Range(0.0, 1.0e6)
         .Field("m_stationOffset", &TruckController::m_stationOffset)
         .Field("m_friction", &TruckController::m_friction)
         .Field("m_minFriction", &TruckController::m_minFriction)
         .Field("m_gravityMultiplier", &TruckController::m_gravityMultiplier)
         .Field("m_minAccelerationWhenThrusting", &TruckController::m_minAccelerationWhenThrusting)
+        // 0 takes the upgrade's value (SetPower, SetMaxFuel); a negative tank or an engine of
+        // 3e38 would end a level at once or drive it to an infinite distance.
         .Field("m_power", &TruckController::m_power)
-        .Field("m_maxFuel", &TruckController::m_maxFuel);
+        .Range(0.0, 1000.0)
+        .Field("m_maxFuel", &TruckController::m_maxFuel)
+        .Range(0.0, 1.0e6);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -94,6 +101,10 @@ void TruckController::Setup() {
 void TruckController::StopTruck() {
     m_speed = 0.0f;
     m_state = TruckState::STOPPED;
+    // The empty-container screen has ended the level: a failure wait still running (the tank
+    // ran dry first) must not replace that screen with the failed one.
+    if (m_levelFailSequence) StopCoroutine(m_levelFailSequence);
+    m_levelFailSequence = {};
 }
 
 UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
@@ -132,6 +143,7 @@ void TruckController::DoDriving(float dt) {
     float run = std::sqrt(f.x * f.x + f.z * f.z);
     // Straight up or down has no run; keep the last slope rather than divide by zero.
     if (run > 1e-6f) m_gradient = f.y / run;
+    CheckHardLanding(f, dt);
 
     float g = engine::Physics::gravity().y;
     float a = m_gradient * (m_gravityMultiplier * g);
@@ -139,7 +151,8 @@ void TruckController::DoDriving(float dt) {
     if (m_touchingScreen && m_fuel > 0.0f) {
         m_fuel -= m_rateOfFuelBurn * dt;
         if (m_fuel <= 0.0f) m_fuel = 0.0f;
-        SetSmokeRate(THRUST_SMOKE_RATE);
+        // Thicker smoke the faster it goes: speed is felt, not only read off the road.
+        SetSmokeRate(THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, m_speed));
         a += m_power;
         if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
         if (!m_startedMoving) {
@@ -168,7 +181,7 @@ void TruckController::CheckOutOfFuel() {
     if (!track) return;
     if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
     m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    m_levelFailSequence = StartCoroutine(LevelFailSequence());
 }
 
 engine::Coroutine TruckController::LevelFailSequence() {
@@ -239,6 +252,21 @@ void TruckController::DoEndOfRace(float dt) {
             gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
         m_levelCompleteScreenShown = true;
     }
+}
+
+void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
+    // The body's vertical speed along the track; its sharp rise at the bottom of a dip is the
+    // jolt a player feels as a landing.
+    const float vy = m_speed * forward.y;
+    if (m_hasLastVerticalSpeed && dt > 0.0f) {
+        const float up = (vy - m_lastVerticalSpeed) / dt;
+        // Trauma builds over the steps the jolt lasts, more for a harder one.
+        if (up > HARD_LANDING_ACCELERATION)
+            CameraShake::Kick(HARD_LANDING_SHAKE_PER_SECOND * dt *
+                              std::min(1.0f, (up - HARD_LANDING_ACCELERATION) / HARD_LANDING_FULL));
+    }
+    m_lastVerticalSpeed = vy;
+    m_hasLastVerticalSpeed = true;
 }
 
 void TruckController::SetSmokeRate(float rate) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/Process.h"
 
@@ -47,9 +49,10 @@ TEST(CommandLine, UnknownOptionIsRefused) {
     EXPECT_EQ(r.signal, 0);
 }
 
-TEST(CommandLine, ABrokenLevelIsReportedWithItsPlaceAndTheRunGoesOn) {
-    // The main scene is sound; the level's truck template is not. The level is skipped with an
-    // error naming the file and place, and the process neither crashes nor loses the saved state.
+TEST(CommandLine, ABrokenLevelIsReportedWithItsPlaceAtStartUpAndTheSaveIsKept) {
+    // The main scene is sound; the level's truck template is not. The start-up check refuses it
+    // with an error naming the file and place, and the process neither crashes nor loses the
+    // saved state.
     TempDir data, assets;
     fs::copy(HAUL_ASSETS_DIR, assets.path(), fs::copy_options::recursive);
     for (auto& entry : fs::directory_iterator(fs::path(assets.path()) / "templates")) {
@@ -58,9 +61,41 @@ TEST(CommandLine, ABrokenLevelIsReportedWithItsPlaceAndTheRunGoesOn) {
     }
     auto r = RunHaul({"--headless", "--frames", "30", "--data-dir", data.path(), "--assets", assets.path()});
     EXPECT_EQ(r.signal, 0) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("root.components[0].type: unknown component type \"NoSuchThing\""), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("templates/Truck"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(fs::path(data.path()) / "prefs.sqlite3")) << "the quit sequence still ran";
+}
+
+TEST(CommandLine, BadOrUnusableArgumentsGetAClearErrorAndANonZeroExit) {
+    TempDir data;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;         // -1: any non-zero code
+        std::string message;  // in the output
+    };
+    const Case cases[] = {
+        {{"--dt", "nan"}, -1, "--dt: must be a finite number"},
+        {{"--seconds", "nan"}, -1, "--seconds: must be a finite number"},
+        {{"--window-dt", "inf"}, -1, "--window-dt: must be a finite number"},
+        {{"--input", "/dev/zero"}, 2, "/dev/zero: the input script is larger than 4 MiB"},
+        {{"--report", "/dev/full", "--frames", "3"}, 1, "cannot write the report /dev/full"},
+        {{"--screenshot", data / "shot.png", "--at-frame", "2"}, 2, "--screenshot needs a window"},
+        {{"--scene", "Level01", "--autoplay"}, 2, "scene 'Level01' has no game manager"},
+        // The bot finds nothing it can press on so flat a screen: it gives up instead of waiting.
+        {{"--autoplay", "--levels", "1", "--width", "2000", "--height", "300"}, 4, "AutoplayBot: no level outcome"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", data.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.front() + " " + c.args.at(1));
+        auto r = RunHaul(args, 60);
+        EXPECT_EQ(r.signal, 0) << r.output;
+        if (c.exitCode < 0)
+            EXPECT_NE(r.exitCode, 0) << r.output;
+        else
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
 }

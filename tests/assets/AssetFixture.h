@@ -21,7 +21,7 @@ struct Tuning {
     std::vector<int> m_steps;
     engine::Ref<engine::GameObject> m_focus;
     static void Reflect(engine::TypeBuilder<Tuning>& b) {
-        b.Field("m_gain", &Tuning::m_gain).Field("m_steps", &Tuning::m_steps).Field("m_focus", &Tuning::m_focus);
+        b.Field("m_gain", &Tuning::m_gain).Range(0.0, 10.0).Field("m_steps", &Tuning::m_steps).Field("m_focus", &Tuning::m_focus);
     }
 };
 
@@ -101,7 +101,13 @@ public:
 class Ticker : public engine::Component {
 public:
     int m_updates = 0;
+    int m_every = 1;
     void Update() override { ++m_updates; }
+    static void Reflect(engine::TypeBuilder<Ticker>& b) {
+        b.Field("m_every", &Ticker::m_every).Check([](const Ticker& t, const engine::FieldFail& fail) {
+            if (t.m_every <= 0) fail("m_every", "must be at least 1");
+        });
+    }
 };
 
 /// Temporary asset root with the test types registered; every test starts from an empty runtime.

@@ -44,6 +44,10 @@ TEST_F(AssetTest, MalformedContentNamesFileAndPlace) {
         {"string for int", Obj(R"({"m_power": "20"})"), s, FIELDS_PATH + "m_power", "expected an integer"},
         {"fraction for int", Obj(R"({"m_power": 2.5})"), s, FIELDS_PATH + "m_power", "expected an integer"},
         {"int out of range", Obj(R"({"m_power": 3000000000})"), s, FIELDS_PATH + "m_power", "out of range"},
+        {"float out of range", Obj(R"({"m_speed": 1e39})"), s, FIELDS_PATH + "m_speed", "too large"},
+        {"number beyond a double", "{\"objects\": [\n  {\"name\": 1e400}]}", s, "", "line 2, column 12: number overflow"},
+        {"outside the field's range", Obj(R"({"m_tuning": {"m_gain": -1}})"), s, FIELDS_PATH + "m_tuning.m_gain",
+         "value -1 is outside the range 0 to 10"},
         {"number for bool", Obj(R"({"m_flag": 1})"), s, FIELDS_PATH + "m_flag", "true or false"},
         {"short vector", Obj(R"({"m_offset": [1, 2]})"), s, FIELDS_PATH + "m_offset", "3 numbers"},
         {"vector part", Obj(R"({"m_offset": [1, "x", 3]})"), s, FIELDS_PATH + "m_offset[1]", "expected a number"},
@@ -118,4 +122,22 @@ TEST_F(AssetTest, HostileNestingIsAnErrorNotACrash) {
         EXPECT_EQ(e.jsonPath().rfind("objects[0].children[0].children[0]", 0), 0u);
         EXPECT_NE(e.message().find("nested deeper than"), std::string::npos);
     }
+}
+
+TEST_F(AssetTest, ChecksOfFieldsTogetherRunWhenTheGameChecksItsScenes) {
+    Write("scenes/Ticks.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Ticker", "fields": {"m_every": 0}}]}]})");
+    try {
+        SceneManager::CheckScene("Ticks");
+        ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.jsonPath(), "objects[1].components[0].fields.m_every") << e.what();
+        EXPECT_NE(std::string(e.what()).find("must be at least 1"), std::string::npos) << e.what();
+    }
+    // Nothing of the check stays behind, and nothing woke.
+    EXPECT_EQ(SceneManager::sceneCount(), 0);
+    EXPECT_TRUE(FindObjectsOfType<Ticker>(true).empty());
+    // A plain load (a test fixture's partial scene) builds it.
+    ASSERT_NE(SceneManager::LoadScene("Ticks"), nullptr);
+    EXPECT_EQ(FindObjectsOfType<Ticker>(true).size(), 1u);
+    EXPECT_FALSE(SceneManager::CheckScene("Nope"));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
@@ -188,6 +189,23 @@ TEST_F(LevelFlowTest, EmptyContainerStopsTheTruckAndItsRestartGoesStraightIntoDr
     EXPECT_EQ(TruckCtl()->State(), State::DRIVING);
 }
 
+TEST_F(LevelFlowTest, AContainerEmptyingWhileTheOutOfFuelWaitRunsKeepsTheEmptyTruckScreen) {
+    UseTinyTank();
+    StartDriving();
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->IsOutOfFuel(); }, 10.0f));
+    Hold(false);
+    Simulate(0.5f);  // far from the finish and slow: the two-second failure wait has begun
+    ASSERT_EQ(TopScreenAs<LevelCompleteScreen>(), nullptr);
+    GameplayEvents::SendContainerIsEmptyEvent();
+    ASSERT_NE(TopScreenAs<EmptyTruckScreen>(), nullptr);
+    Simulate(3.0f);
+    EXPECT_NE(TopScreenAs<EmptyTruckScreen>(), nullptr) << "the failed screen must not replace it";
+    EXPECT_EQ(CountOf(m_screens, "replace " + COMPLETE), 0);
+    EXPECT_EQ(Gm()->LevelReports().back().outcome, "empty");
+    EXPECT_EQ(TruckCtl()->State(), State::STOPPED);
+}
+
 TEST_F(LevelFlowTest, FailureAfterAnEmptyRestartAlsoRestartsStraightIntoDriving) {
     UseTinyTank();
     StartDriving();
@@ -292,3 +310,56 @@ TEST_F(LevelFlowTest, EveryListedLevelLoadsRegistersAndLaysItsTrack) {
 }
 
 } // namespace
+
+TEST_F(LevelFlowTest, ALevelSceneThatBreaksAfterTheStartIsLoggedAndSkipped) {
+    // Sound at start-up, broken when its turn comes: the game goes on with the next level.
+    struct Case {
+        const char* name;
+        std::string level02;
+        const char* logged;  // names the file or the scene
+    };
+    nlohmann::json noVehicle = ReadAsset("scenes/Level02");
+    for (auto& object : noVehicle["objects"])
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                if (component["type"] == "Level") component["fields"]["m_truckType"] = nullptr;
+    const Case cases[] = {
+        {"malformed JSON", "{\"objects\": [", "Level02.json"},
+        {"unknown component", R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})", "Level02.json"},
+        {"no truck and no train", noVehicle.dump(), "Level scene 'Level02' has no truck template and no train"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 1);
+        engine::AssetDatabase::SetInMemory("scenes/Level02", c.level02);
+        Launch();
+        Step();
+        EXPECT_TRUE(m_world->LogContains(c.logged));
+        EXPECT_TRUE(m_world->LogContains("Skipping level 2 ('Level02')"));
+        EXPECT_EQ(Current(), "Level03");
+        EXPECT_EQ(PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 2) << "saved as played";
+        ASSERT_NE(TruckCtl(), nullptr);
+        EXPECT_NE(TopScreenAs<StartScreen>(), nullptr);
+    }
+}
+
+TEST_F(LevelFlowTest, NoLoadableLevelSceneQuitsWithAFailure) {
+    for (const char* name : {"Level01", "Level02"}) engine::AssetDatabase::SetInMemory(std::string("scenes/") + name, "{");
+    nlohmann::json main = ReadAsset("scenes/Main");
+    bool listed = false;
+    for (auto& object : main["objects"])
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                if (component["type"] == "ScenarioManager") {
+                    component["fields"]["m_scenarioNames"] = nlohmann::json::array({"Level01", "Level02"});
+                    listed = true;
+                }
+    ASSERT_TRUE(listed);
+    engine::AssetDatabase::SetInMemory("scenes/Main", main.dump());
+    Launch();
+    EXPECT_TRUE(m_world->LogContains("No level scene could be loaded: quitting"));
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(engine::Application::exitCode(), GameManager::NO_PLAYABLE_LEVEL_EXIT_CODE);
+}

@@ -1,22 +1,28 @@
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "game/camera/ChaseCam.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/train/TrainLevel.h"
+#include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/UnitHUD.h"
 #include "kit/gameplay/TouchArea.h"
 #include "tests/train/TrainFixture.h"
 #include "tests/train/TrainTestAccess.h"
@@ -104,8 +110,14 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     m_events.clear();
     EXPECT_EQ(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     Simulate(2.2f);
-    EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
+    auto* failed = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(failed, nullptr);
+    // The failed screen names the reason.
+    engine::Transform* captions = failed->transform()->Find("Captions");
+    ASSERT_NE(captions, nullptr);
+    EXPECT_TRUE(captions->Find("DerailedText")->gameObject()->activeSelf());
+    EXPECT_FALSE(captions->Find("FailedText")->gameObject()->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 0) << "a derailment does not advance";
     for (const auto& e : m_events) EXPECT_NE(e.rfind("Tutorial", 0), 0u) << e;
 }
 
@@ -122,7 +134,14 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     Hold(true);
     ASSERT_TRUE(RunUntil([&] { return m_train->HasFinished() || m_train->HasFallenOff(); }, 30.0f));
     EXPECT_TRUE(m_train->HasFinished());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 1);
+    // A finished train no longer drives: the fuel ring leaves the screen.
+    EXPECT_FALSE(m_gm->TruckIsDriving());
+    Step();
+    ASSERT_NE(m_train->FuelGauge(), nullptr);
+    EXPECT_EQ(m_train->FuelGauge()->GetComponent<engine::RectTransform>()->anchoredPosition(),
+              m_train->FuelGauge()->OffscreenPos());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 1) << "the train counts on its own progress";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "the truck's level number stays";
     EXPECT_EQ(Count("FireworksEvent"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
     Simulate(3.2f);
@@ -154,4 +173,31 @@ TEST_F(TrainLevelFlowTest, ContinueAfterAFailureReplaysTheLevelWithAFreshTrainAn
     ChaseCam* cam = engine::FindObjectOfType<ChaseCam>();
     EXPECT_EQ(cam->LookAt.Get(), fresh->GetCar(0)->BodyTransform()) << "the camera follows the new train";
     EXPECT_EQ(cam->MoveTo.Get(), fresh->GetCar(0)->CameraChaseTarget());
+}
+
+TEST_F(TrainLevelFlowTest, ADerailmentWhileTheOutOfFuelWaitRunsOpensTheFailedScreenOnce) {
+    // A tank for a fifth of a second of holding: the train runs dry far from the finish.
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(std::string(HAUL_ASSETS_DIR) + "/scenes/train/Train01.json"));
+    for (auto& object : level["objects"])
+        if (object.contains("components"))
+            for (auto& c : object["components"])
+                if (c["type"] == "TrainLevel") c["fields"]["m_maxFuel"] = 5;
+    engine::AssetDatabase::SetInMemory("scenes/train/Train01", level.dump());
+    int failedScreens = 0;
+    GameScreenManager::SetTraceHook([&](const char* op, const std::string& screen) {
+        if (std::string(op) == "replace" && screen == GameScreenManager::ScreenNames[GameScreenManager::LEVEL_COMPLETE])
+            ++failedScreens;
+    });
+    Launch();
+    Tap();
+    Step();
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return m_train->IsOutOfFuel(); }, 5.0f));
+    Hold(false);
+    Simulate(0.5f);  // the failure wait has begun
+    m_train->FallOff();
+    Simulate(4.0f);
+    GameScreenManager::SetTraceHook(nullptr);
+    EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
+    EXPECT_EQ(failedScreens, 1);
 }

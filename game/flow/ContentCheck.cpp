@@ -1,0 +1,44 @@
+#include "game/flow/ContentCheck.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/economy/OfflineEarningsScreen.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/ScenarioManager.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/Screen.h"
+
+namespace {
+template <class T>
+void CheckScreen(const std::string& resourcePath) {
+    const std::string assetPath = "Resources/" + resourcePath;
+    engine::Prefab screen = engine::AssetDatabase::LoadTemplate(assetPath);
+    if (!screen.GetComponent<T>())
+        throw engine::ContentError(engine::AssetDatabase::Resolve(assetPath).value_or(assetPath + ".json").string(), "root",
+                                   "the template has no screen component on its root");
+}
+} // namespace
+
+ContentCheck::Result ContentCheck::CheckGame(const std::string& firstScene) {
+    Result result;
+    engine::SceneManager::CheckScene(firstScene, [&](engine::Scene& scene) {
+        for (engine::GameObject* root : scene.GetRootGameObjects()) {
+            if (root->GetComponentInChildren<GameManager>(true)) result.hasGameManager = true;
+            if (auto* scenarios = root->GetComponentInChildren<ScenarioManager>(true))
+                if (result.levels.empty()) result.levels = scenarios->ScenarioNames();
+        }
+    });
+    // The scenario manager's own check has made sure every listed scene exists.
+    for (const std::string& name : result.levels) engine::SceneManager::CheckScene(name);
+    if (result.hasGameManager) CheckScreens();
+    return result;
+}
+
+void ContentCheck::CheckScreens() {
+    for (GameScreenManager::ScreenID id : {GameScreenManager::START_SCREEN, GameScreenManager::GAMEPLAY_SCREEN,
+                                           GameScreenManager::LEVEL_COMPLETE, GameScreenManager::TRUCK_IS_EMPTY})
+        CheckScreen<UI::Screen>(GameScreenManager::ScreenNames[static_cast<size_t>(id)]);
+    CheckScreen<OfflineEarningsScreen>(OfflineEarningsScreen::PREFAB_PATH);
+}

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
@@ -13,6 +14,9 @@
 #include "app/WindowLoop.h"
 #include "app/Trace.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -26,6 +30,7 @@
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/vehicles/TruckController.h"
+#include "savedata/SimpleBank.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -35,6 +40,7 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+constexpr const char* SAVE_NOTICE_TEMPLATE = "templates/ui/SaveNotice";
 volatile std::sig_atomic_t s_signal = 0;
 extern "C" void OnTerminate(int sig) { s_signal = sig; }
 
@@ -67,7 +73,8 @@ void App::SetUp() {
     engine::Application::SetPersistentDataPath(m_opts.dataDir);
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
-                                "; settings will not be saved");
+                                "; progress will not be saved");
+    if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
@@ -80,6 +87,7 @@ void App::SetUp() {
     engine::Runtime::Get().AddSubsystem(m_audioSystem.get());
     if (m_opts.autoplay) m_bot = std::make_unique<AutoplayBot>();
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
         GameplayEvents::SetTraceHook([](const char* name, const std::string& argsJson) {
             nlohmann::json args = nlohmann::json::parse(argsJson, nullptr, false);
@@ -105,6 +113,10 @@ void App::SetUp() {
             return true;
         });
     }
+    AddFrameHook([this] {
+        UpdateSaveNotice();
+        return true;
+    });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -112,6 +124,13 @@ void App::SetUp() {
 
 int App::Run() {
     if (m_opts.dumpPrefs) return DumpPrefs(m_opts.dataDir);
+    if (!m_opts.replayFile.empty()) {
+        std::string error;
+        if (!m_recording.LoadReplay(m_opts, error)) {
+            std::fprintf(stderr, "haul: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!m_opts.inputFile.empty()) {
         std::string error;
         if (!m_script.LoadFile(m_opts.inputFile, error)) {
@@ -148,7 +167,8 @@ int App::Run() {
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
+                                                       [this](float dt) { return FrameStart(dt); }});
         }
         if (code == WINDOW_UNAVAILABLE && !m_opts.screenshotFile.empty()) {
             // Nothing is drawn without a window: say so rather than end without the picture.
@@ -160,8 +180,7 @@ int App::Run() {
         }
         if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
-        if (code == 0 && m_outputFailed) code = 1;
-        return code;
+        return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
         QuitSequence();
@@ -170,6 +189,34 @@ int App::Run() {
 }
 
 void App::OnRestartedGame() { ++m_restarts; }
+
+void App::UpdateSaveNotice() {
+    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    if (reason.empty()) {
+        if (m_saveNotice) m_saveNotice->SetActive(false);
+        return;
+    }
+    if (!m_saveNotice && !m_saveNoticeFailed) {
+        try {
+            m_saveNotice = engine::Instantiate(engine::AssetDatabase::LoadTemplate(SAVE_NOTICE_TEMPLATE));
+        } catch (const engine::ContentError& e) {
+            engine::Debug::LogError(std::string("The notice that progress is not saved cannot be shown: ") + e.what());
+        }
+        m_saveNoticeFailed = m_saveNotice == nullptr;
+        if (m_saveNotice) engine::DontDestroyOnLoad(m_saveNotice);
+    }
+    if (!m_saveNotice) return;
+    m_saveNotice->SetActive(true);
+    if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
+        text->SetText(reason + " Your progress is not being saved.");
+}
+
+void App::OnMoneyValueChanged(int64_t money) {
+    // Only purchases take money from the bank.
+    if (m_moneyKnown && money < m_moneySeen) m_coinsSpent += m_moneySeen - money;
+    m_moneyKnown = true;
+    m_moneySeen = money;
+}
 
 void App::BeforeFrame() {
     // Presses due in the coming frame: its game time is now + the frame time.
@@ -183,8 +230,14 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
+float App::FrameStart(float dt) { return m_recording.FrameStart(dt); }
+
 bool App::AfterFrame() {
-    bool go = true;
+    if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
+        m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
+        m_moneyKnown = true;
+    }
+    bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
     if (s_signal) {
         engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
@@ -223,7 +276,7 @@ int App::RunHeadless() {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
-        rt.Tick(m_opts.dt);
+        rt.Tick(FrameStart(m_opts.dt));
     }
     return 0;
 }
@@ -232,18 +285,22 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    // The recording ends with the last frame; the quit's own pause is not part of it.
+    rt.SetPauseObserver(nullptr);
     // A phone pauses an app before it stops it, and the pause is what stamps the time the
     // offline earnings are measured from; quitting here goes through the same moment.
     rt.SetApplicationPaused(true);
     // OnApplicationQuit lets the boot component write the save store; then flush and tear down.
     rt.Quit();
-    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile)) {
+    if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent)) {
         std::fprintf(stderr, "haul: cannot write the report %s: %s\n", m_opts.reportFile.c_str(), std::strerror(errno));
-        m_outputFailed = true;
+        m_exitCode = 1;
     }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();
+    m_saveNotice = nullptr;
     engine::AssetDatabase::Clear();
     engine::PlayerPrefs::Close();
     if (m_eventSystem) rt.RemoveSubsystem(m_eventSystem.get());
@@ -251,4 +308,8 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
+    if (std::string error; !m_recording.Finish(error)) {
+        std::fprintf(stderr, "haul: %s\n", error.c_str());
+        m_exitCode = 1;
+    }
 }

@@ -10,6 +10,9 @@ struct AppOptions {
     int frames = -1;             // stop after N frames (-1: no limit)
     float seconds = -1.0f;       // stop after S game seconds (-1: no limit)
     std::string dataDir;         // saved state; default $XDG_DATA_HOME/haul
+    bool dataDirGiven = false;
+    std::string recordFile;      // write every frame's input here (--record)
+    std::string replayFile;      // play a recording back instead of live input (--replay)
     std::string assetsDir;       // content root
     uint64_t seed = 1;
     bool seedGiven = false;
@@ -19,6 +22,19 @@ struct AppOptions {
     std::string reportFile;
     bool autoplay = false;
     int levels = -1;             // quit after N level outcomes
+    // --validate: play every shipped level under several drivers and check it can be finished.
+    bool validate = false;
+    int validateFirst = 1;       // --levels A-B with --validate: the levels checked, numbered from 1
+    int validateLast = 0;        // 0: to the last shipped level
+    int jobs = 0;                // parallel plays (0: one per core)
+    // --simulate-economy: plays --plays levels with a player model and writes CSV and plots to --out.
+    bool simulateEconomy = false;
+    int plays = 60;
+    std::string outDir;
+    int playsPerSession = 5;     // levels played before the player leaves
+    float hoursAway = 8.0f;      // time away between sessions
+    float lossChance = 0.2f;     // share of attempts the model player loses
+    float bonusChance = 0.5f;    // share of wins inside the bonus time
     std::string screenshotFile;
     int screenshotFrame = -1;
     std::string scene;           // first scene override

@@ -16,6 +16,7 @@
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/UpgradeButton.h"
 #include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
 
@@ -23,6 +24,8 @@ namespace {
 // A player looks at a screen for a moment before pressing.
 constexpr float START_DELAY = 0.5f;
 constexpr float CONTINUE_DELAY = 2.5f;
+// Between two purchases on the start screen.
+constexpr float BUY_INTERVAL = 0.3f;
 // A press that did not take (the screen is still up) is tried again after this long.
 constexpr float RETRY_DELAY = 1.5f;
 // Speed past which a descent carries the truck without help.
@@ -126,6 +129,28 @@ void AutoplayBot::Answer(const UI::Screen* screen, float shown, float delay, con
     PressAt(p);
 }
 
+bool AutoplayBot::BuyUpgrade(const UI::Screen* screen, float shown) {
+    UpgradeManager* upgrades = UpgradeManager::HasInstance() ? UpgradeManager::Instance() : nullptr;
+    if (!upgrades) return false;
+    UpgradeButton* cheapest = nullptr;
+    int64_t best = 0;
+    for (UpgradeButton* b : screen->gameObject()->GetComponentsInChildren<UpgradeButton>()) {
+        if (b->Type() == UpgradeManager::OFFLINE_EARNINGS || !b->isActiveAndEnabled() || !upgrades->CanAfford(b->Type()))
+            continue;
+        const int64_t cost = upgrades->GetCost(b->Type());
+        if (!cheapest || cost < best) cheapest = b, best = cost;
+    }
+    if (!cheapest) return false;
+    Hold(false);
+    const float now = engine::Time::time();
+    if (shown < START_DELAY || (m_pressedAt >= 0.0f && now - m_pressedAt < BUY_INTERVAL)) return true;
+    glm::vec2 p;
+    if (!FindButtonPoint(cheapest->gameObject(), "OnButtonPress", p)) return false;  // covered: just start
+    m_pressedAt = now;
+    PressAt(p);
+    return true;
+}
+
 void AutoplayBot::BeforeFrame() {
     if (m_pressing) {  // a press lasts one frame
         Hold(false);
@@ -158,6 +183,7 @@ void AutoplayBot::BeforeFrame() {
     // Screens are answered as a player does: a press on the screen where the start area or the
     // button is, routed by the UI event system.
     if (auto* start = dynamic_cast<StartScreen*>(top)) {
+        if (BuyUpgrade(start, shown)) return;
         Answer(start, shown, START_DELAY, "");
         return;
     }

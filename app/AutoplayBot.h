@@ -11,9 +11,9 @@ namespace UI {
 class Screen;
 }
 
-/// Plays the real game through its input: presses the start screen, holds the screen to drive,
-/// releases where coasting is wiser, and answers the end-of-level screens. Runs before every
-/// frame, feeding engine::Input on its own channel.
+/// Plays the real game through its input: buys upgrades on the start screen and presses it,
+/// holds the screen to drive, releases where coasting is wiser, and answers the end-of-level
+/// screens. Runs before every frame, feeding engine::Input on its own channel.
 class AutoplayBot {
 public:
     void BeforeFrame();
@@ -32,6 +32,10 @@ public:
     static bool FindButtonPoint(const engine::GameObject* root, const std::string& method, glm::vec2& out);
 
 private:
+    /// On the start screen: presses the upgrade card of the cheapest fuel or power upgrade the
+    /// bank can pay for, as a player spends coins before a drive (offline earnings are no use
+    /// to a bot that never leaves). False when there is nothing to buy.
+    bool BuyUpgrade(const UI::Screen* screen, float shown);
     /// Presses the screen's touch area (empty method) or button once it has been up `delay`
     /// seconds, again when a press did not take.
     void Answer(const UI::Screen* screen, float shown, float delay, const std::string& method);

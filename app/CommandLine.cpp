@@ -1,15 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "app/ContentRoot.h"
 #include "game/debug/CheatButtons.h"
 
-#ifndef HAUL_DEFAULT_ASSETS
-#define HAUL_DEFAULT_ASSETS "assets"
+#ifndef HAUL_VERSION
+#define HAUL_VERSION "unknown"
 #endif
 
 std::string DefaultDataDir() {
@@ -28,10 +30,32 @@ const CLI::Validator FINITE(
         return end != text.c_str() && std::isfinite(v) ? std::string() : "must be a finite number, got " + text;
     },
     "FINITE");
+
+bool ParseInt(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    out = std::atoi(text.c_str());
+    return true;
+}
+
+/// "N" (a count of level outcomes), or with --validate "N" or "A-B" (levels from 1).
+bool ParseLevels(const std::string& text, AppOptions& opts) {
+    const size_t dash = text.find('-');
+    if (!opts.validate) return dash == std::string::npos && ParseInt(text, opts.levels);
+    if (dash == std::string::npos) {
+        if (!ParseInt(text, opts.validateFirst) || opts.validateFirst < 1) return false;
+        opts.validateLast = opts.validateFirst;
+        return true;
+    }
+    return ParseInt(text.substr(0, dash), opts.validateFirst) && ParseInt(text.substr(dash + 1), opts.validateLast) &&
+           opts.validateFirst >= 1 && opts.validateLast >= opts.validateFirst;
+}
 } // namespace
 
 int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     CLI::App app{"Haul: hold anywhere to drive the truck, deliver the cargo."};
+    app.set_version_flag("--version", "haul " HAUL_VERSION);
     app.add_flag("--headless", opts.headless, "Run without a window (fixed frame time, null renderer)");
     app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(FINITE)->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--window-dt", opts.windowFixedDt,
@@ -45,10 +69,33 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--seed", opts.seed, "Seed of the shared random source");
     app.add_option("--log", opts.logFile, "Also write the log to FILE");
     app.add_option("--input", opts.inputFile, "Scripted presses: lines '<seconds> down [x y]' or '<seconds> up'");
+    app.add_option("--record", opts.recordFile, "Record every frame's input (and the starting saved state) to FILE");
+    CLI::Option* replay =
+        app.add_option("--replay", opts.replayFile, "Replay a --record file: the same run, headless or in a window");
     app.add_option("--trace", opts.traceFile, "JSON lines of gameplay events, screens and scene loads");
     app.add_option("--report", opts.reportFile, "JSON report of the levels played");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
-    app.add_option("--levels", opts.levels, "Quit after N level outcomes");
+    std::string levels;
+    app.add_option("--levels", levels, "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
+    app.add_flag("--validate", opts.validate,
+                 "Play every shipped level (truck, then train) under several drivers; exit 1 when one cannot be finished");
+    app.add_option("--jobs", opts.jobs, "Plays run in parallel by --validate (default: one per core, at most 6)")
+        ->check(CLI::Range(1, 64));
+    app.add_flag("--simulate-economy", opts.simulateEconomy,
+                 "Play --plays levels with a player model on the game's economy; write CSV and plots to --out");
+    app.add_option("--plays", opts.plays, "Levels played by --simulate-economy")->check(CLI::Range(1, 100000));
+    app.add_option("--out", opts.outDir, "Folder for the --simulate-economy CSV and plots");
+    app.add_option("--plays-per-session", opts.playsPerSession, "Economy model: levels played before leaving")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--hours-away", opts.hoursAway, "Economy model: hours away between sessions (0: never away)")
+        ->check(FINITE)
+        ->check(CLI::Range(0.0f, 1000.0f));
+    app.add_option("--loss-chance", opts.lossChance, "Economy model: share of attempts lost")
+        ->check(FINITE)
+        ->check(CLI::Range(0.0f, 0.95f));
+    app.add_option("--bonus-chance", opts.bonusChance, "Economy model: share of wins inside the bonus time")
+        ->check(FINITE)
+        ->check(CLI::Range(0.0f, 1.0f));
     app.add_option("--screenshot", opts.screenshotFile, "Write a PNG of frame --at-frame");
     app.add_option("--at-frame", opts.screenshotFrame, "Frame number for --screenshot");
     app.add_option("--scene", opts.scene, "First scene to load (default: Main)");
@@ -58,18 +105,30 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--height", opts.height, "Window height")->check(CLI::Range(64, 8192));
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Do not wait for the display between frames");
+    // A replay's input is the recording's: nothing else may press.
+    replay->excludes("--record")->excludes("--autoplay")->excludes("--input");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     opts.vsync = !noVsync;
+    if (!levels.empty() && !ParseLevels(levels, opts)) {
+        std::fprintf(stderr, "haul: --levels %s: expected a number%s\n", levels.c_str(),
+                     opts.validate ? " or a range A-B (from 1)" : "");
+        return 2;
+    }
+    if (opts.simulateEconomy && opts.outDir.empty()) {
+        std::fprintf(stderr, "haul: --simulate-economy needs --out DIR\n");
+        return 2;
+    }
     CheatButtons::SetDeveloperPanelEnabled(opts.debugPanel);
     opts.seedGiven = app.count("--seed") > 0;
+    opts.dataDirGiven = app.count("--data-dir") > 0;
     if (opts.dataDir.empty()) opts.dataDir = DefaultDataDir();
     if (opts.assetsDir.empty()) {
         const char* env = std::getenv("HAUL_ASSETS");
-        opts.assetsDir = env && *env ? env : HAUL_DEFAULT_ASSETS;
+        opts.assetsDir = env && *env ? env : DefaultContentRoot();
     }
     if (!opts.screenshotFile.empty() && opts.screenshotFrame < 0) opts.screenshotFrame = 60;
     return -1;

@@ -1,7 +1,6 @@
 #include "app/DumpPrefs.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -10,46 +9,49 @@
 #include "savedata/SaveJson.h"
 #include "savedata/SaveValue.h"
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json StringEntry(const std::string& text) {
+    bool looksLikeDocument = !text.empty() && text.front() == '{';
+    if (!looksLikeDocument) return text;
+    auto decoded = VTCore::SaveData::BucketDocument::Decode(text);
+    if (!decoded.table) return Json{{"stored", "unreadable document"}, {"error", decoded.error}, {"text", text}};
+    auto parsed = Json::parse(VTCore::SaveData::SaveJson::Write(VTCore::SaveData::SaveValue(*decoded.table)), nullptr,
+                              false);
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    bool compressed = false;
+    if (doc.is_object())
+        if (auto it = doc.find("compressed"); it != doc.end() && it->is_boolean()) compressed = it->get<bool>();
+    return Json{{"stored", compressed ? "gzip+base64 document" : "plain JSON document"}, {"table", parsed}};
+}
+
+} // namespace
+
 int DumpPrefs(const std::string& dataDir) {
-    if (!std::filesystem::exists(std::filesystem::path(dataDir) / "prefs.sqlite3")) {
-        std::fprintf(stderr, "haul: %s holds no saved state\n", dataDir.c_str());
+    std::string problem;
+    const bool read = engine::PlayerPrefs::OpenReadOnly(dataDir, problem);
+    if (!problem.empty()) std::fprintf(stderr, "haul: %s\n", problem.c_str());
+    if (!read && engine::PlayerPrefs::Keys().empty() && engine::PlayerPrefs::UnreadableRows().empty()) {
+        engine::PlayerPrefs::Close();
         return 1;
     }
-    if (!engine::PlayerPrefs::Open(dataDir)) {
-        std::fprintf(stderr, "haul: cannot open the saved state in %s\n", dataDir.c_str());
-        return 1;
-    }
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    Json out = Json::object();
     for (const auto& e : engine::PlayerPrefs::Keys()) {
         using T = engine::PlayerPrefs::Type;
-        if (e.type == T::Int) {
+        if (e.type == T::Int)
             out[e.key] = e.intValue;
-        } else if (e.type == T::Float) {
+        else if (e.type == T::Float)
             out[e.key] = e.floatValue;
-        } else {
-            const std::string& text = e.stringValue;
-            bool looksLikeDocument = !text.empty() && text.front() == '{';
-            if (looksLikeDocument) {
-                auto decoded = VTCore::SaveData::BucketDocument::Decode(text);
-                if (decoded.table) {
-                    auto parsed = nlohmann::ordered_json::parse(
-                        VTCore::SaveData::SaveJson::Write(VTCore::SaveData::SaveValue(*decoded.table)), nullptr, false);
-                    auto doc = nlohmann::json::parse(text, nullptr, false);
-                    bool compressed = false;
-                    if (doc.is_object())
-                        if (auto it = doc.find("compressed"); it != doc.end() && it->is_boolean())
-                            compressed = it->get<bool>();
-                    out[e.key] = {{"stored", compressed ? "gzip+base64 document" : "plain JSON document"},
-                                  {"table", parsed}};
-                    continue;
-                }
-                out[e.key] = {{"stored", "unreadable document"}, {"error", decoded.error}, {"text", text}};
-                continue;
-            }
-            out[e.key] = text;
-        }
+        else
+            out[e.key] = StringEntry(e.stringValue);
     }
+    for (const auto& row : engine::PlayerPrefs::UnreadableRows())
+        out[row.key] = Json{{"stored", "unreadable value"}, {"type", row.typeCode}, {"storage", row.storage},
+                            {"text", row.text}};
     engine::PlayerPrefs::Close();
-    std::puts(out.dump(2).c_str());
+    // Saved text need not be UTF-8; what is not comes out as U+FFFD rather than stopping the dump.
+    std::puts(out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "savedata/Vantor.h"
 
-bool WriteRunReport(const std::string& path) {
+bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
     nlohmann::ordered_json report;
     report["levels"] = nlohmann::ordered_json::array();
     if (GameManager::HasInstance())
@@ -30,6 +30,7 @@ bool WriteRunReport(const std::string& path) {
         }
     report["levelNum"] = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
     report["money"] = Vantor::GetLong("simple_bank_money", 0);
+    report["coinsSpent"] = coinsSpent;
     FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!f) return false;
     std::string text = report.dump(2);

@@ -119,7 +119,9 @@ int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
                                                : std::chrono::duration<float>(now - last).count();
         if (opts.windowFixedDt > 0.0f) dt = opts.windowFixedDt;
         last = now;
-        rt.Tick(std::clamp(dt, 0.0f, MAX_FRAME_SECONDS));
+        dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
+        if (hooks.frameStart) dt = hooks.frameStart(dt);
+        rt.Tick(dt);
         ++frame;
 
         bool stopAfterShot = false;

@@ -33,6 +33,9 @@
 struct WindowLoopHooks {
     std::function<bool()> frameDone;
     std::function<void()> beforeFrame;
+    /// After step 4, given the frame time step 5 would tick: returns the one to tick with
+    /// (recording and replay of input).
+    std::function<float(float)> frameStart;
 };
 
 constexpr int WINDOW_UNAVAILABLE = 3;

@@ -174,6 +174,7 @@ struct Recording {
     std::vector<std::vector<Pose>> partPoses;  // per step, each part's pose for that step
     std::vector<std::vector<int>> removed;     // per step: cargo removed before it
     int cargoStep = -1;                        // the step the cargo joined
+    int floorPart = -1;                        // which part is the container's floor
     std::vector<glm::vec3> cargoAtEnd;         // where the game's boxes were after the last step
     double gameUs = 0.0;
     int liveAtEnd = 0;
@@ -213,6 +214,7 @@ struct Recorder : engine::Component {
         if (parts.empty())
             for (engine::BoxCollider* box : c->gameObject()->GetComponentsInChildren<engine::BoxCollider>()) {
                 if (!box->enabled()) continue;  // the spawn box takes no part in physics
+                if (box->gameObject()->name() == "Floor") rec->floorPart = static_cast<int>(parts.size());
                 parts.emplace_back(box);
                 rec->parts.push_back(Box(box));
             }
@@ -317,8 +319,15 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btTransform Bt(const Pose& p) { return btTransform(btQuaternion(p.q.x, p.q.y, p.q.z, p.q.w), Bt(p.p)); }
 
-/// Replays the recording; returns the microseconds spent on the steps from the cargo's first on.
-double RunBare(const Recording& rec) {
+struct BareRun {
+    double us = 0.0;  // spent on the steps from the cargo's first on
+    int kept = 0;     // boxes in the container after the last step
+};
+
+/// Replays the recording with up to `sub` steps per physics step and `iterations` solver
+/// iterations. With `perAcceleration` > 0 a step has one slice per that much speed change of
+/// the container's solid parts (u/s^2), as the engine counts them; otherwise always `sub`.
+BareRun RunBare(const Recording& rec, int sub, int iterations, float perAcceleration) {
     const engine::PhysicsSettings& s = engine::Physics::settings();
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
@@ -329,7 +338,7 @@ double RunBare(const Recording& rec) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(Bt(s.gravity));
-    world.getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
+    world.getSolverInfo().m_numIterations = std::max(1, iterations);
     gCalculateCombinedFrictionCallback = &Mean;
     gCalculateCombinedRestitutionCallback = &MeanRestitution;
 
@@ -359,6 +368,8 @@ double RunBare(const Recording& rec) {
         btRigidBody* body;
         Pose last;
         bool moving = false;
+        bool trigger = false;
+        btVector3 velocity{0, 0, 0};
     };
     std::vector<Part> parts;
     for (size_t i = 0; i < rec.parts.size(); ++i) {
@@ -369,13 +380,11 @@ double RunBare(const Recording& rec) {
         b->setCollisionFlags(b->getCollisionFlags() | flags);
         b->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b, -1, -1);
-        parts.push_back({b, r.pose});
+        parts.push_back({b, r.pose, false, r.trigger});
     }
     std::vector<btRigidBody*> cargo;
 
     const float dt = engine::Time::fixedDeltaTime();
-    const int sub = std::max(1, s.substeps);
-    const float h = dt / static_cast<float>(sub);
     const float maxW = 7.0f;  // the rigid bodies' default angular speed limit
     double t0 = 0.0;
     for (size_t step = 0; step < rec.partPoses.size(); ++step) {
@@ -393,20 +402,29 @@ double RunBare(const Recording& rec) {
         }
         for (int i : rec.removed[step]) world.removeRigidBody(cargo[static_cast<size_t>(i)]);
         btVector3 lin[16], ang[16];
+        float acceleration = 0.0f;
         for (size_t i = 0; i < parts.size(); ++i) {
             Part& p = parts[i];
             const Pose& target = rec.partPoses[step][i];
             bool moving = !Same(p.last, target);
+            btVector3 before = p.moving ? p.velocity : btVector3(0, 0, 0);
+            p.velocity = btVector3(0, 0, 0);
             if (moving) {
                 btTransformUtil::calculateVelocity(Bt(p.last), Bt(target), dt, lin[i], ang[i]);
+                p.velocity = lin[i];
             } else if (p.moving) {
                 p.body->setLinearVelocity(btVector3(0, 0, 0));
                 p.body->setAngularVelocity(btVector3(0, 0, 0));
             }
             p.moving = moving;
+            if (!p.trigger) acceleration = std::max(acceleration, (p.velocity - before).length() / dt);
         }
-        for (int k = 0; k < sub; ++k) {
-            float a = static_cast<float>(k) / static_cast<float>(sub);
+        int slices = sub;
+        if (perAcceleration > 0.0f)
+            slices = std::clamp(static_cast<int>(std::ceil(acceleration / perAcceleration)), 1, sub);
+        const float h = dt / static_cast<float>(slices);
+        for (int k = 0; k < slices; ++k) {
+            float a = static_cast<float>(k) / static_cast<float>(slices);
             for (size_t i = 0; i < parts.size(); ++i) {
                 Part& p = parts[i];
                 if (!p.moving) continue;
@@ -432,7 +450,20 @@ double RunBare(const Recording& rec) {
             p.last = target;
         }
     }
-    double us = NowUs() - t0;
+    BareRun run;
+    run.us = NowUs() - t0;
+    // Kept: above the floor, inside its outline and below twice the wall tops.
+    if (rec.floorPart >= 0) {
+        const size_t f = static_cast<size_t>(rec.floorPart);
+        const BoxRecord& floor = rec.parts[f];
+        const Pose at = rec.partPoses.back()[f];
+        for (btRigidBody* b : cargo) {
+            if (!b->isInWorld()) continue;
+            btVector3 p = b->getWorldTransform().getOrigin();
+            glm::vec3 l = glm::inverse(at.q) * (glm::vec3(p.x(), p.y(), p.z()) - at.p);
+            run.kept += std::fabs(l.x) < floor.half.x && std::fabs(l.z) < floor.half.z && l.y > 0 && l.y < 3.2f;
+        }
+    }
     if (std::getenv("CARGO_BENCH_FIDELITY") && rec.cargoAtEnd.size() == cargo.size()) {
         double sum = 0, worst = 0;
         int n = 0;
@@ -449,7 +480,7 @@ double RunBare(const Recording& rec) {
     }
     for (auto& b : bodies)
         if (b->isInWorld()) world.removeRigidBody(b.get());
-    return us;
+    return run;
 }
 
 } // namespace
@@ -471,12 +502,19 @@ int main(int argc, char** argv) {
     std::printf("cargo boxes in the truck's container, %.0f s of autoplay; bare Bullet replays the container's path\n",
                 GAME_SECONDS);
     std::printf("(fastest of %d alternating runs per side)\n", repeats);
-    std::printf("%6s %7s %9s %9s %14s %14s %7s\n", "boxes", "steps", "live end", "in truck", "game us/step",
-                "bare us/step", "ratio");
+    engine::Physics::LoadProjectSettings((root / "assets").string());
+    std::printf("game: the whole game loop; own: bare Bullet with the game's settings (up to %d steps per physics step,\n"
+                "one more per %.0f u/s^2 of the container's speed change, %d solver iterations);\n"
+                "plain: bare Bullet, one step per physics step, Bullet's default iterations (%d)\n",
+                engine::Physics::settings().substeps, engine::Physics::settings().substepAcceleration,
+                engine::Physics::settings().solverIterations, btContactSolverInfo().m_numIterations);
+    std::printf("%6s %7s %10s %10s %10s %10s %10s %10s %8s %8s\n", "boxes", "steps", "game kept", "own kept", "plain kept",
+                "game us", "own us", "plain us", "vs own", "vs plain");
     int failures = 0;
     for (int n : counts) {
         Recording rec;
-        double gameUs = 0, bareUs = 0;
+        double gameUs = 0, ownUs = 0, plainUs = 0;
+        int ownKept = 0, plainKept = 0;
         for (int r = 0; r < repeats; ++r) {
             Recording run = RunGame(root / "assets", root / "data", n);
             if (run.cargoStep < 0) break;
@@ -484,8 +522,13 @@ int main(int argc, char** argv) {
             if (r == 0) rec = std::move(run);
             // Bare Bullet with the project's physics settings, as the game ran with.
             engine::Physics::LoadProjectSettings((root / "assets").string());
-            double us = RunBare(rec);
-            if (r == 0 || us < bareUs) bareUs = us;
+            const engine::PhysicsSettings& s = engine::Physics::settings();
+            BareRun own = RunBare(rec, std::max(1, s.substeps), s.solverIterations, s.substepAcceleration);
+            BareRun plain = RunBare(rec, 1, btContactSolverInfo().m_numIterations, 0.0f);
+            if (r == 0 || own.us < ownUs) ownUs = own.us;
+            if (r == 0 || plain.us < plainUs) plainUs = plain.us;
+            ownKept = own.kept;
+            plainKept = plain.kept;
         }
         if (rec.cargoStep < 0) {
             std::printf("%6d  (no cargo was recorded)\n", n);
@@ -493,9 +536,10 @@ int main(int argc, char** argv) {
             continue;
         }
         double steps = static_cast<double>(rec.WindowSteps());
-        double game = gameUs / steps, bare = bareUs / steps;
-        std::printf("%6d %7zu %9d %9d %14.1f %14.1f %7.2f%s\n", n, rec.WindowSteps(), rec.liveAtEnd, rec.inTruckAtEnd,
-                    game, bare, game / bare, n == 100 ? "  (target <= 1.15)" : "");
+        double game = gameUs / steps, own = ownUs / steps, plain = plainUs / steps;
+        std::printf("%6d %7zu %10d %10d %10d %10.1f %10.1f %10.1f %8.2f %8.2f%s\n", n, rec.WindowSteps(), rec.inTruckAtEnd,
+                    ownKept, plainKept, game, own, plain, game / own, game / plain,
+                    n == 100 ? "  (target vs plain <= 1.15)" : "");
         std::fflush(stdout);
     }
     fs::remove_all(root);

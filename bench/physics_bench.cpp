@@ -120,7 +120,10 @@ struct EngineScene {
 double EngineCost(int n, int steps) {
     Runtime& rt = Runtime::Get();
     rt.Clear();
-    Physics::ResetSettings();
+    // Every step in slices, as the bare side steps: this compares the work per slice.
+    PhysicsSettings fixed;
+    fixed.substepAcceleration = 0.0f;
+    Physics::SetSettings(fixed);
     Physics::Install();
     EngineScene scene(n, Cruise);
     for (int i = 0; i < 50; ++i) rt.Tick(DT);  // settle
@@ -269,7 +272,7 @@ std::vector<Ride> HarshRides() {
 }
 
 /// Boxes that crossed the floor or a wall below the wall tops, over all rides; cost per step.
-void Through(int substeps, int iterations, int n, int& passed, int& over, double& usPerStep) {
+void Through(int substeps, float perAcceleration, int iterations, int n, int& passed, int& over, double& usPerStep) {
     Runtime& rt = Runtime::Get();
     passed = over = 0;
     double total = 0;
@@ -278,6 +281,7 @@ void Through(int substeps, int iterations, int n, int& passed, int& over, double
         rt.Clear();
         PhysicsSettings s;
         s.substeps = substeps;
+        s.substepAcceleration = perAcceleration;
         s.solverIterations = iterations;
         Physics::SetSettings(s);
         Physics::Install();
@@ -336,14 +340,19 @@ int main(int argc, char** argv) {
     std::printf("  ratio       %9.2f (engine / bare)\n\n", engineUs / bareUs);
 
     std::printf("harsh rides (hard stop, bumps, curve r=60, downhill to 200 u/s), 48 boxes:\n");
-    std::printf("  substeps iterations  passed-through  over-the-top  us/step\n");
-    for (int sub : {1, 2, 4, 8})
+    std::printf("  substeps  (slice per u/s^2, 0: always) iterations  passed-through  over-the-top  us/step\n");
+    struct Choice {
+        int sub;
+        float per;
+    };
+    for (Choice c : {Choice{1, 0}, Choice{2, 0}, Choice{4, 0}, Choice{8, 0}, Choice{4, 30}, Choice{4, 100}})
         for (int it : {4, 10}) {
             int passed = 0, over = 0;
             double us = 0;
-            Through(sub, it, 48, passed, over, us);
-            std::printf("  %8d %10d %15d %13d %8.1f%s\n", sub, it, passed, over, us,
-                        sub == defaults.substeps && it == defaults.solverIterations ? "  (default)" : "");
+            Through(c.sub, c.per, it, 48, passed, over, us);
+            bool isDefault = c.sub == defaults.substeps && c.per == defaults.substepAcceleration && it == defaults.solverIterations;
+            std::printf("  %8d %30.0f %10d %15d %13d %8.1f%s\n", c.sub, c.per, it, passed, over, us,
+                        isDefault ? "  (default)" : "");
         }
     return 0;
 }

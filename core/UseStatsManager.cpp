@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/utils/TimeUtils.h"
+#include "engine/math/Saturate.h"
 #include "savedata/BucketUseStats.h"
 
 namespace VTCore {
@@ -15,7 +16,7 @@ UseStatsManager::UseStatsManager(std::shared_ptr<SaveData::SaveDataManager> save
 
 void UseStatsManager::AddToInt(const char* key, int amount) {
     if (!m_saveData) return;
-    m_saveData->SetIntInternal(key, m_saveData->GetIntInternal(key, 0) + amount);
+    m_saveData->SetIntInternal(key, engine::Saturate::Add(m_saveData->GetIntInternal(key, 0), amount));
 }
 
 void UseStatsManager::StartUp() {
@@ -58,7 +59,7 @@ int64_t UseStatsManager::GetLastSessionFinishedTimeStamp() const {
 
 int64_t UseStatsManager::GetAccumulativeSessionTime() const {
     int64_t saved = m_saveData ? m_saveData->GetLongInternal(BucketUseStats::ACCUMULATIVE_SESSION_TIME, 0) : 0;
-    return saved + TimeUtils::GetEpochTimeMills() - m_sessionStartTime;
+    return engine::Saturate::Add(saved, engine::Saturate::Sub(TimeUtils::GetEpochTimeMills(), m_sessionStartTime));
 }
 
 } // namespace VTCore

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "game/audio/RegisterAudioTypes.h"
 #include "game/camera/ChaseCam.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/debug/CheatButtons.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes() {
 
     RegisterVehicleTypes();
     RegisterTrainTypes();
+    RegisterAudioTypes();
 
     // Camera.
     OverheadCam2::RegisterEnums();

@@ -1,6 +1,9 @@
 #include "savedata/SaveDataManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <limits>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -14,6 +17,70 @@
 namespace VTCore::SaveData {
 
 using engine::PlayerPrefs;
+
+namespace {
+
+// Readers of a stored value as each type. Any stored form whose meaning is clear is read (an
+// int kept as 3.0 or "3", money kept as the number 12345 or the text "12345.0"); nothing for a
+// value that has none.
+
+std::optional<double> NumberText(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t\r\n");
+    size_t e = text.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::nullopt;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e + 1;
+    if (*first == '+') ++first;
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+template <class Int>
+std::optional<Int> Integral(double v) {
+    // The upper bound is exclusive: the largest long is not exactly a double.
+    if (!(v >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+          v < -static_cast<double>(std::numeric_limits<Int>::min())) ||
+        std::trunc(v) != v)
+        return std::nullopt;
+    return static_cast<Int>(v);
+}
+
+std::optional<int64_t> ReadLong(const SaveValue& v) {
+    if (const std::string* text = v.AsString()) {
+        if (std::optional<int64_t> l = DecimalText::ParseLong(*text)) return l;
+        if (std::optional<double> d = NumberText(*text)) return Integral<int64_t>(*d);
+        return std::nullopt;
+    }
+    if (const int32_t* i = v.AsInt()) return *i;
+    if (const int64_t* l = v.AsLong()) return *l;
+    if (const float* f = v.AsFloat()) return Integral<int64_t>(*f);
+    return std::nullopt;
+}
+
+std::optional<int32_t> ReadInt(const SaveValue& v) {
+    std::optional<int64_t> l = ReadLong(v);
+    if (!l || *l < std::numeric_limits<int32_t>::min() || *l > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(*l);
+}
+
+std::optional<float> ReadFloat(const SaveValue& v) {
+    if (const float* f = v.AsFloat()) return *f;
+    if (const int32_t* i = v.AsInt()) return static_cast<float>(*i);
+    if (const int64_t* l = v.AsLong()) return static_cast<float>(*l);
+    if (const std::string* text = v.AsString())
+        if (std::optional<double> d = NumberText(*text)) return static_cast<float>(*d);
+    return std::nullopt;
+}
+
+std::optional<bool> ReadBool(const SaveValue& v) {
+    if (const bool* b = v.AsBool()) return *b;
+    if (v.AsInt() || v.AsLong()) return ReadLong(v) == 1;
+    return std::nullopt;
+}
+
+} // namespace
 
 void SaveDataManager::Initialise(IDelegate* del) {
     m_delegate = del;
@@ -96,50 +163,55 @@ void SaveDataManager::SetValue(const std::string& key, const std::string& subKey
     if (BucketBase* bucket = BucketForWrite(key)) bucket->SetValue(BucketBase::FullKey(key, subKey), std::move(value));
 }
 
+void SaveDataManager::KeepAsideIfUnreadable(const std::string& key, const std::string& subKey,
+                                            bool (*readable)(const SaveValue&)) {
+    BucketBase* bucket = GetBucketForKey(key);
+    const std::string fullKey = BucketBase::FullKey(key, subKey);
+    const SaveValue* old = bucket ? bucket->GetValue(fullKey) : nullptr;
+    if (!old || readable(*old)) return;
+    // The first free backup name, or one that already holds this very value.
+    std::string backupKey;
+    for (int n = 1;; ++n) {
+        backupKey = fullKey + ".corrupt-" + std::to_string(n);
+        const SaveValue* existing = bucket->GetValue(backupKey);
+        if (!existing || *existing == *old) break;
+    }
+    engine::Debug::LogError("SaveData: \"" + fullKey + "\" in bucket \"" + bucket->GetBucketKey() + "\" held a " +
+                            SaveValue::KindName(old->GetKind()) +
+                            " value that could not be read; it is kept under \"" + backupKey + "\"");
+    bucket->SetValue(backupKey, *old);
+}
+
 int SaveDataManager::GetIntInternal(const std::string& key, int defaultValue, const std::string& subKey) const {
     if (!GetBucketForKey(key)) return defaultValue;
-    if (const SaveValue* v = GetValue(key, subKey)) {
-        if (const int32_t* i = v->AsInt()) return *i;
-        // A long in the int range can only come from a foreign writer; it is still that number.
-        if (const int64_t* l = v->AsLong();
-            l && *l >= std::numeric_limits<int32_t>::min() && *l <= std::numeric_limits<int32_t>::max())
-            return static_cast<int>(*l);
-        return defaultValue;
-    }
+    if (const SaveValue* v = GetValue(key, subKey)) return ReadInt(*v).value_or(defaultValue);
     return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, defaultValue) : defaultValue;
 }
 
 void SaveDataManager::SetIntInternal(const std::string& key, int value, const std::string& subKey) {
+    KeepAsideIfUnreadable(key, subKey, [](const SaveValue& v) { return ReadInt(v).has_value(); });
     SetValue(key, subKey, SaveValue(static_cast<int32_t>(value)));
 }
 
 bool SaveDataManager::GetBoolInternal(const std::string& key, bool defaultValue, const std::string& subKey) const {
     if (!GetBucketForKey(key)) return defaultValue;
-    if (const SaveValue* v = GetValue(key, subKey)) {
-        if (const int32_t* i = v->AsInt()) return *i == 1;
-        if (const int64_t* l = v->AsLong()) return *l == 1;
-        if (const bool* b = v->AsBool()) return *b;
-        return defaultValue;
-    }
+    if (const SaveValue* v = GetValue(key, subKey)) return ReadBool(*v).value_or(defaultValue);
     return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1 : defaultValue;
 }
 
 void SaveDataManager::SetBoolInternal(const std::string& key, bool value, const std::string& subKey) {
+    KeepAsideIfUnreadable(key, subKey, [](const SaveValue& v) { return ReadBool(v).has_value(); });
     SetValue(key, subKey, SaveValue(static_cast<int32_t>(value ? 1 : 0)));
 }
 
 float SaveDataManager::GetFloatInternal(const std::string& key, float defaultValue, const std::string& subKey) const {
     if (!GetBucketForKey(key)) return defaultValue;
-    if (const SaveValue* v = GetValue(key, subKey)) {
-        if (const float* f = v->AsFloat()) return *f;
-        if (const int32_t* i = v->AsInt()) return static_cast<float>(*i);
-        if (const int64_t* l = v->AsLong()) return static_cast<float>(*l);
-        return defaultValue;
-    }
+    if (const SaveValue* v = GetValue(key, subKey)) return ReadFloat(*v).value_or(defaultValue);
     return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetFloat(key, defaultValue) : defaultValue;
 }
 
 void SaveDataManager::SetFloatInternal(const std::string& key, float value, const std::string& subKey) {
+    KeepAsideIfUnreadable(key, subKey, [](const SaveValue& v) { return ReadFloat(v).has_value(); });
     SetValue(key, subKey, SaveValue(value));
 }
 
@@ -154,18 +226,20 @@ std::string SaveDataManager::GetStringInternal(const std::string& key, const std
 }
 
 void SaveDataManager::SetStringInternal(const std::string& key, const std::string& value, const std::string& subKey) {
+    KeepAsideIfUnreadable(key, subKey, [](const SaveValue& v) { return v.AsString() != nullptr; });
     SetValue(key, subKey, SaveValue(value));
 }
 
 int64_t SaveDataManager::GetLongInternal(const std::string& key, int64_t defaultValue, const std::string& subKey) const {
     const SaveValue* v = GetValue(key, subKey);
     if (!v) return defaultValue;
-    const std::string* text = v->AsString();
-    if (!text) return defaultValue;
-    return DecimalText::ParseLong(*text).value_or(0);
+    if (std::optional<int64_t> l = ReadLong(*v)) return *l;
+    // Text that means no number reads as 0; any other value as the default.
+    return v->AsString() ? 0 : defaultValue;
 }
 
 void SaveDataManager::SetLongInternal(const std::string& key, int64_t value, const std::string& subKey) {
+    KeepAsideIfUnreadable(key, subKey, [](const SaveValue& v) { return ReadLong(v).has_value(); });
     SetValue(key, subKey, SaveValue(DecimalText::FromLong(value)));
 }
 

@@ -15,8 +15,11 @@ namespace VTCore::SaveData {
 /// The bucketed save-data store. It owns the buckets, keeps their values in memory and writes
 /// every changed bucket to the preferences store (engine::PlayerPrefs) as one document.
 ///
-/// Reads never fail: a key no bucket registers, or a value of another type, gives the caller's
-/// default. A key whose full key is absent from its bucket falls back (int, bool, float and
+/// Reads never fail: a key no bucket registers, or a value that has no clear meaning as the
+/// type asked for, gives the caller's default; a value of another type whose meaning is clear
+/// is read (an int stored as 3.0 or "3", a long as the number 12345 or the text "12345.0"). A
+/// typed write over a value that its read could not make sense of first keeps that value under
+/// "<full key>.corrupt-<n>" in the same bucket, so nothing unreadable is silently overwritten. A key whose full key is absent from its bucket falls back (int, bool, float and
 /// string only) to a preferences entry named by the key alone. Main thread only.
 class SaveDataManager {
 public:
@@ -58,8 +61,9 @@ public:
     std::string GetStringInternal(const std::string& key, const std::string& defaultValue,
                                   const std::string& subKey = "") const;
     void SetStringInternal(const std::string& key, const std::string& value, const std::string& subKey = "");
-    /// Stored as decimal text. Text that does not parse reads as 0; a stored value that is not
-    /// text, or an absent one, reads as the default (no preferences fallback for longs).
+    /// Stored as decimal text. Text that means no whole number reads as 0; a stored number
+    /// reads as itself when it is whole; any other value, or an absent one, reads as the
+    /// default (no preferences fallback for longs).
     int64_t GetLongInternal(const std::string& key, int64_t defaultValue, const std::string& subKey = "") const;
     void SetLongInternal(const std::string& key, int64_t value, const std::string& subKey = "");
 
@@ -111,6 +115,7 @@ private:
     void CreateBucketDictionary();
     void LoadFromDisk();
     BucketBase* BucketForWrite(const std::string& key) const;
+    void KeepAsideIfUnreadable(const std::string& key, const std::string& subKey, bool (*readable)(const SaveValue&));
 
     IDelegate* m_delegate = nullptr;
     BucketBase::KeyBucketDict m_keyBucketDict;

@@ -1,6 +1,7 @@
 #include "savedata/Vantor.h"
 
 #include "core/ServiceHub.h"
+#include "engine/math/Saturate.h"
 
 using VTCore::ServiceHub;
 
@@ -23,8 +24,8 @@ void Vantor::SetInt(const std::string& bucketKey, int value, const std::string& 
 }
 
 int Vantor::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey, int increment) {
-    // Wraps at the int range instead of overflowing.
-    const int value = static_cast<int>(static_cast<uint32_t>(GetInt(bucketKey, 0, subKey)) + static_cast<uint32_t>(increment));
+    // Stops at the ends of the int range instead of overflowing.
+    const int value = engine::Saturate::Add(GetInt(bucketKey, 0, subKey), increment);
     SetInt(bucketKey, value, subKey);
     return value;
 }

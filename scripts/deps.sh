@@ -5,7 +5,8 @@ PKGS=(build-essential cmake pkg-config
       libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev
       zlib1g-dev libsqlite3-dev libstb-dev fonts-dejavu-core libfmt-dev libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth xdotool libgl1-mesa-dri mesa-utils python3)
+      xvfb xauth xdotool libgl1-mesa-dri mesa-utils python3
+      desktop-file-utils appstream)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

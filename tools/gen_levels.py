@@ -39,7 +39,7 @@ TRUCK_TEMPLATES = {0: "templates/TruckSolo", 1: "templates/TruckOneTrailer", 2: 
 # Levels whose container running empty ends the drive.
 EMPTY_STOPS = {4, 7, 10, 13, 16, 19}
 # Their bumpy bend before the finish: length, turn (degrees), hump height, humps. Flat out it
-# empties the container; held below about 45 u/s the load rides it out (bench_cargo_levels).
+# empties the container; held below about 45 u/s the load rides it out (haul --validate).
 BUMPY_BEND = (200.0, 75.0, 1.6, 4)
 # Cargo: crates of two sizes from the first level, round fruit from the fourth. The containers
 # of the STACKED levels lay their cargo in whole upright layers (ten to a layer of large
@@ -281,7 +281,7 @@ def firework(name, position, delay, colors):
         "m_shape": {"enabled": True, "shapeType": "SPHERE", "radius": 0.4},
         "m_colorOverLifetime": {"enabled": True, "start": "#FFFFFFFF", "end": "#FFFFFF00"},
         "m_sizeOverLifetime": {"enabled": True, "start": 1.0, "end": 0.3},
-    }}]}
+    }}, {"type": "BurstSound", "fields": {"m_minBurst": 40}}]}
 
 
 def track_piece_templates():
@@ -710,7 +710,8 @@ def level_scene(index):
 
 def audio_objects():
     """The audio set-up the boot component hands to the audio manager (mixer, its four
-    snapshots by name, the sound list) and the UI click on every press of a control."""
+    snapshots by name, the sound list), the UI click on every press of a control, and the
+    game's sound layer (music by screen, stings, ticks, thuds, pops, bangs)."""
     return [{"name": "Audio", "components": [
         {"type": "AudioInterface", "id": "audioInterface", "fields": {
             "m_audioMixer": asset("data/audio/Mixer"),
@@ -719,6 +720,17 @@ def audio_objects():
             "m_audioSoundList": asset("data/audio/SoundList"),
         }},
         {"type": "AudioAutoButton"},
+    ]}, {"name": "GameSounds", "components": [
+        {"type": "GameSounds", "fields": {
+            "m_success": {"audioClip": "sounds/Success", "volume": 0.9},
+            "m_fail": {"audioClip": "sounds/Fail", "volume": 0.9},
+            "m_lowFuel": {"audioClip": "sounds/Warning", "volume": 0.6},
+            "m_coinTick": {"audioClip": "sounds/CoinTick", "volume": 0.5},
+            "m_thud": {"audioClip": "sounds/CrateThud", "volume": 0.8},
+            "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
+            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.55},
+            "m_maxThuds": 4,
+        }},
     ]}]
 
 

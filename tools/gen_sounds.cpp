@@ -7,6 +7,7 @@
 // Files are written to a temporary name and renamed into place, so a game or test reading the
 // folder while another build regenerates it never sees half a file.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -128,10 +129,25 @@ Samples Warning() {
     return s;
 }
 
+/// Seconds generated past a loop's end and faded into its start.
+constexpr double LOOP_BLEND = 0.01;
+
+/// Makes `s` (generated `length` samples plus LOOP_BLEND seconds) loop without a click: the
+/// samples past the end are what would follow the last one, so they fade into the first ones
+/// and the loop is cut to `length`. The tones repeat by themselves; the smoothed noise does not.
+void CloseLoop(Samples& s, size_t length) {
+    const size_t blend = s.size() - length;
+    for (size_t i = 0; i < blend; ++i) {
+        const double w = static_cast<double>(i) / blend;
+        s[i] = s[length + i] * (1.0 - w) + s[i] * w;
+    }
+    s.resize(length);
+}
+
 /// One second of a diesel hum with eight chuffs: every frequency is a whole number of cycles
 /// per second, so the clip loops without a seam.
 Samples EngineLoop() {
-    Samples s = Silence(1.0);
+    Samples s = Silence(1.0 + LOOP_BLEND);
     Noise noise;
     double lowpass = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -142,27 +158,253 @@ Samples EngineLoop() {
         lowpass += (noise.Next() - lowpass) * 0.08;
         s[i] = (tone + 0.5 * lowpass) * chuff * 0.7;
     }
-    // The smoothed noise does not wrap by itself: blend the last 10 ms into the first.
-    const size_t blend = RATE / 100;
-    for (size_t i = 0; i < blend; ++i) {
-        const double w = static_cast<double>(i) / blend;
-        s[s.size() - blend + i] = s[s.size() - blend + i] * (1.0 - w) + s[i] * w;
+    CloseLoop(s, RATE);
+    return s;
+}
+
+double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+/// Adds `part` into `out` from sample `at`, wrapping past the end to the start: a note that rings
+/// over the loop's end sounds on at its beginning, so the loop has no seam.
+void AddWrapped(Samples& out, const Samples& part, size_t at) {
+    for (size_t i = 0; i < part.size(); ++i) out[(at + i) % out.size()] += part[i];
+}
+
+Samples ToneClip(double seconds, double freq, double gain, double decay, const std::function<double(double)>& wave,
+                 double attack = 0.004) {
+    Samples s = Silence(seconds);
+    double phase = 0.0;
+    const double a = attack * RATE;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / s.size();
+        double env = std::exp(-decay * t) * (1.0 - t);
+        if (i < a) env *= i / a;
+        s[i] = gain * env * wave(phase);
+        phase += freq / RATE;
     }
     return s;
 }
 
-/// A looping tune: `bars` of four beats at `bpm`, a bass note per beat and a melody per half beat.
-Samples Tune(const std::vector<int>& bass, const std::vector<int>& melody, double bpm, double gain) {
-    const double beat = 60.0 / bpm;
-    Samples s = Silence(beat * bass.size());
-    for (size_t i = 0; i < bass.size(); ++i) AddTone(s, i * beat, beat * 0.95, Note(bass[i]), gain, 2.0, Triangle);
-    for (size_t i = 0; i < melody.size(); ++i)
-        if (melody[i] > -100) AddTone(s, i * beat / 2, beat * 0.48, Note(melody[i]), gain * 0.6, 3.0, Pluck);
-    s.resize(static_cast<size_t>(beat * bass.size() * RATE));  // exact loop length
+Samples Kick(double gain) {
+    Samples s = Silence(0.22);
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        phase += (50.0 + 90.0 * std::exp(-t * 35)) / RATE;
+        s[i] = gain * std::sin(2 * PI * phase) * std::exp(-t * 14) * (1.0 - static_cast<double>(i) / s.size());
+    }
     return s;
 }
 
+/// Noise through a one-pole high-pass: a hat (short) or a snare-like clap (longer, lower).
+Samples NoiseHit(double seconds, double gain, double decay, double highpass, uint64_t seed) {
+    Samples s = Silence(seconds);
+    Noise noise;
+    for (uint64_t k = 0; k < seed; ++k) noise.Next();
+    double last = 0.0, lastOut = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double x = noise.Next();
+        lastOut = highpass * (lastOut + x - last);
+        last = x;
+        s[i] = gain * lastOut * std::exp(-t * decay) * (1.0 - static_cast<double>(i) / s.size());
+    }
+    return s;
+}
+
+struct Note8 {
+    int midi;    // REST for none
+    int eighths; // length
+};
+
 constexpr int REST = -1000;
+
+/// A looping song: one chord per bar (root, third, fifth as MIDI notes), a bass line on the
+/// beats, a soft pad, a plucked melody in eighths and, when `drums`, kick, clap and hats. The
+/// loop is exactly `chords.size()` bars long and every tail wraps to the start.
+Samples Song(const std::vector<std::array<int, 3>>& chords, const std::vector<Note8>& melody, double bpm, bool drums,
+             bool arpeggio, double gain) {
+    const double beat = 60.0 / bpm;
+    const double eighth = beat / 2;
+    const size_t total = static_cast<size_t>(std::llround(beat * 4 * chords.size() * RATE));
+    Samples s(total, 0.0);
+    auto at = [&](double seconds) { return static_cast<size_t>(std::llround(seconds * RATE)); };
+    for (size_t bar = 0; bar < chords.size(); ++bar) {
+        const auto& c = chords[bar];
+        const double t0 = bar * 4 * beat;
+        // Pad: the triad an octave below the melody, slow attack, quiet.
+        for (int n : c) AddWrapped(s, ToneClip(beat * 4.2, Midi(n), gain * 0.09, 1.2, Sine, 0.25), at(t0));
+        // Bass: root, fifth, octave, fifth.
+        const int root = c[0] - 24;
+        const int bass[4] = {root, root + 7, root + 12, root + 7};
+        for (int b = 0; b < 4; ++b)
+            AddWrapped(s, ToneClip(beat * 0.9, Midi(bass[b]), gain * 0.42, 3.0, Triangle, 0.006), at(t0 + b * beat));
+        if (arpeggio)
+            for (int e = 0; e < 8; ++e) {
+                const int n = c[e % 3] + (e >= 4 ? 12 : 0);
+                AddWrapped(s, ToneClip(eighth * 1.6, Midi(n), gain * 0.11, 4.0, Pluck), at(t0 + e * eighth));
+            }
+        if (drums)
+            for (int b = 0; b < 4; ++b) {
+                if (b % 2 == 0) AddWrapped(s, Kick(gain * 0.75), at(t0 + b * beat));
+                else AddWrapped(s, NoiseHit(0.16, gain * 0.22, 28.0, 0.55, bar * 4 + b), at(t0 + b * beat));
+                AddWrapped(s, NoiseHit(0.04, gain * 0.07, 90.0, 0.9, 100 + bar * 8 + b), at(t0 + b * beat + eighth));
+            }
+    }
+    double t = 0.0;
+    for (const Note8& n : melody) {
+        if (n.midi != REST)
+            AddWrapped(s, ToneClip(n.eighths * eighth * 1.1, Midi(n.midi), gain * 0.34, 2.5, Pluck), at(t));
+        t += n.eighths * eighth;
+    }
+    return s;
+}
+
+/// The driving loop: C, Am, F, G twice at 116 beats a minute (about 16.6 s), with drums.
+Samples MusicMain() {
+    const std::vector<std::array<int, 3>> chords = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
+                                                    {60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const std::vector<Note8> melody = {
+        {76, 2}, {79, 2}, {84, 2}, {79, 2},                    // C
+        {81, 3}, {79, 1}, {76, 2}, {72, 2},                    // Am
+        {77, 2}, {81, 2}, {84, 3}, {81, 1},                    // F
+        {79, 4}, {74, 2}, {71, 2},                             // G
+        {76, 1}, {77, 1}, {79, 2}, {84, 2}, {83, 1}, {81, 1},  // C
+        {81, 2}, {76, 2}, {72, 2}, {76, 2},                    // Am
+        {77, 2}, {76, 2}, {74, 2}, {72, 2},                    // F
+        {74, 3}, {71, 1}, {67, 2}, {REST, 2},                  // G, back to the top
+    };
+    return Song(chords, melody, 116.0, true, false, 0.65);
+}
+
+/// The start screen's loop: Am, F, C, G twice at 92 beats a minute (about 20.9 s), plucked
+/// chords and a sparse tune, no drums.
+Samples MusicMenu() {
+    const std::vector<std::array<int, 3>> chords = {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62},
+                                                    {57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}};
+    const std::vector<Note8> melody = {
+        {76, 4}, {72, 2}, {74, 2},  // Am
+        {72, 6}, {REST, 2},         // F
+        {67, 2}, {72, 2}, {76, 4},  // C
+        {74, 6}, {REST, 2},         // G
+        {76, 3}, {77, 1}, {79, 4},  // Am
+        {77, 2}, {76, 2}, {72, 4},  // F
+        {71, 2}, {72, 2}, {76, 4},  // C
+        {74, 8},                    // G
+    };
+    return Song(chords, melody, 92.0, false, true, 0.8);
+}
+
+
+/// A short bright tick for a money counter stepping: the game varies its pitch.
+Samples CoinTick() {
+    Samples s;
+    AddTone(s, 0.0, 0.05, 2637.0, 0.45, 6.0, Square);  // E7
+    AddTone(s, 0.0, 0.05, 3951.0, 0.2, 8.0, Sine);
+    return s;
+}
+
+/// A wooden crate landing: a low knock with a short burst of dull noise.
+Samples CrateThud() {
+    Samples s = Silence(0.2);
+    Noise noise;
+    double phase = 0.0, low = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        phase += (140.0 - 60.0 * std::min(1.0, t / 0.06)) / RATE;
+        low += (noise.Next() - low) * 0.18;
+        const double end = 1.0 - static_cast<double>(i) / s.size();
+        s[i] = (0.7 * std::sin(2 * PI * phase) * std::exp(-t * 30) + 0.9 * low * std::exp(-t * 45) +
+                0.2 * std::sin(2 * PI * 410 * t) * std::exp(-t * 70)) * end;
+    }
+    return s;
+}
+
+/// A pickup landing in the container: a quick rising pop.
+Samples Pop() {
+    Samples s;
+    AddTone(s, 0.0, 0.09, 380.0, 0.55, 3.0, Sine, 1100.0);
+    AddTone(s, 0.0, 0.05, 1500.0, 0.15, 6.0, Triangle, 2200.0);
+    return s;
+}
+
+/// A firework burst: a boom under a noise crack, then a crackling tail.
+Samples Bang() {
+    Samples s = Silence(1.1);
+    Noise noise;
+    double low = 0.0, phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double x = noise.Next();
+        low += (x - low) * 0.25;
+        phase += (70.0 - 30.0 * std::min(1.0, t / 0.3)) / RATE;
+        // Sparse crackles: a noise sample passes only when it is near its extremes.
+        const double crackle = std::fabs(x) > 0.985 ? x : 0.0;
+        const double end = 1.0 - static_cast<double>(i) / s.size();
+        s[i] = (0.8 * low * std::exp(-t * 9) + 0.6 * std::sin(2 * PI * phase) * std::exp(-t * 7) +
+                0.7 * crackle * std::exp(-t * 2.5) * std::min(1.0, t / 0.15)) * end;
+    }
+    return s;
+}
+
+/// One steam chuff: a burst of hissing noise with a soft body.
+Samples Chuff() {
+    Samples s = Silence(0.22);
+    Noise noise;
+    double low = 0.0, band = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double x = noise.Next();
+        low += (x - low) * 0.35;
+        band += (low - band) * 0.08;
+        double env = std::exp(-t * 16) * (1.0 - static_cast<double>(i) / s.size());
+        if (t < 0.008) env *= t / 0.008;
+        s[i] = (1.1 * (low - band) + 0.9 * band) * env;
+    }
+    return s;
+}
+
+/// Wheels squealing on the rail, one second that loops: every partial is a whole number of
+/// cycles per second and the wobble repeats each second.
+Samples Screech() {
+    Samples s = Silence(1.0 + LOOP_BLEND);
+    Noise noise;
+    double high = 0.0, last = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double wobble = 0.6 + 0.4 * std::sin(2 * PI * 3 * t);
+        const double tone = 0.5 * std::sin(2 * PI * 2400 * t + 0.8 * std::sin(2 * PI * 7 * t)) +
+                            0.25 * std::sin(2 * PI * 3610 * t) + 0.15 * std::sin(2 * PI * 1201 * t);
+        const double x = noise.Next();
+        high = 0.7 * (high + x - last);
+        last = x;
+        s[i] = (tone * wobble + 0.12 * high) * 0.6;
+    }
+    CloseLoop(s, RATE);
+    return s;
+}
+
+/// The train leaving the rails: a heavy impact, metal clangs that ring out, and rumble.
+Samples Crash() {
+    Samples s = Silence(1.6);
+    Noise noise;
+    double low = 0.0, phase = 0.0;
+    const double clangs[5] = {317.0, 523.0, 841.0, 1289.0, 1907.0};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        low += (noise.Next() - low) * 0.12;
+        phase += (60.0 - 25.0 * std::min(1.0, t / 0.5)) / RATE;
+        double metal = 0.0;
+        for (int k = 0; k < 5; ++k) metal += std::sin(2 * PI * clangs[k] * t) * std::exp(-t * (3.0 + k * 1.5)) / (k + 1.5);
+        // A second hit a quarter of a second later, as the cars pile up.
+        const double t2 = t - 0.25;
+        const double hit2 = t2 > 0 ? std::exp(-t2 * 10) : 0.0;
+        const double end = 1.0 - static_cast<double>(i) / s.size();
+        s[i] = (1.1 * low * (std::exp(-t * 5) + 0.7 * hit2) + 0.55 * std::sin(2 * PI * phase) * std::exp(-t * 3) +
+                0.5 * metal) * end * 0.62;
+    }
+    return s;
+}
 
 struct Sound {
     const char* name;
@@ -182,11 +424,15 @@ const std::vector<Sound>& Sounds() {
         {"Warning", Warning},
         {"Thump", Thump},
         {"EngineLoop", EngineLoop},
-        {"MusicMain", [] {
-             return Tune({-21, -21, -16, -16, -14, -14, -19, -19}, {3, 7, 10, 7, 12, 10, 7, 3, 5, 9, 12, 9, 10, 7, 5, REST},
-                         120.0, 0.35);
-         }},
-        {"MusicMenu", [] { return Tune({-21, -16, -14, -19}, {3, REST, 7, REST, 5, REST, 2, REST}, 90.0, 0.3); }},
+        {"MusicMain", MusicMain},
+        {"MusicMenu", MusicMenu},
+        {"CoinTick", CoinTick},
+        {"CrateThud", CrateThud},
+        {"Pop", Pop},
+        {"Bang", Bang},
+        {"Chuff", Chuff},
+        {"Screech", Screech},
+        {"Crash", Crash},
     };
     return s_sounds;
 }

@@ -311,7 +311,13 @@ def train_template():
         "m_fuelGaugePrefab": asset("templates/ui/FuelGauge"),
         "m_trainCarriagePrefab": asset("templates/train/Carriage"),
     })
-    return {"root": {"name": "Train", "components": [{"type": "Train", "fields": fields}],
+    # Its sounds: steam chuffs with the speed, the wheels screeching in the danger band, a crash.
+    sounds = {"type": "TrainSounds", "fields": {
+        "m_chuff": {"audioClip": "sounds/Chuff", "volume": 0.8},
+        "m_screech": {"audioClip": "sounds/Screech", "volume": 0.55},
+        "m_crash": {"audioClip": "sounds/Crash", "volume": 1.0},
+    }}
+    return {"root": {"name": "Train", "components": [{"type": "Train", "fields": fields}, sounds],
                      "children": [locomotive(), tender()]}}
 
 

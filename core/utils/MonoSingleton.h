@@ -1,5 +1,6 @@
 #pragma once
 #include "core/BaseBehaviour.h"
+#include "core/utils/SingletonRegistry.h"
 #include "core/utils/TypeName.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
@@ -52,7 +53,10 @@ public:
         FirstTimeSetup();
     }
 
-    void OnApplicationQuit() override { s_quitting = true; }
+    void OnApplicationQuit() override {
+        Register();
+        s_quitting = true;
+    }
 
     /// Called once per type, the first time an instance is established.
     virtual void Init() {}
@@ -79,7 +83,14 @@ private:
         return !scene || scene->isLoaded();
     }
 
+    static void Register() {
+        if (s_registered) return;
+        s_registered = true;
+        SingletonRegistry::Add(&MonoSingleton::ResetForTests);
+    }
+
     static void FirstTimeSetup() {
+        Register();
         if (s_initialised) return;
         T* inst = s_instance.Get();
         if (!inst) return;
@@ -91,6 +102,7 @@ private:
     static inline engine::Ref<T> s_instance;
     static inline bool s_initialised = false;
     static inline bool s_quitting = false;
+    static inline bool s_registered = false;
 };
 
 } // namespace VTCore::Utils

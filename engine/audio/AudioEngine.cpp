@@ -94,6 +94,8 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
         }
         return;
     }
+    ClipMeter* meter = m_metering ? &m_clipMeters[clip.name()] : nullptr;
+    if (meter) meter->frames += frames - i;
     for (; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {
@@ -109,6 +111,10 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
             for (int c = 0; c < OUTPUT_CHANNELS; ++c) {
                 const float x = clip.Sample(a, c) + (clip.Sample(b, c) - clip.Sample(a, c)) * t;
                 stereo[i * OUTPUT_CHANNELS + c] += x * gain;
+                if (meter) {
+                    meter->peak = std::max(meter->peak, std::fabs(x * gain));
+                    meter->sumSquares += static_cast<double>(x * gain) * (x * gain);
+                }
             }
         }
         if (step == 0.0) return;  // held in place: nothing more to mix from it this block
@@ -139,6 +145,16 @@ void AudioEngine::Render(float* stereo, size_t frames) {
     if (stereo)
         for (size_t i = 0; i < frames * OUTPUT_CHANNELS; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
     m_rendered += frames;
+}
+
+void AudioEngine::SetClipMetering(bool on) {
+    m_metering = on;
+    m_clipMeters.clear();
+}
+
+AudioEngine::ClipMeter AudioEngine::ClipLevel(const std::string& name) const {
+    auto it = m_clipMeters.find(name);
+    return it == m_clipMeters.end() ? ClipMeter{} : it->second;
 }
 
 void AudioEngine::AddMixer(AudioMixer* mixer) {

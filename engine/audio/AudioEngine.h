@@ -1,7 +1,10 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -63,6 +66,23 @@ public:
     /// Output frames rendered since the start (or the last Reset).
     uint64_t renderedFrames() const { return m_rendered; }
 
+    /// What one clip's voices put into the output while metering is on: the loudest sample,
+    /// the sum of squares over both channels, and the output frames they were mixed for (audible
+    /// or not, so a voice silenced by its group still counts frames but adds nothing).
+    struct ClipMeter {
+        float peak = 0.0f;
+        double sumSquares = 0.0;
+        uint64_t frames = 0;
+        float Rms() const { return frames ? static_cast<float>(std::sqrt(sumSquares / (2.0 * frames))) : 0.0f; }
+    };
+    /// Starts (clearing earlier figures) or stops metering per clip name; off by default, as it
+    /// costs time in the mix. Tests and tools read what was audible of each sound.
+    void SetClipMetering(bool on);
+    /// The figures of the clip named `name` (a loaded clip is named after its file: "Click"),
+    /// zero when it was not mixed.
+    ClipMeter ClipLevel(const std::string& name) const;
+    void ClearClipMeters() { m_clipMeters.clear(); }
+
     /// Sources made known here lose their output group when its mixer goes away, instead of
     /// pointing at a freed asset.
     void TrackSource(const std::shared_ptr<AudioSourceState>& source);
@@ -88,6 +108,8 @@ private:
     void Mix(Voice& v, float* stereo, size_t frames);
 
     std::vector<Voice> m_voices;
+    bool m_metering = false;
+    std::map<std::string, ClipMeter> m_clipMeters;
     std::vector<AudioMixer*> m_mixers;
     std::vector<std::weak_ptr<AudioSourceState>> m_sources;
     VoiceId m_nextId = 1;

@@ -28,6 +28,37 @@ void Input::BeginFrame() {
     s_pressedBetween = s_releasedBetween = false;
     s_back = s_backBetween;
     s_backBetween = false;
+    s_nav = s_navBetween;
+    s_navBetween = NavDirection::None;
+    s_submit = s_submitBetween;
+    s_submitBetween = false;
+}
+
+Input::FrameState Input::frameState() {
+    FrameState f;
+    f.held = s_held;
+    f.down = s_down;
+    f.up = s_up;
+    f.back = s_back;
+    f.submit = s_submit;
+    f.nav = s_nav;
+    f.position = s_position;
+    return f;
+}
+
+void Input::ApplyFrameState(const FrameState& f) {
+    s_held = f.held;
+    s_down = f.down;
+    s_up = f.up;
+    s_back = f.back;
+    s_submit = f.submit;
+    s_nav = f.nav;
+    s_position = f.position;
+    // The recording decides what is held; the next BeginFrame must start from it.
+    s_channels = f.held ? 1u << static_cast<unsigned>(InputChannel::Replay) : 0u;
+    s_pressedBetween = s_releasedBetween = false;
+    s_backBetween = s_submitBetween = false;
+    s_navBetween = NavDirection::None;
 }
 
 void Input::Reset() {
@@ -36,6 +67,9 @@ void Input::Reset() {
     s_pressedBetween = s_releasedBetween = false;
     s_position = {0.0f, 0.0f};
     s_back = s_backBetween = false;
+    s_nav = s_navBetween = NavDirection::None;
+    s_submit = s_submitBetween = false;
+    s_navigationActive = false;
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {

@@ -82,6 +82,8 @@ private:
     void UpdateLayerBits(BodyRecord* br);
     void SyncPoses(float dt, bool stepping);
     void WakeBodiesOnMovers();
+    /// Sub-steps for this step: more while the moving solids change speed fast.
+    int SubstepCount() const;
     void SubSteps(float dt);
     void WriteBack();
     void FollowBodies();
@@ -95,6 +97,7 @@ private:
     bool m_structureDirty = false;
     bool m_refreshProxies = false;
     int m_objectCount = 0;
+    float m_stepAcceleration = 0.0f;  // largest speed change of a moving solid this step (u/s^2)
 };
 
 } // namespace detail

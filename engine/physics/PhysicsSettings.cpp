@@ -119,6 +119,9 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& doc, const std::
                 s.solverIterations = Integer(value, 1, 1000, file, p);
             } else if (key == "substeps") {
                 s.substeps = Integer(value, 1, 64, file, p);
+            } else if (key == "substepAcceleration") {
+                s.substepAcceleration = Number(value, file, p);
+                if (s.substepAcceleration < 0) Fail(file, p, "must not be negative");
             } else if (key == "queriesHitTriggers") {
                 if (!value.is_boolean()) Fail(file, p, "expected true or false");
                 s.queriesHitTriggers = value.get<bool>();

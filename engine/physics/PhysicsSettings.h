@@ -13,9 +13,13 @@ struct PhysicsSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     /// Solver passes per sub-step.
     int solverIterations = 10;
-    /// Sub-steps per physics step. Kinematic bodies travel in as many slices, so a container
-    /// moving 2 units per step moves 2 / substeps per solve.
+    /// Most sub-steps per physics step. Kinematic bodies travel in as many slices, so a
+    /// container moving 2 units per step moves 2 / substeps per solve.
     int substeps = 4;
+    /// A step is cut into sub-steps only while a moving collider's velocity changes faster
+    /// than this (u/s^2): one more slice per this much, up to `substeps`. 0: always `substeps`.
+    /// Steady motion, however fast, is solved in one step; hard stops and sharp bumps in slices.
+    float substepAcceleration = 30.0f;
     /// Whether ray casts report trigger colliders when the caller does not say.
     bool queriesHitTriggers = true;
     /// Surface friction of every collider; a contact uses the mean of the two.
@@ -36,7 +40,7 @@ struct PhysicsSettings {
     /// content loader reads it; the engine's own layers keep their names), "ignoreCollisions"
     /// (pairs of layer names or numbers),
     /// "gravity" ([x,y,z]) and the optional "physics" object with "solverIterations",
-    /// "substeps", "queriesHitTriggers", "defaultFriction", "defaultBounciness" and
+    /// "substeps", "substepAcceleration", "queriesHitTriggers", "defaultFriction", "defaultBounciness" and
     /// "sleepVelocity". Layer names are applied to Layers. Throws ContentError naming `file`
     /// and the JSON path; on error nothing is changed.
     static PhysicsSettings FromJson(const nlohmann::json& doc, const std::string& file,

@@ -19,7 +19,7 @@ class Rigidbody;
 ///      bodies; layers; Transforms moved by hand teleport dynamic bodies),
 ///   2. lets kinematic bodies and moved static colliders travel from their previous pose to
 ///      their Transform's pose over the step, with the velocity that takes,
-///   3. steps the simulation in `substeps` slices,
+///   3. steps the simulation in one slice, or up to `substeps` while moving solids change speed fast,
 ///   4. writes dynamic bodies' poses to their Transforms,
 ///   5. sends trigger exits and entries for the overlaps that changed.
 /// Made by Physics::Install; components find it through Current().

@@ -20,4 +20,12 @@ int Platform::SystemMemoryMB() {
     return mb > 0 ? mb : 0;
 }
 
+std::string Platform::ExecutableDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
 } // namespace engine

@@ -12,6 +12,8 @@ public:
     static bool IsAndroid() { return Id() == "Android"; }
     /// Installed system memory in megabytes (0 when unknown).
     static int SystemMemoryMB();
+    /// The folder of the running executable, with a trailing separator ("" when unknown).
+    static std::string ExecutableDir();
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Application.h"
@@ -157,12 +158,15 @@ bool Window::Open(const WindowSettings& settings) {
     s.focused = true;
     s.minimized = s.hidden = false;
     s.UpdateScreenSize();
+    // Controllers are optional: without the subsystem the game still plays by pointer and keys.
+    if (!GameControllers::Start()) Debug::Log(std::string("Window: no game controllers: ") + SDL_GetError());
     return true;
 }
 
 void Window::Close() {
     Impl& s = *m_impl;
     if (!s.window) return;
+    GameControllers::Stop();
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     s.context = nullptr;
@@ -174,7 +178,8 @@ bool Window::isOpen() const { return m_impl->window != nullptr; }
 
 void Window::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m_impl->HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        if (!GameControllers::HandleEvent(e)) m_impl->HandleEvent(e);
 }
 
 void Window::Present() {

@@ -2,7 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +30,8 @@ namespace fs = std::filesystem;
 using Value = std::variant<int, float, std::string>;
 
 constexpr const char* DB_FILE_NAME = "prefs.sqlite3";
+// Held while a store is open, so two copies of the game never write one folder.
+constexpr const char* LOCK_FILE_NAME = "prefs.lock";
 constexpr int SCHEMA_VERSION = 1;
 // Another process (a second game instance, a dump tool) may hold the write lock briefly.
 constexpr int BUSY_TIMEOUT_MS = 2000;
@@ -38,9 +50,15 @@ struct PrefsState {
     bool pendingClear = false;
     sqlite3* db = nullptr;
     std::string path;
+    int lockFd = -1;
+    std::string notSavingReason;
+    // Set while the last Save failed (a full disk, a size limit): the changes wait in memory.
+    std::string saveTrouble;
+    std::vector<PlayerPrefs::UnreadableRow> unreadable;
 
     ~PrefsState() {
         if (db) sqlite3_close_v2(db);
+        if (lockFd >= 0) close(lockFd);
     }
 };
 
@@ -65,21 +83,24 @@ private:
     int m_rc = SQLITE_OK;
 };
 
-/// Why a database could not be used: either the file itself is at fault (it is set aside) or
-/// it is only unavailable for now (locked by another process, out of memory: left alone).
+/// Why a database could not be used: either the file itself is damaged (it is set aside) or
+/// something around it is in the way for now (left alone; the store runs without saving).
 struct OpenFailure {
-    bool fileAtFault = true;
+    bool fileAtFault = false;
     std::string reason;
 };
 
-bool IsTransient(int rc) {
+// Only SQLite's own verdict on the bytes of the file makes it damaged. Everything else (a
+// full disk, no descriptors, no permission, a busy lock, a failed read) says nothing about
+// the saved values, which are still good.
+bool IsCorruption(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 OpenFailure FailureFrom(sqlite3* db, int rc) {
     OpenFailure f;
-    f.fileAtFault = !IsTransient(rc);
+    f.fileAtFault = IsCorruption(rc);
     f.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return f;
 }
@@ -114,17 +135,131 @@ std::optional<std::string> PragmaText(sqlite3* db, const char* sql, int& rc) {
     return std::nullopt;
 }
 
-/// Prepares an open connection (journal, durability, schema) and reads every row into
-/// `values`. Rows that cannot be decoded are skipped with a warning; they stay in the file.
-std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path,
-                                          std::map<std::string, Value>& values) {
+const char* StorageName(int storage) {
+    switch (storage) {
+    case SQLITE_INTEGER: return "INTEGER";
+    case SQLITE_FLOAT: return "REAL";
+    case SQLITE_TEXT: return "TEXT";
+    case SQLITE_BLOB: return "BLOB";
+    default: return "NULL";
+    }
+}
+
+/// A whole decimal or floating-point number in `text` (surrounding spaces allowed).
+std::optional<double> ParseNumber(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t\r\n");
+    size_t e = text.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::nullopt;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e + 1;
+    if (*first == '+') ++first;
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> IntegralInt(double v) {
+    if (!(v >= INT_MIN && v <= INT_MAX) || std::trunc(v) != v) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+/// The value of a row, read as its type code asks wherever the stored value means that
+/// clearly (an int kept as 5.0 or "5", a float kept as text, a string kept as a number); a
+/// type code the store does not know is read by the value's storage class. Nothing when the
+/// value has no clear meaning.
+std::optional<Value> DecodeRow(sqlite3_stmt* s, int type) {
+    const int storage = sqlite3_column_type(s, 2);
+    if (type == TYPE_INT) {
+        if (storage == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v >= INT_MIN && v <= INT_MAX) return Value(static_cast<int>(v));
+            return std::nullopt;
+        }
+        std::optional<double> number;
+        if (storage == SQLITE_FLOAT) number = sqlite3_column_double(s, 2);
+        if (storage == SQLITE_TEXT) number = ParseNumber(ColumnText(s, 2));
+        if (number)
+            if (std::optional<int> i = IntegralInt(*number)) return Value(*i);
+        return std::nullopt;
+    }
+    if (type == TYPE_FLOAT) {
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+            return Value(static_cast<float>(sqlite3_column_double(s, 2)));
+        if (storage == SQLITE_TEXT)
+            if (std::optional<double> number = ParseNumber(ColumnText(s, 2))) return Value(static_cast<float>(*number));
+        return std::nullopt;
+    }
+    if (type == TYPE_STRING) {
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB || storage == SQLITE_INTEGER) return Value(ColumnText(s, 2));
+        if (storage == SQLITE_FLOAT) {
+            char buf[64];
+            auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(s, 2));
+            if (ec == std::errc()) return Value(std::string(buf, ptr));
+        }
+        return std::nullopt;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return DecodeRow(s, TYPE_INT);
+    case SQLITE_FLOAT: return DecodeRow(s, TYPE_FLOAT);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return Value(ColumnText(s, 2));
+    default: return std::nullopt;
+    }
+}
+
+/// The rows of one database.
+struct Loaded {
+    std::map<std::string, Value> values;
+    std::vector<PlayerPrefs::UnreadableRow> unreadable;
+};
+
+/// Reads every row of an open, checked connection.
+std::optional<OpenFailure> ReadRows(sqlite3* db, Loaded& out) {
+    Statement select(db, "SELECT key, type, value FROM prefs");
+    if (!select.Ok()) return FailureFrom(db, select.PrepareCode());
+    Loaded loaded;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.Get();
+        std::string key = ColumnText(s, 0);
+        int type = sqlite3_column_int(s, 1);
+        if (std::optional<Value> value = DecodeRow(s, type)) {
+            loaded.values[key] = std::move(*value);
+            continue;
+        }
+        int storage = sqlite3_column_type(s, 2);
+        loaded.unreadable.push_back({key, type, StorageName(storage), ColumnText(s, 2)});
+    }
+    if (rc != SQLITE_DONE) return FailureFrom(db, rc);
+    out = std::move(loaded);
+    return std::nullopt;
+}
+
+/// The check at open: SQLite's own, plus the file's length, which is always whole pages (a
+/// lost last byte would otherwise read as zeros and pass).
+std::optional<OpenFailure> CheckFile(sqlite3* db, const std::string& path) {
     int rc = SQLITE_OK;
     // quick_check reads every page, so a damaged file is caught here rather than at a later
     // Save, when the game could no longer start with defaults.
     std::optional<std::string> check = PragmaText(db, "PRAGMA quick_check", rc);
     if (!check) return FailureFrom(db, rc);
     if (*check != "ok") return OpenFailure{true, "integrity check failed: " + *check};
+    std::optional<std::string> pageSize = PragmaText(db, "PRAGMA page_size", rc);
+    if (!pageSize) return FailureFrom(db, rc);
+    std::error_code ec;
+    const auto bytes = fs::file_size(path, ec);
+    const unsigned long long page = std::strtoull(pageSize->c_str(), nullptr, 10);
+    if (!ec && page > 0 && bytes % page != 0)
+        return OpenFailure{true, "the file is " + std::to_string(bytes) + " bytes, not a whole number of " +
+                                     *pageSize + "-byte pages (it was cut short)"};
+    return std::nullopt;
+}
 
+/// Prepares an open connection (journal, durability, schema) and reads every row.
+std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path, Loaded& loaded) {
+    if (std::optional<OpenFailure> bad = CheckFile(db, path)) return bad;
+    int rc = SQLITE_OK;
     // WAL with synchronous=FULL: a commit is durable once Save returns, and a process killed
     // mid-commit leaves the previous state.
     std::optional<std::string> mode = PragmaText(db, "PRAGMA journal_mode=WAL", rc);
@@ -146,43 +281,81 @@ std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path,
             return f;
         }
     } else if (*version != std::to_string(SCHEMA_VERSION)) {
-        return OpenFailure{true, "unknown schema version " + *version};
+        // Perhaps a newer game's store: not ours to change, and not damaged either.
+        return OpenFailure{false, "unknown schema version " + *version};
     }
+    return ReadRows(db, loaded);
+}
 
-    Statement select(db, "SELECT key, type, value FROM prefs");
-    if (!select.Ok()) return FailureFrom(db, select.PrepareCode());
-    std::map<std::string, Value> loaded;
-    while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.Get();
-        std::string key = ColumnText(s, 0);
-        int type = sqlite3_column_int(s, 1);
-        int storage = sqlite3_column_type(s, 2);
-        if (type == TYPE_INT && storage == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            if (v >= INT_MIN && v <= INT_MAX) {
-                loaded[key] = static_cast<int>(v);
-                continue;
+/// Whether the key is itself a copy kept aside ("<key>.corrupt-<n>").
+bool IsKeptAsideKey(const std::string& key) {
+    size_t dot = key.rfind(".corrupt-");
+    if (dot == std::string::npos) return false;
+    std::string n = key.substr(dot + 9);
+    return !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// Copies every unreadable row to "<key>.corrupt-<n>" (the first free n, or an existing copy
+/// of the same value) in one transaction, so that a later write of the key loses nothing.
+std::optional<OpenFailure> KeepUnreadableRows(sqlite3* db, const std::string& path, Loaded& loaded) {
+    std::vector<std::pair<std::string, std::string>> copies;  // key, backup key
+    for (const auto& row : loaded.unreadable) {
+        if (IsKeptAsideKey(row.key)) continue;
+        for (int n = 1;; ++n) {
+            std::string backup = row.key + ".corrupt-" + std::to_string(n);
+            Statement same(db, "SELECT (SELECT type = a.type AND value IS a.value FROM prefs WHERE key = ?2) "
+                               "FROM prefs a WHERE a.key = ?1");
+            if (!same.Ok()) return FailureFrom(db, same.PrepareCode());
+            sqlite3_bind_text64(same.Get(), 1, row.key.data(), row.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_bind_text64(same.Get(), 2, backup.data(), backup.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            int rc = sqlite3_step(same.Get());
+            if (rc != SQLITE_ROW) return FailureFrom(db, rc);
+            if (sqlite3_column_type(same.Get(), 0) == SQLITE_NULL) {  // a free name
+                copies.emplace_back(row.key, backup);
+                break;
             }
-        } else if (type == TYPE_FLOAT && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            loaded[key] = static_cast<float>(sqlite3_column_double(s, 2));
-            continue;
-        } else if (type == TYPE_STRING && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
-            loaded[key] = ColumnText(s, 2);
-            continue;
+            if (sqlite3_column_int(same.Get(), 0) == 1) {  // already kept under this name
+                Debug::LogError("PlayerPrefs: " + path + ": key \"" + row.key + "\" holds a " + row.storage +
+                                " value that cannot be read as its type (" + std::to_string(row.typeCode) +
+                                "); it reads as absent and a copy is kept under \"" + backup + "\"");
+                break;
+            }
         }
-        Debug::LogWarning("PlayerPrefs: " + path + ": skipping key \"" + key +
-                          "\": its stored value does not match its type");
     }
-    if (rc != SQLITE_DONE) return FailureFrom(db, rc);
-    values = std::move(loaded);
+    if (copies.empty()) return std::nullopt;
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    Statement copy(db, "INSERT INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1");
+    bool ok = rc == SQLITE_OK && copy.Ok();
+    for (const auto& [key, backup] : copies) {
+        if (!ok) break;
+        sqlite3_reset(copy.Get());
+        sqlite3_bind_text64(copy.Get(), 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        sqlite3_bind_text64(copy.Get(), 2, backup.data(), backup.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        ok = sqlite3_step(copy.Get()) == SQLITE_DONE;
+    }
+    if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
+    if (!ok) {
+        OpenFailure f = FailureFrom(db, sqlite3_errcode(db));
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        f.fileAtFault = false;
+        f.reason = "cannot keep a copy of an unreadable value (" + f.reason + ")";
+        return f;
+    }
+    for (const auto& [key, backup] : copies) {
+        const auto& row = *std::find_if(loaded.unreadable.begin(), loaded.unreadable.end(),
+                                        [&](const auto& r) { return r.key == key; });
+        Debug::LogError("PlayerPrefs: " + path + ": key \"" + key + "\" holds a " + row.storage +
+                        " value that cannot be read as its type (" + std::to_string(row.typeCode) +
+                        "); it reads as absent and a copy is kept under \"" + backup + "\"");
+    }
     return std::nullopt;
 }
 
 bool AnyExists(const std::string& base) {
     std::error_code ec;
-    if (fs::exists(base, ec)) return true;
+    if (fs::exists(fs::symlink_status(base, ec))) return true;
     for (const char* suffix : COMPANION_SUFFIXES)
-        if (fs::exists(base + suffix, ec)) return true;
+        if (fs::exists(fs::symlink_status(base + suffix, ec))) return true;
     return false;
 }
 
@@ -199,23 +372,45 @@ std::optional<std::string> MoveAside(const std::string& path) {
     if (ec) return std::nullopt;
     for (const char* suffix : COMPANION_SUFFIXES) {
         std::error_code companionEc;
-        if (fs::exists(path + suffix, companionEc)) fs::rename(path + suffix, target + suffix, companionEc);
+        if (fs::exists(fs::symlink_status(path + suffix, companionEc)))
+            fs::rename(path + suffix, target + suffix, companionEc);
     }
     return target;
 }
 
+/// Why the store or one of its companion files must not be opened: a symbolic link (which
+/// could lead out of the data folder and have SQLite write a database elsewhere) or anything
+/// but a plain file. Nothing when every one that exists is a plain file.
+std::optional<std::string> UnsafeFile(const std::string& path) {
+    std::vector<std::string> names{path};
+    for (const char* suffix : COMPANION_SUFFIXES) names.push_back(path + suffix);
+    for (const std::string& name : names) {
+        std::error_code ec;
+        fs::file_status st = fs::symlink_status(name, ec);
+        if (ec || !fs::exists(st)) continue;
+        if (fs::is_symlink(st)) {
+            std::error_code linkEc;
+            fs::path target = fs::read_symlink(name, linkEc);
+            return name + " is a symbolic link" + (linkEc ? std::string() : " to " + target.string());
+        }
+        if (!fs::is_regular_file(st)) return name + " is not a plain file";
+    }
+    return std::nullopt;
+}
+
 /// Opens `path` and loads it; the connection is closed again on failure.
-std::optional<OpenFailure> OpenAt(const std::string& path, sqlite3*& outDb,
-                                  std::map<std::string, Value>& values) {
+std::optional<OpenFailure> OpenAt(const std::string& path, sqlite3*& outDb, Loaded& loaded) {
     outDb = nullptr;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     std::optional<OpenFailure> failure;
     if (rc != SQLITE_OK) {
         failure = FailureFrom(db, rc);
     } else {
         sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-        failure = PrepareAndLoad(db, path, values);
+        failure = PrepareAndLoad(db, path, loaded);
+        if (!failure) failure = KeepUnreadableRows(db, path, loaded);
     }
     if (failure) {
         sqlite3_close_v2(db);
@@ -223,6 +418,51 @@ std::optional<OpenFailure> OpenAt(const std::string& path, sqlite3*& outDb,
     }
     outDb = db;
     return std::nullopt;
+}
+
+/// Reads a database without touching its folder: a private copy of the file and its journal
+/// is opened (so a write-ahead log left by a crash is applied to the copy only); when no copy
+/// can be made the file itself is read as immutable, which creates nothing next to it.
+/// `damage` receives SQLite's verdict when the file is damaged; the rows are then read as
+/// far as they go.
+bool ReadSnapshot(const std::string& path, Loaded& loaded, std::string& problem, bool& damaged) {
+    damaged = false;
+    auto readFrom = [&](const std::string& uri, int flags) -> bool {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
+        bool ok = false;
+        if (rc != SQLITE_OK) {
+            problem = FailureFrom(db, rc).reason;
+            damaged = IsCorruption(rc);
+        } else if (std::optional<OpenFailure> bad = CheckFile(db, path)) {
+            problem = bad->reason;
+            damaged = bad->fileAtFault;
+            if (damaged) ok = !ReadRows(db, loaded);  // as much as can be read
+        } else if (std::optional<OpenFailure> bad = ReadRows(db, loaded)) {
+            problem = bad->reason;
+            damaged = bad->fileAtFault;
+        } else {
+            ok = true;
+        }
+        sqlite3_close_v2(db);
+        return ok;
+    };
+
+    std::error_code ec;
+    std::string tmpl = (fs::temp_directory_path(ec) / "haul-prefs-XXXXXX").string();
+    if (!ec && mkdtemp(tmpl.data())) {
+        const std::string copy = (fs::path(tmpl) / DB_FILE_NAME).string();
+        bool copied = fs::copy_file(path, copy, ec) && !ec;
+        for (const char* suffix : {"-wal", "-journal"}) {
+            std::error_code companionEc;
+            if (copied && fs::exists(path + suffix, companionEc))
+                copied = fs::copy_file(path + suffix, copy + suffix, companionEc) && !companionEc;
+        }
+        bool ok = copied && readFrom(copy, SQLITE_OPEN_READWRITE);
+        fs::remove_all(tmpl, ec);
+        if (ok || damaged) return ok;
+    }
+    return readFrom("file:" + path + "?immutable=1", SQLITE_OPEN_READONLY);
 }
 
 const Value* Find(const std::string& key) {
@@ -275,6 +515,54 @@ bool WritePending(sqlite3* db) {
 
 } // namespace
 
+namespace {
+
+enum class LockResult { Taken, HeldByAnother, Failed };
+
+LockResult TakeLock(const std::string& dataDir, int& fd, std::string& reason) {
+    const std::string lockPath = (fs::path(dataDir) / LOCK_FILE_NAME).string();
+    fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        reason = "cannot open the lock file " + lockPath + " (" + std::strerror(errno) + ")";
+        return LockResult::Failed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Taken;
+    const int err = errno;
+    close(fd);
+    fd = -1;
+    if (err == EWOULDBLOCK) {
+        reason = "another copy of the game is using " + dataDir + " (it holds " + lockPath + ")";
+        return LockResult::HeldByAnother;
+    }
+    reason = "cannot lock " + lockPath + " (" + std::strerror(err) + ")";
+    return LockResult::Failed;
+}
+
+/// Leaves the store in memory, with what could be read of the file, and says why nothing will
+/// be saved: in the log (`reason`, for the developer) and in NotSavingReason (for the player).
+bool RunWithoutSaving(const std::string& path, const std::string& reason, const std::string& forPlayer,
+                      bool readValues) {
+    PrefsState& s = State();
+    std::string outcome = "starting with defaults";
+    std::error_code ec;
+    if (readValues && fs::exists(path, ec)) {
+        Loaded loaded;
+        std::string problem;
+        bool damaged = false;
+        if (ReadSnapshot(path, loaded, problem, damaged)) {
+            s.values = std::move(loaded.values);
+            s.unreadable = std::move(loaded.unreadable);
+            outcome = "playing with the saved values read from it";
+        }
+    }
+    s.notSavingReason = forPlayer;
+    Debug::LogError("PlayerPrefs: " + reason + "; " + outcome + ", nothing will be saved this run and " + path +
+                    " is left as it is");
+    return false;
+}
+
+} // namespace
+
 bool PlayerPrefs::Open(const std::string& dataDir) {
     Close();
     PrefsState& s = State();
@@ -284,40 +572,87 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
     if (ec || !fs::is_directory(dataDir, ec)) {
         Debug::LogError("PlayerPrefs: cannot create data directory " + dataDir +
                         "; preferences are kept in memory only and will not be saved");
+        s.notSavingReason = "The save folder cannot be created.";
         return false;
     }
-    std::string path = (fs::path(dataDir) / DB_FILE_NAME).string();
+    const std::string path = (fs::path(dataDir) / DB_FILE_NAME).string();
 
-    std::map<std::string, Value> values;
+    std::string reason;
+    switch (TakeLock(dataDir, s.lockFd, reason)) {
+    case LockResult::Taken: break;
+    case LockResult::HeldByAnother:
+        return RunWithoutSaving(path, reason, "Another copy of the game is using this save folder.", true);
+    case LockResult::Failed: return RunWithoutSaving(path, reason, "The save folder cannot be used.", true);
+    }
+    // Not even read: a link may lead anywhere.
+    if (std::optional<std::string> unsafe = UnsafeFile(path))
+        return RunWithoutSaving(path, *unsafe + ", so the store is not opened", "The saved game is not a plain file.",
+                                false);
+
+    std::vector<std::string> companionsBefore;
+    for (const char* suffix : COMPANION_SUFFIXES)
+        if (fs::exists(fs::symlink_status(path + suffix, ec))) companionsBefore.push_back(path + suffix);
+    Loaded loaded;
     sqlite3* db = nullptr;
-    std::optional<OpenFailure> failure = OpenAt(path, db, values);
+    std::optional<OpenFailure> failure = OpenAt(path, db, loaded);
     if (failure && !failure->fileAtFault) {
-        Debug::LogError("PlayerPrefs: cannot open preferences file " + path + " (" + failure->reason +
-                        "); preferences are kept in memory only and will not be saved");
-        return false;
+        // Companion files this failed open created hold nothing yet; with the folder's lock held
+        // no other copy uses them, so the folder is left as it was found.
+        for (const char* suffix : COMPANION_SUFFIXES) {
+            const std::string name = path + suffix;
+            if (std::find(companionsBefore.begin(), companionsBefore.end(), name) == companionsBefore.end())
+                fs::remove(name, ec);
+        }
+        return RunWithoutSaving(path, "cannot open preferences file " + path + " (" + failure->reason + ")",
+                                "The saved game cannot be opened just now.", true);
     }
     if (failure) {
         std::optional<std::string> movedTo = MoveAside(path);
-        if (!movedTo) {
-            Debug::LogError("PlayerPrefs: preferences file " + path + " is unreadable (" + failure->reason +
-                            ") and could not be moved aside; preferences are kept in memory only "
-                            "and will not be saved");
-            return false;
-        }
-        Debug::LogError("PlayerPrefs: preferences file " + path + " is unreadable (" + failure->reason +
+        if (!movedTo)
+            return RunWithoutSaving(path,
+                                    "preferences file " + path + " is damaged (" + failure->reason +
+                                        ") and could not be moved aside",
+                                    "The saved game is damaged and cannot be set aside.", false);
+        Debug::LogError("PlayerPrefs: preferences file " + path + " is damaged (" + failure->reason +
                         "); moved it to " + *movedTo + " and starting with empty preferences");
-        values.clear();
-        failure = OpenAt(path, db, values);
-        if (failure) {
-            Debug::LogError("PlayerPrefs: cannot create preferences file " + path + " (" + failure->reason +
-                            "); preferences are kept in memory only and will not be saved");
-            return false;
-        }
+        loaded = Loaded();
+        failure = OpenAt(path, db, loaded);
+        if (failure)
+            return RunWithoutSaving(path, "cannot create preferences file " + path + " (" + failure->reason + ")",
+                                    "A new saved game cannot be created.", false);
     }
     s.db = db;
     s.path = path;
-    s.values = std::move(values);
+    s.values = std::move(loaded.values);
+    s.unreadable = std::move(loaded.unreadable);
     return true;
+}
+
+bool PlayerPrefs::OpenReadOnly(const std::string& dataDir, std::string& problem) {
+    Close();
+    PrefsState& s = State();
+    s.notSavingReason = "The saved game is open for reading only.";
+    const std::string path = (fs::path(dataDir) / DB_FILE_NAME).string();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        problem = path + " does not exist";
+        return false;
+    }
+    if (std::optional<std::string> unsafe = UnsafeFile(path)) {
+        problem = *unsafe + "; it is not read";
+        return false;
+    }
+    Loaded loaded;
+    bool damaged = false;
+    problem.clear();
+    const bool ok = ReadSnapshot(path, loaded, problem, damaged);
+    if (damaged)
+        problem = path + " is damaged (" + problem + "); what could be read is shown";
+    else if (!ok)
+        problem = "cannot read " + path + " (" + problem + ")";
+    s.values = std::move(loaded.values);
+    s.unreadable = std::move(loaded.unreadable);
+    return ok;
 }
 
 void PlayerPrefs::Close() {
@@ -327,11 +662,25 @@ void PlayerPrefs::Close() {
         sqlite3_close_v2(s.db);
         s.db = nullptr;
     }
+    if (s.lockFd >= 0) {
+        close(s.lockFd);
+        s.lockFd = -1;
+    }
     s.path.clear();
     s.values.clear();
     s.pending.clear();
     s.pendingClear = false;
+    s.notSavingReason.clear();
+    s.saveTrouble.clear();
+    s.unreadable.clear();
 }
+
+const std::string& PlayerPrefs::NotSavingReason() {
+    const PrefsState& s = State();
+    return s.notSavingReason.empty() ? s.saveTrouble : s.notSavingReason;
+}
+
+const std::vector<PlayerPrefs::UnreadableRow>& PlayerPrefs::UnreadableRows() { return State().unreadable; }
 
 bool PlayerPrefs::IsOpen() { return State().db != nullptr; }
 
@@ -389,7 +738,7 @@ bool PlayerPrefs::Save() {
     if (!s.db) {
         s.pending.clear();
         s.pendingClear = false;
-        return true;
+        return s.notSavingReason.empty();
     }
     if (s.pending.empty() && !s.pendingClear) return true;
 
@@ -401,8 +750,10 @@ bool PlayerPrefs::Save() {
         if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
         Debug::LogError("PlayerPrefs: saving preferences to " + s.path + " failed (" + reason +
                         "); the changes are kept and written at the next save");
+        s.saveTrouble = "The game cannot be saved just now.";
         return false;
     }
+    s.saveTrouble.clear();
     s.pending.clear();
     s.pendingClear = false;
     return true;

@@ -3,12 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GLMeshCache.h"
+#include "engine/render/GLSceneShaders.h"
+#include "engine/render/GLShaderProgram.h"
 #include "engine/render/Mesh.h"
 #include "engine/runtime/Log.h"
 
@@ -16,165 +17,9 @@ namespace engine {
 
 namespace {
 
-// Attribute slots shared by the programs.
-constexpr GLuint A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL = 3 /* 3..6 */, A_INST_COLOR = 7,
-                 A_INST_EMISSION = 8;
+using namespace scene_glsl;
+
 constexpr uint64_t UNUSED_FRAMES_BEFORE_FREE = 120;
-
-const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadowPos;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
-    vColor = aColor * iColor;
-    vEmission = iEmission;
-    vShadowPos = uShadowMatrix * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* MESH_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vShadowPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;  // 0: no shadows
-out vec4 fragColor;
-float Lightness(float lambert) {
-    if (uShadowStrength <= 0.0 || lambert <= 0.0) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-    // Four filtered taps (each a hardware-compared 2 x 2) soften the edge.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float bias = 0.0004 + 0.0016 * (1.0 - lambert);
-    float lit = 0.0;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
-    return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
-}
-void main() {
-    vec3 n = normalize(vNormal);
-    // Double-sided materials: a face seen from behind is lit as its front would be.
-    if (!gl_FrontFacing) n = -n;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
-    float lambert = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * lambert * Lightness(lambert)) + vEmission.rgb;
-    fragColor = vec4(vEmission.a > 0.5 ? vColor.rgb : lit, vColor.a);
-}
-)";
-
-const char* DEPTH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in mat4 iModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * iModel * vec4(aPosition, 1.0); }
-)";
-
-const char* DEPTH_FS = R"(#version 330 core
-void main() {}
-)";
-
-const char* PARTICLE_VS = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 7) in vec4 iPositionSize;
-layout(location = 8) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vec3 world = iPositionSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPositionSize.w;
-    vCorner = aCorner * 2.0;
-    vColor = iColor;
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-const char* PARTICLE_FS = R"(#version 330 core
-in vec2 vCorner;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float d = length(vCorner);
-    if (d > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, d)));
-}
-)";
-
-const char* FLAT_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* FLAT_FS = R"(#version 330 core
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-GLuint Compile(GLenum type, const char* src, const char* what) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Renderer: ") + what + " shader does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, const char* what) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Renderer: ") + what + " program does not link: " + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 struct Program {
     GLuint id = 0;
@@ -193,39 +38,6 @@ struct Program {
         up = glGetUniformLocation(id, "uUp");
     }
 };
-
-/// Interleaved vertex as uploaded: position, normal, colour.
-struct GpuVertex {
-    float position[3];
-    float normal[3];
-    float color[4];
-};
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    uint64_t version = 0;
-    uint64_t lastUsedFrame = 0;
-    std::weak_ptr<Mesh> mesh;
-};
-
-void SetInstanceAttribs(GLuint instanceBuffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const GLsizei stride = sizeof(MeshInstance);
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(A_MODEL + i);
-        glVertexAttribPointer(A_MODEL + i, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshInstance, model) + sizeof(glm::vec4) * i));
-        glVertexAttribDivisor(A_MODEL + i, 1);
-    }
-    glEnableVertexAttribArray(A_INST_COLOR);
-    glVertexAttribPointer(A_INST_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-    glVertexAttribDivisor(A_INST_COLOR, 1);
-    glEnableVertexAttribArray(A_INST_EMISSION);
-    glVertexAttribPointer(A_INST_EMISSION, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshInstance, emission)));
-    glVertexAttribDivisor(A_INST_EMISSION, 1);
-}
 
 /// Streams `bytes` into a buffer, growing it (never shrinking) so steady frames reallocate nothing.
 void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
@@ -252,26 +64,20 @@ struct GLRenderBackend::Impl {
     GLsizeiptr particleCapacity = 0;
     GLuint flatVao = 0, flatBuffer = 0;
     GLsizeiptr flatCapacity = 0;
-    std::unordered_map<uint64_t, GpuMesh> meshes;
+    GLMeshCache meshes;
     uint64_t frame = 0;
     glm::mat4 viewProj{1.0f};
     CameraPass pass;
 
     bool Init();
     void Release();
-    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
-    void FreeMesh(GpuMesh& g) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
 };
 
 bool GLRenderBackend::Impl::Init() {
-    mesh.id = Link(MESH_VS, MESH_FS, "mesh");
-    particle.id = Link(PARTICLE_VS, PARTICLE_FS, "particle");
-    flat.id = Link(FLAT_VS, FLAT_FS, "ribbon");
-    depth.id = Link(DEPTH_VS, DEPTH_FS, "shadow");
+    mesh.id = LinkShaderProgram(MESH_VS, MESH_FS, "Renderer: mesh");
+    particle.id = LinkShaderProgram(PARTICLE_VS, PARTICLE_FS, "Renderer: particle");
+    flat.id = LinkShaderProgram(FLAT_VS, FLAT_FS, "Renderer: ribbon");
+    depth.id = LinkShaderProgram(DEPTH_VS, DEPTH_FS, "Renderer: shadow");
     if (!mesh.id || !particle.id || !flat.id || !depth.id) return false;
     mesh.Locate();
     particle.Locate();
@@ -306,6 +112,7 @@ bool GLRenderBackend::Impl::Init() {
     glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer);
+    meshes.SetInstanceBuffer(instanceBuffer);
 
     // Particles: one quad of corners (-0.5..0.5), instanced.
     glGenVertexArrays(1, &particleVao);
@@ -347,8 +154,7 @@ bool GLRenderBackend::Impl::Init() {
 }
 
 void GLRenderBackend::Impl::Release() {
-    for (auto& [id, g] : meshes) FreeMesh(g);
-    meshes.clear();
+    meshes.Release();
     GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, flatBuffer};
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {particleVao, flatVao};
@@ -359,60 +165,6 @@ void GLRenderBackend::Impl::Release() {
     glDeleteProgram(depth.id);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
-}
-
-GpuMesh* GLRenderBackend::Impl::Upload(const std::shared_ptr<Mesh>& m) {
-    GpuMesh& g = meshes[m->id()];
-    g.lastUsedFrame = frame;
-    if (g.vao && g.version == m->version()) return &g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glEnableVertexAttribArray(A_POSITION);
-        glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
-        glEnableVertexAttribArray(A_NORMAL);
-        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                              reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-        glEnableVertexAttribArray(A_COLOR);
-        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-        SetInstanceAttribs(instanceBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        g.mesh = m;
-    }
-    const auto& pos = m->vertices();
-    std::vector<glm::vec3> computedNormals;
-    const std::vector<glm::vec3>* normals = &m->normals();
-    if (normals->size() != pos.size()) {
-        // Meshes built without normals still light sensibly: smooth normals from the faces.
-        computedNormals.assign(pos.size(), glm::vec3(0.0f));
-        const auto& idx = m->indices();
-        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            glm::vec3 f = glm::cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
-            for (int k = 0; k < 3; ++k) computedNormals[idx[i + k]] += f;
-        }
-        for (auto& n : computedNormals) n = glm::length(n) > 1e-20f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-        normals = &computedNormals;
-    }
-    const auto& colors = m->colors();
-    std::vector<GpuVertex> verts(pos.size());
-    for (size_t i = 0; i < pos.size(); ++i) {
-        const glm::vec3& n = (*normals)[i];
-        glm::vec4 c = colors.size() == pos.size() ? colors[i] : glm::vec4(1.0f);
-        verts[i] = GpuVertex{{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {c.x, c.y, c.z, c.w}};
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)),
-                 m->indices().data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(m->indices().size());
-    g.version = m->version();
-    return &g;
 }
 
 GLRenderBackend::GLRenderBackend() : m_impl(std::make_unique<Impl>()) {}
@@ -476,12 +228,12 @@ void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
 void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
-    GpuMesh* g = s.Upload(mesh);
-    if (!g || g->indexCount == 0) return;
+    const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
+    if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
     glUseProgram(s.depth.id);
-    glBindVertexArray(g->vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glBindVertexArray(g.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
 }
 
@@ -534,8 +286,8 @@ void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshIn
                                  MeshDrawMode mode) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
-    GpuMesh* g = s.Upload(mesh);
-    if (!g || g->indexCount == 0) return;
+    const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
+    if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
     if (mode.doubleSided)
         glDisable(GL_CULL_FACE);
@@ -550,8 +302,8 @@ void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshIn
         glDepthMask(GL_TRUE);
     }
     glUseProgram(s.mesh.id);
-    glBindVertexArray(g->vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glBindVertexArray(g.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -599,15 +351,7 @@ void GLRenderBackend::BeginOverlay(int width, int height) {
 
 void GLRenderBackend::EndFrame() {
     Impl& s = *m_impl;
-    for (auto it = s.meshes.begin(); it != s.meshes.end();) {
-        GpuMesh& g = it->second;
-        if (g.mesh.expired() || s.frame - g.lastUsedFrame > UNUSED_FRAMES_BEFORE_FREE) {
-            s.FreeMesh(g);
-            it = s.meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    s.meshes.Evict(s.frame, UNUSED_FRAMES_BEFORE_FREE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glUseProgram(0);

@@ -406,6 +406,7 @@ void Runtime::RemoveSubsystem(Subsystem* s) {
 void Runtime::SetApplicationPaused(bool paused) {
     if (Application::s_paused == paused) return;
     Application::s_paused = paused;
+    if (m_pauseObserver) m_pauseObserver(paused);
     ++m_iterating[IDX_PAUSE];
     auto& v = m_hooks[IDX_PAUSE];
     for (size_t i = 0; i < v.size(); ++i)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
 
     /// Broadcasts OnApplicationPause to every component that overrides it.
     void SetApplicationPaused(bool paused);
+    /// Told of every pause and resume before the components are (an input recording keeps
+    /// them); empty to stop.
+    void SetPauseObserver(std::function<void(bool paused)> observer) { m_pauseObserver = std::move(observer); }
     void SetApplicationFocused(bool focused);
     /// Broadcasts OnApplicationQuit (once) and sets Application::isQuitting.
     void Quit();
@@ -123,6 +127,7 @@ public:
 
 private:
     Runtime() = default;
+    std::function<void(bool)> m_pauseObserver;
     void Activate(Component* c);
     void Deactivate(Component* c);
     void Schedule(Component* c);

@@ -3,6 +3,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerHandlers.h"
@@ -47,7 +48,17 @@ public:
     void Process(const PointerState& pointer);
 
     GameObject* currentSelectedGameObject() const { return m_selected.Get(); }
-    void SetSelectedGameObject(GameObject* go) { m_selected = go; }
+    void SetSelectedGameObject(GameObject* go);
+    /// The selection when navigation (a D-pad) chose it, else null. Only such a selection is
+    /// shown highlighted and pressed by the submit button; a pointer press ends it.
+    GameObject* navigationSelection() const { return m_navigated ? m_selected.Get() : nullptr; }
+    /// One navigation step: with no navigation selection, selects the top-most, then left-most
+    /// control that can be pressed; otherwise the nearest such control in that direction
+    /// (staying put when there is none). Controls covered by others are skipped.
+    void Navigate(NavDirection dir);
+    /// Clicks the navigation selection, as a pointer click on it would; false when there is none
+    /// or it cannot be pressed.
+    bool Submit();
     /// Whether the last processed pointer position was over a raycast-target graphic.
     bool IsPointerOverGameObject() const { return m_overUI; }
     /// The object that took the current press (null when not pressed).
@@ -60,7 +71,10 @@ private:
     void PointerDown(PointerEventData& data, GameObject* over);
     void PointerUp(PointerEventData& data, GameObject* over);
 
+    void SetSelection(GameObject* go, bool navigated);
+
     Ref<GameObject> m_selected;
+    bool m_navigated = false;
     Ref<GameObject> m_press;       // took the pointer-down (or the click handler when none did)
     Ref<GameObject> m_clickTarget; // click handler above the pressed graphic
     glm::vec2 m_pressPosition{0.0f};

@@ -14,7 +14,8 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
         .Field("m_targetGraphic", &Selectable::m_targetGraphic)
         .Field("m_normalColor", &Selectable::m_normalColor)
         .Field("m_pressedColor", &Selectable::m_pressedColor)
-        .Field("m_disabledColor", &Selectable::m_disabledColor);
+        .Field("m_disabledColor", &Selectable::m_disabledColor)
+        .Field("m_selectedColor", &Selectable::m_selectedColor);
 }
 
 void Selectable::Awake() {
@@ -61,6 +62,8 @@ void Selectable::UpdateVisualState() {
         g->SetTint(m_disabledColor);
     else if (m_pressed)
         g->SetTint(m_pressedColor);
+    else if (EventSystem* es = EventSystem::current(); es && es->navigationSelection() == gameObject())
+        g->SetTint(m_selectedColor);
     else
         g->SetTint(m_normalColor);
 }

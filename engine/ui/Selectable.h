@@ -12,7 +12,7 @@ class Graphic;
 
 /// A UI control the player can press (buttons and the like). A press on it makes it the event
 /// system's current selection, and its target graphic shows the state by colour tint (normal,
-/// pressed, disabled). Not interactable when its own flag is off or a CanvasGroup above says so.
+/// pressed, disabled, and selected by navigation). Not interactable when its own flag is off or a CanvasGroup above says so.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     enum class Transition { NONE = 0, COLOR_TINT = 1 };
@@ -46,6 +46,8 @@ protected:
     Color m_normalColor = Color::white();
     Color m_pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color m_disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Chosen by navigation (a D-pad): warm and bright enough to find on any card colour.
+    Color m_selectedColor{1.0f, 0.92f, 0.55f, 1.0f};
     bool m_pressed = false;
 };
 

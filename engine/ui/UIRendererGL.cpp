@@ -1,18 +1,17 @@
 #include "engine/ui/UIRendererGL.h"
 
-#include <string>
 #include <unordered_map>
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GLShaderProgram.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
 
 namespace {
-const char* VERTEX_SRC = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* const VERTEX_SRC = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -24,8 +23,7 @@ void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-const char* FRAGMENT_SRC = R"(#version 330 core
-in vec2 vUV;
+const char* const FRAGMENT_SRC = R"(in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
@@ -36,19 +34,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        Debug::LogError(std::string("UI shader failed to compile: ") + log);
-    }
-    return s;
-}
 } // namespace
 
 struct UIRendererGL::Impl {
@@ -63,18 +48,9 @@ struct UIRendererGL::Impl {
     std::unordered_map<uint64_t, Tex> textures;
 
     void Init() {
-        GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SRC);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SRC);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Debug::LogError("UI shader failed to link; the UI will not be drawn");
+        program = LinkShaderProgram(VERTEX_SRC, FRAGMENT_SRC, "UI");
+        if (!program) {
+            Debug::LogError("UI: no shader program; the UI will not be drawn");
             failed = true;
             return;
         }

@@ -12,6 +12,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/audio/GameSounds.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
@@ -91,6 +92,7 @@ void Pickup::Land(const glm::vec3& worldPoint) {
             body->AddForce(carried + glm::vec3(0.0f, -0.1f, 0.0f), engine::ForceMode::VelocityChange);
         }
     }
+    if (GameSounds* sounds = GameSounds::Current()) sounds->PlayPop();
     if (LandingHapticsAllowed(engine::Platform::Id(), engine::Platform::SystemMemoryMB()))
         Vantor::TriggerHaptics(VTCore::IHapticsManager::LIGHT);
 }

@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TypeBuilder.h"
 #include "savedata/SimpleBank.h"
+#include "savedata/Vantor.h"
 
 void OfflineEarningsScreen::Reflect(engine::TypeBuilder<OfflineEarningsScreen>& t) {
     t.Base<VTCore::UI::PopUpBase>()
@@ -33,5 +34,8 @@ void OfflineEarningsScreen::OnCollectPressed() {
     if (IsClosing() || IsDestroying()) return;
     if (m_amount > 0)
         if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->AddMoney(m_amount);
+    // Saved at once with the emptied time bank, so a crash neither loses the coins nor offers
+    // them again.
+    Vantor::Save();
     Close();
 }

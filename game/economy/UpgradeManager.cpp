@@ -1,11 +1,13 @@
 #include "game/economy/UpgradeManager.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/CoreAccess.h"
 #include "core/ServiceHub.h"
 #include "core/utils/TimeUtils.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/math/Saturate.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/OfflineEarningsScreen.h"
@@ -47,7 +49,8 @@ int UpgradeManager::GetLevel(UpgradeType type) const {
 
 int64_t UpgradeManager::PriceAt(float s, float m, float inc, int level) {
     if (level == 1) return static_cast<int64_t>(s);
-    float price = inc * static_cast<float>(level - 1) + s * std::pow(m, static_cast<float>(level - 1));
+    const float steps = static_cast<float>(static_cast<int64_t>(level) - 1);
+    float price = inc * steps + s * std::pow(m, steps);
     if (!(price > 0.0f)) return 0;
     // Beyond what a long can hold the price is simply out of reach.
     if (price >= 9.2e18f) return INT64_MAX;
@@ -75,8 +78,11 @@ void UpgradeManager::Upgrade(UpgradeType type) {
     int level = GetLevel(type);
     int64_t price = GetCost(type);
     if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->Purchase(price);
-    Vantor::SetInt(LEVEL_KEY, level + 1, UpgradeTypeName(type));
-    GameplayEvents::SendUpgraded(type, level + 1);
+    const int next = level < INT_MAX ? level + 1 : INT_MAX;
+    Vantor::SetInt(LEVEL_KEY, next, UpgradeTypeName(type));
+    GameplayEvents::SendUpgraded(type, next);
+    // The coins paid and the level bought reach storage together, at once.
+    Vantor::Save();
 }
 
 float UpgradeManager::GetFuelCapacity() const {
@@ -91,9 +97,9 @@ float UpgradeManager::GetPowerLevel() const {
 
 int UpgradeManager::GetEarningsPerMinute() const {
     if (!m_offlineUpgrade) return 0;
-    return m_offlineUpgrade->StartOfflineEarningsPerMin +
-           static_cast<int>(m_offlineUpgrade->offlineEarningsMultiplier *
-                            static_cast<float>(GetLevel(OFFLINE_EARNINGS) - 1));
+    const float steps = static_cast<float>(static_cast<int64_t>(GetLevel(OFFLINE_EARNINGS)) - 1);
+    return engine::Saturate::Add(m_offlineUpgrade->StartOfflineEarningsPerMin,
+                                 engine::Saturate::ToInt32(m_offlineUpgrade->offlineEarningsMultiplier * steps));
 }
 
 float UpgradeManager::GetLevelCoinValue() const {
@@ -102,7 +108,7 @@ float UpgradeManager::GetLevelCoinValue() const {
                                        : engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
     float base = m_economySettings ? m_economySettings->levelCoinValueBase : 100.0f;
     float inc = m_economySettings ? m_economySettings->levelCoinValueInc : 10.0f;
-    return base + inc * static_cast<float>(n - 1);
+    return base + inc * static_cast<float>(static_cast<int64_t>(n) - 1);
 }
 
 float UpgradeManager::GetPercentageForLoss() const {

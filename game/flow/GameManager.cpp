@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/math/Saturate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "game/audio/GameSounds.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
@@ -154,6 +156,8 @@ void GameManager::ShowStartScreen(bool push) {
 
 void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus) {
     RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
+    if (completeStatus == LevelCompleteScreen::LEVEL_FAIL)
+        if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen = dynamic_cast<LevelCompleteScreen*>(
         GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
     if (screen) screen->Config(completeStatus);
@@ -161,6 +165,7 @@ void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStat
 
 void GameManager::ShowTruckIsEmptyScreen() {
     RecordOutcome("empty");
+    if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
     auto* screen =
         dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY, false));
     if (screen) screen->Config();
@@ -178,9 +183,10 @@ void GameManager::CompletedLevel(bool completed) {
 }
 
 void GameManager::AdvanceToNextLevel() {
-    int n = PlayerPrefs::GetInt(LEVEL_KEY, 0);
-    m_levelNum = n + 1;
-    PlayerPrefs::SetInt(LEVEL_KEY, n + 1);
+    // The last level number stays the last rather than wrapping to a negative one.
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    m_levelNum = n;
+    PlayerPrefs::SetInt(LEVEL_KEY, n);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
+#include "game/audio/GameSounds.h"
 #include "savedata/SimpleBank.h"
 
 namespace VTGameplay {
@@ -82,6 +83,7 @@ engine::Coroutine CoinWidget::DisplayLoop() {
         if (m_followValue != m_value) {
             m_followValue = NextStep(m_followValue, m_value);
             Show(m_followValue);
+            if (GameSounds* sounds = GameSounds::Current()) sounds->PlayCoinTick();
         }
         co_await engine::WaitForSeconds(m_valueDelay);
     }

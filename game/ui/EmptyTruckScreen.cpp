@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/math/Saturate.h"
 
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
@@ -23,7 +24,7 @@ void EmptyTruckScreen::Config() {
     Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
     const float finish = track ? track->FinishPos() : 0.0f;
     const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
-    m_moneyEarnt = static_cast<int32_t>(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
+    m_moneyEarnt = engine::Saturate::ToInt32(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
 }

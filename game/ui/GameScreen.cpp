@@ -45,7 +45,7 @@ void GameScreen::Start() {
     SetShown(m_vignetteImage.Get(), false);
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    m_levelLabel = "LEVEL " + std::to_string((gm ? gm->CurrentLevelNum() : 0) + 1);
+    m_levelLabel = "LEVEL " + std::to_string(static_cast<int64_t>(gm ? gm->CurrentLevelNum() : 0) + 1);
     if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
 }
 

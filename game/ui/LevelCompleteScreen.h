@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Saturate.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -12,7 +13,8 @@
 /// The screen after a finished or failed drive: shows the coins earned (the share of the track
 /// driven times the level's coin value, doubled for a quick delivery, cut to the loss share on
 /// a failure), plays the time-bonus doubling, and pays the amount into the bank when the player
-/// continues. Nothing is saved before that.
+/// continues, or when the app is paused or quits on the screen (each coin once: a continue
+/// after a pause pays only what the bonus doubling has added since), saving it at once.
 class LevelCompleteScreen : public UI::Screen {
 public:
     enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
@@ -23,6 +25,12 @@ public:
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
+    /// The amount shown when the screen opens: `share` (0..1) of the track driven times the
+    /// level's coin value, doubled for a quick delivery, cut to `lossShare` on a failure.
+    static int64_t Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus, float lossShare);
+    /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
+    static int64_t AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
+
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
     /// Restarts (the next level after a success, the same after a failure), then pays the
@@ -31,15 +39,21 @@ public:
     /// Back to the start screen.
     void ResetGame();
 
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
     int64_t MoneyEarnt() const { return m_moneyEarnt; }
     LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
     /// The text the earnings label shows ("$245").
     const std::string& EarningsText() const { return m_shownAmount; }
     bool HasContinued() const { return m_continued; }
+    /// Coins of this screen already in the bank.
+    int64_t Paid() const { return m_paid; }
 
 private:
     engine::Coroutine TimeBonusSequence();
     void ShowAmount();
+    void PayOutstanding();
 
     engine::Ref<engine::GameObject> m_levelCompleteText;
     engine::Ref<engine::GameObject> m_levelFailedText;
@@ -49,4 +63,6 @@ private:
     int64_t m_moneyEarnt = 0;
     std::string m_shownAmount;
     bool m_continued = false;
+    bool m_configured = false;
+    int64_t m_paid = 0;
 };

@@ -15,6 +15,7 @@
 #include "game/ui/Screen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/SettingsButton.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/UnitHUD.h"
 #include "game/ui/UpgradeButton.h"
@@ -31,6 +32,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<GameOverScreen>("GameOverScreen");
     TypeRegistry::Register<LevelSelectScreen>("LevelSelectScreen");
     TypeRegistry::Register<SettingsButton>("SettingsButton");
+    TypeRegistry::Register<SettingsPanel>("SettingsPanel");
     TypeRegistry::Register<CargoCountUpBar>("CargoCountUpBar");
     TypeRegistry::Register<FuelBar>("FuelBar");
     TypeRegistry::Register<FuelGauge>("FuelGauge");

@@ -21,6 +21,7 @@ void RegisterAudioKitTypes() {
     TypeRegistry::Register<Interface::AudioInterface>("AudioInterface");
     TypeRegistry::Register<AudioChannel>("AudioChannel");
     TypeRegistry::Register<AudioAutoButton>("AudioAutoButton");
+    VTGameplay::SoundToggleWidget::RegisterEnums();
     TypeRegistry::Register<VTGameplay::SoundToggleWidget>("SoundToggleWidget");
     TypeRegistry::Register<AudioBySpeed>("AudioBySpeed");
     VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<AudioManager>(); });

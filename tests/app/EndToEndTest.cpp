@@ -44,7 +44,9 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
     EXPECT_EQ(report["levelNum"], 3);
     int paid = 0;
     for (auto& l : report["levels"]) paid += l["coinsPaid"].get<int>();
-    EXPECT_EQ(report["money"].get<int>(), paid);
+    // The bot spends on upgrades at the start screen, as a player does.
+    EXPECT_EQ(report["money"].get<int>(), paid - report["coinsSpent"].get<int>());
+    EXPECT_GT(report["coinsSpent"].get<int>(), 0) << "three levels pay for a first upgrade";
     std::string log = ReadFile(out / "log");
     for (const char* line : {"currentlyLoadedSceneratio = ", "press down", "SendLevelCompleteEvent", "screenName = "})
         EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -55,7 +57,29 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
     auto second = ReadReport(out / "again.json");
     ASSERT_EQ(second["levels"].size(), 1u);
     EXPECT_EQ(second["levels"][0]["index"], 3) << "the saved level number carries over";
-    EXPECT_GT(second["money"].get<int>(), report["money"].get<int>()) << "money carries over";
+    EXPECT_EQ(second["money"].get<int>(), report["money"].get<int>() + second["levels"][0]["coinsPaid"].get<int>() -
+                                             second["coinsSpent"].get<int>())
+        << "money carries over";
+}
+
+TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
+    // The first tank does not last the later levels: the bot has to spend its coins on fuel
+    // and power as it goes, and every level must still be won at the first attempt.
+    TempDir data, out;
+    auto r = RunHaul({"--headless", "--autoplay", "--levels", "20", "--data-dir", data.path(), "--report",
+                      out / "report.json"},
+                     300);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto report = ReadReport(out / "report.json");
+    ASSERT_EQ(report["levels"].size(), 20u) << report.dump(2);
+    for (const auto& level : report["levels"]) EXPECT_EQ(level["outcome"], "complete") << level.dump();
+    EXPECT_EQ(report["levelNum"], 20);
+    EXPECT_GT(report["coinsSpent"].get<int>(), 0);
+    auto prefs = nlohmann::json::parse(RunHaul({"--dump-prefs", "--data-dir", data.path()}).output, nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    const auto& upgrades = prefs["BUCKET_UPGRADES"]["table"];
+    EXPECT_GT(upgrades.value("upgrade_levelFUEL", 1), 1) << upgrades.dump();
+    EXPECT_EQ(upgrades.value("upgrade_levelOFFLINE_EARNINGS", 1), 1) << "no use to a bot that never leaves";
 }
 
 TEST(EndToEnd, SameSeedInputAndFrameTimeGiveTheSameTrace) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/App.h"
+#include "core/ServiceHub.h"
+#include "game/economy/UpgradeManager.h"
+#include "savedata/Vantor.h"
 #include "app/AppOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
@@ -48,8 +51,10 @@ protected:
         CargoTest::TearDown();
     }
 
-    /// Runs level `index` until `frame` returns false (or 120 s of game time).
-    void RunApp(int index, bool autoplay, const std::string& script, const std::function<bool()>& frame) {
+    /// Runs level `index` until `frame` returns false (or 120 s of game time), with the fuel
+    /// tank bought up to `fuelLevel`.
+    void RunApp(int index, bool autoplay, const std::string& script, const std::function<bool()>& frame,
+                int fuelLevel = 1) {
         engine::PlayerPrefs::Open(m_dir.path());
         engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, index);
         engine::PlayerPrefs::Close();
@@ -63,7 +68,15 @@ protected:
             std::ofstream(opts.inputFile) << script;
         }
         App app(opts);
-        app.AddFrameHook([&] { return frame() && engine::Time::time() < 120.0f; });
+        bool upgraded = fuelLevel <= 1;
+        app.AddFrameHook([&] {
+            // Into the save store before the level spawns its truck.
+            if (!upgraded && VTCore::ServiceHub::Instance().Core()) {
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, fuelLevel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                upgraded = true;
+            }
+            return frame() && engine::Time::time() < 120.0f;
+        });
         app.Run();
     }
 
@@ -152,7 +165,8 @@ TEST_F(CargoLevelTest, AutoplayLoadsTheContainerCarriesTheCargoAndDeliversItHigh
 }
 
 TEST_F(CargoLevelTest, DrivenRecklesslyAnEmptyingLevelStopsOnTheEmptyTruckScreenAndRestartsStraightIntoDriving) {
-    // Level 5 ends on an empty container; held flat out its bumpy bend throws the load out.
+    // Level 5 ends on an empty container; held flat out its bumpy bend throws the load out. Its
+    // track needs more than the first tank when held throughout: a player has bought fuel by then.
     float lastOutAt = -1;
     int lastCount = -1;
     float stoppedAt = -1;
@@ -195,7 +209,7 @@ TEST_F(CargoLevelTest, DrivenRecklesslyAnEmptyingLevelStopsOnTheEmptyTruckScreen
             }
         }
         return true;
-    });
+    }, 4);
     const Line* empty = FirstLine("Container is empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(LineCount("Container is empty"), 1);

@@ -199,6 +199,7 @@ TEST_F(OfflineGame, TheAutoplayBotCollectsThePopUpAndDrivesOn) {
     KilledInTheBackgroundFor(30 * MINUTE);
     ASSERT_NE(Popup(), nullptr);
     AutoplayBot bot;
+    const int64_t fuelPrice = UpgradeManager::Instance()->GetCost(UpgradeManager::FUEL);
     auto driving = [] { return Truck() && Truck()->State() == TruckController::TruckState::DRIVING; };
     bool drove = false;
     for (int i = 0; i < 600 && !drove; ++i) {
@@ -207,7 +208,9 @@ TEST_F(OfflineGame, TheAutoplayBotCollectsThePopUpAndDrivesOn) {
         drove = driving();
     }
     EXPECT_TRUE(drove);
-    EXPECT_EQ(Money(), 300);
+    // 300 collected; then, on the start screen, the cheapest upgrade it could pay for.
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(UpgradeManager::FUEL), 2);
+    EXPECT_EQ(Money(), 300 - fuelPrice);
     EXPECT_EQ(Popup(), nullptr);
 }
 

@@ -16,7 +16,7 @@ TEST_F(SettingsTest, ProjectSettingsApplyLayersMatrixGravityAndSolver) {
         "layers": {"8": "Cargo", "9": "Pickup", "2": "Ignore Raycast"},
         "ignoreCollisions": [["Cargo", "Pickup"], [9, 9]],
         "gravity": [0, -20, 0],
-        "physics": {"substeps": 2, "solverIterations": 6, "queriesHitTriggers": false}
+        "physics": {"substeps": 2, "substepAcceleration": 50, "solverIterations": 6, "queriesHitTriggers": false}
     })"));
     EXPECT_EQ(Layers::NameToLayer("Cargo"), 8);
     EXPECT_EQ(Layers::LayerToName(9), "Pickup");
@@ -24,6 +24,7 @@ TEST_F(SettingsTest, ProjectSettingsApplyLayersMatrixGravityAndSolver) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 9));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
     EXPECT_EQ(Physics::settings().substeps, 2);
+    EXPECT_EQ(Physics::settings().substepAcceleration, 50.0f);
     EXPECT_EQ(Physics::settings().solverIterations, 6);
     EXPECT_FALSE(Physics::queriesHitTriggers());
 
@@ -53,6 +54,7 @@ TEST_F(SettingsTest, FaultsNameTheFileAndPlaceAndChangeNothing) {
         {R"({"gravity": [0, "down", 0]})", "/gravity/1"},
         {R"({"gravity": [0, -9.81]})", "/gravity"},
         {R"({"physics": {"substeps": 0}})", "/physics/substeps"},
+        {R"({"physics": {"substepAcceleration": -1}})", "/physics/substepAcceleration"},
         {R"({"physics": {"solverIterations": 2.5}})", "/physics/solverIterations"},
         {R"({"physics": {"substep": 2}})", "/physics/substep"},
         {R"({"physics": {"defaultBounciness": 2}})", "/physics/defaultBounciness"},

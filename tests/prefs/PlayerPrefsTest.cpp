@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -9,10 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <functional>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
@@ -55,6 +64,7 @@ protected:
     }
 
     fs::path m_dir;
+    int m_lockFd = -1;
     std::vector<std::string> m_log;
     int m_sink = 0;
 };
@@ -136,6 +146,8 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
         {"damaged header", badHeader},
         {"damaged pages", damagedPages},
         {"random bytes", std::string(5000, '\x5c')},
+        {"one byte short", valid.substr(0, valid.size() - 1)},
+        {"half a page short", valid.substr(0, valid.size() - 2048)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,3 +245,304 @@ TEST_F(PlayerPrefsTest, KilledFlushIsAllOrNothing) {
 }
 
 } // namespace
+
+namespace {
+
+/// Runs `body` in a child process (so limits and identities it takes stay there) and returns
+/// its exit code, or 128 + the signal that ended it.
+int RunInChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        engine::Debug::SetStderrEnabled(false);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+/// Every entry of a folder with its length and a hash of its bytes (links as "-> target").
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            out[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            out[name] = std::to_string(fs::file_size(entry.path())) + " bytes, hash " +
+                        std::to_string(std::hash<std::string>()(ReadFile(entry.path())));
+        else
+            out[name] = "<dir>";
+    }
+    return out;
+}
+
+/// Lowers the descriptor limit so that only `spare` more descriptors can be opened.
+void LeaveSpareDescriptors(int spare) {
+    int open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++open;
+    }
+    // The iterator's own descriptor was counted and is closed again.
+    rlimit limit{static_cast<rlim_t>(open - 1 + spare), static_cast<rlim_t>(open - 1 + spare)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
+
+// Trouble that says nothing about the saved values: the store runs without saving, says why,
+// and every file (and anything a link points at) stays exactly as it was.
+TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
+    const fs::path outside = m_dir / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;  // in the test, before the child runs
+        std::function<void()> limit;  // in the child, before it opens the store
+        bool readsValues;             // the saved level is still seen
+    };
+    const std::vector<Case> cases = {
+        {"no descriptor left", [] {}, [] { LeaveSpareDescriptors(0); }, false},
+        {"one descriptor left", [] {}, [] { LeaveSpareDescriptors(1); }, false},
+        {"unreadable file",
+         [&] {
+             fs::permissions(DbPath(), fs::perms::none);
+             fs::permissions(m_dir, fs::perms::all);
+         },
+         [] {
+             // Root reads any file: the child becomes an ordinary user first.
+             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+         },
+         false},
+        {"planted -wal link", [&] { fs::create_symlink(outside / "wal", m_dir / "prefs.sqlite3-wal"); }, [] {}, false},
+        {"planted -shm link", [&] { fs::create_symlink(outside / "shm", m_dir / "prefs.sqlite3-shm"); }, [] {}, false},
+        {"store linked out of its folder",
+         [&] {
+             fs::rename(DbPath(), outside / "prefs.sqlite3");
+             fs::create_symlink(outside / "prefs.sqlite3", DbPath());
+         },
+         [] {}, false},
+        {"folder locked by another copy",
+         [&] {
+             // The lock another game process would hold.
+             m_lockFd = open((m_dir / "prefs.lock").c_str(), O_RDWR | O_CREAT, 0644);
+             ASSERT_EQ(flock(m_lockFd, LOCK_EX | LOCK_NB), 0);
+         },
+         [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(outside);
+        ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+        PlayerPrefs::SetInt("LevelNum", 6);
+        PlayerPrefs::SetString("BUCKET_GAMEPLAYSUBMODULE", "{\"simple_bank_money\":\"750\"}");
+        PlayerPrefs::Close();
+        c.plant();
+        const auto before = Snapshot(m_dir);
+        const auto outsideBefore = Snapshot(outside);
+
+        const int code = RunInChild([&] {
+            c.limit();
+            if (PlayerPrefs::Open(m_dir.string())) return 10;
+            if (PlayerPrefs::NotSavingReason().empty()) return 11;
+            if (c.readsValues && PlayerPrefs::GetInt("LevelNum") != 6) return 12;
+            PlayerPrefs::SetInt("LevelNum", 99);
+            if (PlayerPrefs::Save()) return 13;
+            PlayerPrefs::Close();
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "10: opened for saving, 11: no reason given, 12: saved level not read, "
+                              "13: a save claimed success";
+        if (m_lockFd >= 0) {
+            close(m_lockFd);
+            m_lockFd = -1;
+        }
+        std::error_code ec;
+        fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::owner_write, ec);
+        EXPECT_EQ(Snapshot(m_dir), before);
+        EXPECT_EQ(Snapshot(outside), outsideBefore) << "nothing is written through a link";
+    }
+    // In the same process the trouble is logged, naming the file, and the player is told.
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    fs::create_symlink("/nonexistent/wal", m_dir / "prefs.sqlite3-wal");
+    EXPECT_FALSE(PlayerPrefs::Open(m_dir.string()));
+    EXPECT_TRUE(LogMentions("prefs.sqlite3-wal is a symbolic link"));
+    EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty());
+    EXPECT_FALSE(fs::exists(DbPath())) << "no store is created beside a planted link";
+}
+
+// Two processes on one folder: the second reads the saved values and writes nothing; once the
+// first has gone, the folder is free again.
+TEST_F(PlayerPrefsTest, SecondCopyOnOneFolderNeverOverwrites) {
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    PlayerPrefs::SetInt("LevelNum", 6);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const int code = RunInChild([&] {
+        // The child's own copy of the parent's store is dropped unsaved, as by a new process.
+        if (PlayerPrefs::Open(m_dir.string())) return 10;
+        if (PlayerPrefs::GetInt("LevelNum") != 6) return 11;
+        PlayerPrefs::SetInt("LevelNum", 4);
+        PlayerPrefs::Close();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), 6) << "progress is never rolled back";
+    EXPECT_TRUE(PlayerPrefs::NotSavingReason().empty());
+}
+
+// A write past the file-size limit fails like a full disk: the game lives on, the changes stay
+// pending and the player is told; the file keeps its last good state.
+TEST_F(PlayerPrefsTest, FileSizeLimitFailsTheSaveAndKeepsTheFile) {
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    PlayerPrefs::SetInt("LevelNum", 6);
+    PlayerPrefs::Close();
+    const int code = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        PlayerPrefs::Open(m_dir.string());
+        PlayerPrefs::SetString("big", std::string(20000, 'x'));
+        if (PlayerPrefs::Save()) return 10;
+        if (PlayerPrefs::NotSavingReason().empty()) return 11;
+        if (PlayerPrefs::GetString("big").size() != 20000) return 12;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), 6);
+    EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+    EXPECT_FALSE(fs::exists(m_dir / "prefs.sqlite3.corrupt-1"));
+}
+
+// Rows whose stored value does not match their type code: read when the meaning is clear,
+// otherwise kept under another key before the game may write the key again.
+TEST_F(PlayerPrefsTest, RowsOfAnotherStorageTypeAreReadOrKeptAside) {
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    PlayerPrefs::Close();
+    struct Row {
+        const char* key;
+        const char* sql;  // type code, value
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+        std::optional<std::string> asString;
+    };
+    const std::vector<Row> rows = {
+        {"int as real", "0, 5.0", 5, {}, {}},
+        {"int as text", "0, '12'", 12, {}, {}},
+        {"int as text with point", "0, ' 7.0 '", 7, {}, {}},
+        {"float as text", "1, '2.5'", {}, 2.5f, {}},
+        {"float as int", "1, 3", {}, 3.0f, {}},
+        {"string as int", "2, 12345", {}, {}, "12345"},
+        {"unknown code, real", "7, 1.5", {}, 1.5f, {}},
+        {"unknown code, text", "9, 'x'", {}, {}, "x"},
+        {"int as fraction", "0, 2.5", {}, {}, {}},
+        {"int out of range", "0, 3000000000", {}, {}, {}},
+        {"int as words", "0, 'five'", {}, {}, {}},
+        {"float as blob", "1, x'00ff'", {}, {}, {}},
+        {"string as null", "2, NULL", {}, {}, {}},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    for (const Row& r : rows) {
+        const std::string sql = std::string("INSERT INTO prefs VALUES('") + r.key + "', " + r.sql + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    m_log.clear();
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const bool readable = r.asInt || r.asFloat || r.asString;
+        EXPECT_EQ(PlayerPrefs::HasKey(r.key), readable);
+        if (r.asInt) {
+            EXPECT_EQ(PlayerPrefs::GetInt(r.key, -1), *r.asInt);
+        }
+        if (r.asFloat) {
+            EXPECT_EQ(PlayerPrefs::GetFloat(r.key, -1), *r.asFloat);
+        }
+        if (r.asString) {
+            EXPECT_EQ(PlayerPrefs::GetString(r.key, "-"), *r.asString);
+        }
+        EXPECT_EQ(LogMentions(std::string(r.key) + ".corrupt-1"), !readable) << "unreadable rows are kept";
+        PlayerPrefs::SetInt(r.key, 1);  // the game writing the key again
+    }
+    PlayerPrefs::Close();
+    // The next open finds the copies (themselves unreadable) and copies nothing again.
+    m_log.clear();
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    EXPECT_FALSE(LogMentions(".corrupt-2"));
+    for (const Row& r : rows) EXPECT_EQ(PlayerPrefs::GetInt(r.key, -1), 1) << r.key;
+    PlayerPrefs::Close();
+    // The copies hold the stored values themselves.
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT type, quote(value) FROM prefs WHERE key = 'int as words.corrupt-1'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "'five'");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Reading for a dump changes nothing in the folder, whatever state the store is in, and shows
+// the values a normal open would.
+TEST_F(PlayerPrefsTest, ReadOnlyOpenChangesNothing) {
+    ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+    for (int i = 0; i < 100; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'x'));
+    PlayerPrefs::SetInt("LevelNum", 6);
+    PlayerPrefs::Close();
+    const std::string valid = ReadFile(DbPath());
+    std::string damaged = valid;
+    for (size_t i = 4096; i < damaged.size(); i += 7) damaged[i] = static_cast<char>(0xA5);
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool reads;  // LevelNum is shown
+    };
+    const std::vector<Case> cases = {
+        {"clean", [] {}, true},
+        {"damaged pages", [&] { WriteFile(DbPath(), damaged); }, false},
+        {"not a database", [&] { WriteFile(DbPath(), "hello"); }, false},
+        {"log left by a killed writer",
+         [&] {
+             ASSERT_EQ(RunInChild([&] {
+                           PlayerPrefs::Open(m_dir.string());
+                           PlayerPrefs::SetInt("LevelNum", 7);
+                           PlayerPrefs::Save();
+                           raise(SIGKILL);
+                           return 0;
+                       }),
+                       128 + SIGKILL);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(DbPath(), valid);
+        c.make();
+        const auto before = Snapshot(m_dir);
+        std::string problem;
+        PlayerPrefs::OpenReadOnly(m_dir.string(), problem);
+        if (c.reads) {
+            EXPECT_GE(PlayerPrefs::GetInt("LevelNum"), 6) << problem;
+        } else {
+            EXPECT_FALSE(problem.empty());
+        }
+        PlayerPrefs::SetInt("LevelNum", 1);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        PlayerPrefs::Close();
+        EXPECT_EQ(Snapshot(m_dir), before);
+        for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove_all(entry.path());
+    }
+    std::string problem;
+    EXPECT_FALSE(PlayerPrefs::OpenReadOnly((m_dir / "none").string(), problem));
+    EXPECT_FALSE(fs::exists(m_dir / "none")) << "no folder is created";
+}

@@ -88,11 +88,56 @@ TEST_F(SaveDataManagerTest, LoadedNumbersReadBackByTheEncodingRules) {
     EXPECT_EQ(store->GetFloatInternal("upgrade_level", 0, "POWER"), 3e9f);
     EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "FUEL"), -1) << "a float is not an int";
     EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "POWER"), -1) << "a long past the int range";
-    EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "Y"), -1) << "text is not an int";
+    EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "Y"), 7) << "decimal text means that int";
     EXPECT_EQ(store->GetLongInternal("upgrade_level", -1, "Y"), 7);
     EXPECT_EQ(store->GetLongInternal("money", -1), 0) << "text that does not parse reads as 0";
-    EXPECT_EQ(store->GetLongInternal("level", -1), -1) << "a stored long that is not text reads as the default";
+    EXPECT_EQ(store->GetLongInternal("level", -1), 5) << "a whole number stored as a number is still that long";
     EXPECT_FALSE(store->GetBoolInternal("flag", true)) << "true only for a stored 1";
+}
+
+// Money and levels stored in a form another writer chose: read when the meaning is clear;
+// otherwise read as the default and kept under another key before the next write replaces it.
+TEST_F(SaveDataManagerTest, ValuesOfAnotherFormAreReadOrKeptBeforeTheyAreOverwritten) {
+    struct Case {
+        const char* stored;  // the JSON value of "money" and of "upgrade_levelFUEL"
+        int64_t money;       // GetLong with default -1
+        int level;           // GetInt with default -1
+        bool keptAside;      // the value is unreadable as both
+    };
+    const Case cases[] = {
+        {"12345", 12345, 12345, false},
+        {"\"12345\"", 12345, 12345, false},
+        {"\"12345.0\"", 12345, 12345, false},
+        {"12345.0", 12345, 12345, false},
+        {"3000000000", 3000000000LL, -1, false},
+        {"\"abc\"", 0, -1, true},
+        {"2.5", -1, -1, true},
+        {"{\"x\": 1}", -1, -1, true},
+        {"[1]", -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetString("BUCKET_TEST_A", std::string("{\"money\":") + c.stored + ",\"upgrade_levelFUEL\":" +
+                                                    c.stored + "}");
+        auto store = Boot();
+        EXPECT_EQ(store->GetLongInternal("money", -1), c.money);
+        EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "FUEL"), c.level);
+        const SaveValue original = *store->GetValue("money");
+        store->SetLongInternal("money", 7);
+        store->SetIntInternal("upgrade_level", 2, "FUEL");
+        BucketBase* bucket = store->GetBucketForKey("money");
+        const SaveValue* kept = bucket->GetValue("money.corrupt-1");
+        EXPECT_EQ(kept != nullptr, c.keptAside);
+        if (kept) {
+            EXPECT_EQ(*kept, original);
+        }
+        EXPECT_EQ(bucket->GetValue("upgrade_levelFUEL.corrupt-1") != nullptr, c.level == -1);
+        // A second write keeps nothing more.
+        store->SetLongInternal("money", 8);
+        EXPECT_EQ(bucket->GetValue("money.corrupt-2"), nullptr);
+        EXPECT_EQ(store->GetLongInternal("money", -1), 8);
+    }
 }
 
 TEST_F(SaveDataManagerTest, MissingFullKeyFallsBackToThePreferencesEntryOfTheKey) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +12,7 @@
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
@@ -89,6 +91,12 @@ TEST_F(ScreensTest, APressOnTheScreenStartsButAPressOnTheSettingsButtonDoesNot) 
     ASSERT_NE(start, nullptr);
     Step();
     TapAt(CentreOf(ScreensTestAccess::Find(start, "Settings")->GetComponent<engine::RectTransform>()));
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+    // The button opened the settings panel over the screen; the back key closes it again.
+    ASSERT_NE(SettingsPanel::Current(), nullptr);
+    engine::Input::PressBack();
+    Simulate(0.5f);
+    ASSERT_EQ(SettingsPanel::Current(), nullptr);
     EXPECT_EQ(CountOf("GameStarted"), 0);
     TapAt(CentreOf(ScreensTestAccess::Find(start, "Coins")->GetComponent<engine::RectTransform>()));
     EXPECT_EQ(CountOf("GameStarted"), 1) << "the money display does not catch presses";

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <iterator>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -244,4 +246,42 @@ TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCo
         EXPECT_GT(c.grass, 0.15);
         EXPECT_GT(c.road, 0.03);
     }
+}
+
+// A run recorded in the real window, with the presses coming from xdotool and the frame times
+// from the wall clock, replays headless into the same trace and report, byte for byte.
+TEST_F(WindowDriveTest, ARunRecordedInTheWindowReplaysHeadlessIntoTheSameTrace) {
+    const std::string trace = m_dir / "window.jsonl", recording = m_dir / "run.rec";
+    ASSERT_TRUE(m_game.Start({HAUL_BINARY, "--data-dir", m_dir / "data", "--trace", trace, "--report",
+                              m_dir / "window.json", "--record", recording, "--width", "540", "--height", "960"},
+                             {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
+    TraceReader reader(trace);
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) {
+        for (const auto& j : lines)
+            if (ToProgress(j)) return true;
+        return false;
+    })) << "no truck in the trace";
+    ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
+    ASSERT_TRUE(Xdo("search --name '^Haul$' mousemove --window %1 270 480 mousedown 1"));
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return LastProgress(lines).distance > 150.0; }))
+        << "the held button did not drive the truck";
+    ASSERT_TRUE(Xdo("mouseup 1"));
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return !LastProgress(lines).held; }));
+    ASSERT_TRUE(Xdo("mousedown 1"));
+    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0));
+    ASSERT_TRUE(Xdo("mouseup 1"));
+    m_game.Signal(SIGTERM);
+    ASSERT_EQ(m_game.Wait(30), 0);
+
+    auto replay = haul::test::RunHaul({"--headless", "--replay", recording, "--trace", m_dir / "replay.jsonl",
+                                       "--report", m_dir / "replay.json"});
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string recorded = slurp(trace);
+    ASSERT_NE(recorded.find("CrossedFinishLine"), std::string::npos);
+    EXPECT_EQ(recorded, slurp(m_dir / "replay.jsonl"));
+    EXPECT_EQ(slurp(m_dir / "window.json"), slurp(m_dir / "replay.json"));
 }

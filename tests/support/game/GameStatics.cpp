@@ -3,6 +3,7 @@
 #include "core/Bootstrap.h"
 #include "core/CoreEvents.h"
 #include "core/ServiceHub.h"
+#include "core/utils/SingletonRegistry.h"
 #include "engine/RegisterEngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
@@ -22,6 +23,9 @@
 namespace haul::test {
 
 void ResetGameStatics() {
+    // Every single-instance type used so far starts again (instance, first-time and quitting
+    // flags); the types below also reset state of their own.
+    VTCore::Utils::SingletonRegistry::ResetAll();
     GameplayEvents::ResetForTests();
     GameScreenManager::SetTraceHook({});
     VTGameplay::TouchArea::Input.Clear();

@@ -1,0 +1,526 @@
+#include "app/LevelValidator.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/EconomySimulator.h"
+#include "core/ServiceHub.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/spline/SplineContainer.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/cargo/PickupManager.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/Track.h"
+#include "game/train/Train.h"
+#include "game/vehicles/TruckController.h"
+#include "savedata/Vantor.h"
+
+namespace fs = std::filesystem;
+
+namespace validator {
+
+const char* DriverName(Driver d) {
+    switch (d) {
+    case Driver::BOT: return "bot";
+    case Driver::CAREFUL: return "careful";
+    case Driver::RECKLESS: return "reckless";
+    }
+    return "?";
+}
+
+namespace {
+
+// A play that has not ended after this much game time is reported as not ended.
+constexpr float PLAY_TIME_LIMIT = 240.0f;
+// The careful driver: never faster than this, and it lets go when the track within the next
+// 1.5 s would push the load sideways or lift it over a crest harder than these (u/s^2).
+constexpr float CAREFUL_TOP_SPEED = 50.0f;
+constexpr float CAREFUL_SIDEWAYS = 9.0f;
+constexpr float CAREFUL_CREST = 5.0f;
+constexpr float CAREFUL_LOOKAHEAD_SECONDS = 1.5f;
+constexpr float CAREFUL_TRAIN_SHARE = 0.7f;  // of the train's safe centripetal maximum
+
+glm::vec3 TangentAt(const engine::SplineContainer& s, float d) {
+    return s.EvaluateTangent(s.DistanceToRelative(std::clamp(d, 0.0f, s.Length())));
+}
+
+/// Heading change per unit of track between d and d + step, radians.
+float TurnRate(const engine::SplineContainer& s, float d, float step) {
+    auto heading = [&](float at) {
+        glm::vec3 t = TangentAt(s, at);
+        t.y = 0.0f;
+        return glm::length(t) > 1e-6f ? glm::normalize(t) : glm::vec3(0, 0, 1);
+    };
+    return std::acos(std::clamp(glm::dot(heading(d), heading(d + step)), -1.0f, 1.0f)) / step;
+}
+
+float Grade(const engine::SplineContainer& s, float d) {
+    const glm::vec3 t = TangentAt(s, d);
+    const float run = std::sqrt(t.x * t.x + t.z * t.z);
+    return run > 1e-6f ? t.y / run : 0.0f;
+}
+
+bool CarefulTruckHold(TruckController& tc, float toFinish) {
+    const engine::SplineContainer* spline = tc.Spline();
+    if (toFinish <= 0.0f || !spline) return false;
+    const float v = std::max(tc.Speed(), 1.0f);
+    if (v >= CAREFUL_TOP_SPEED) return false;
+    const float x = tc.DistanceAlongSpline();
+    for (float d = 0.0f; d < v * CAREFUL_LOOKAHEAD_SECONDS + 20.0f; d += 4.0f) {
+        const float sideways = v * v * TurnRate(*spline, x + d, 4.0f);
+        const float crest = v * v * (Grade(*spline, x + d) - Grade(*spline, x + d + 4.0f)) / 4.0f;
+        if (sideways > CAREFUL_SIDEWAYS || crest > CAREFUL_CREST) return false;
+    }
+    return true;
+}
+
+bool CarefulTrainHold(const Train& train) {
+    const engine::SplineContainer* spline = train.TrackSpline();
+    if (!spline) return true;
+    const float x = train.DistanceTravelled() + train.CarSize * 0.5f;
+    const float v = std::max(train.Speed(), 1.0f);
+    float worst = 0.0f;
+    for (float d = 0.0f; d < v * CAREFUL_LOOKAHEAD_SECONDS + 20.0f; d += 4.0f)
+        worst = std::max(worst, std::min(v * TurnRate(*spline, x + d, 4.0f), 0.5f) * v);
+    return worst < CAREFUL_TRAIN_SHARE * train.MaxWarningAcceleration();
+}
+
+nlohmann::json ToJson(const PlayResult& r) {
+    return {{"scene", r.scene}, {"outcome", r.outcome}, {"train", r.train}, {"emptyStops", r.emptyStops},
+            {"tank", r.tank}, {"power", r.power}, {"fuelLeft", r.fuelLeft}, {"distance", r.distance},
+            {"finishPos", r.finishPos}, {"driveTime", r.driveTime}, {"bonusLimit", r.bonusLimit},
+            {"bonus", r.bonus}, {"cargoSpawned", r.cargoSpawned}, {"cargoKept", r.cargoKept},
+            {"cargoDelivered", r.cargoDelivered}, {"pickups", r.pickups}, {"pickupsBoarded", r.pickupsBoarded}};
+}
+
+PlayResult FromJson(const nlohmann::json& j) {
+    PlayResult r;
+    r.scene = j.value("scene", "");
+    r.outcome = j.value("outcome", "none");
+    r.train = j.value("train", false);
+    r.emptyStops = j.value("emptyStops", false);
+    r.tank = j.value("tank", 0.0f);
+    r.power = j.value("power", 0.0f);
+    r.fuelLeft = j.value("fuelLeft", 0.0f);
+    r.distance = j.value("distance", 0.0f);
+    r.finishPos = j.value("finishPos", 0.0f);
+    r.driveTime = j.value("driveTime", -1.0f);
+    r.bonusLimit = j.value("bonusLimit", 0.0f);
+    r.bonus = j.value("bonus", false);
+    r.cargoSpawned = j.value("cargoSpawned", 0);
+    r.cargoKept = j.value("cargoKept", 0);
+    r.cargoDelivered = j.value("cargoDelivered", 0);
+    r.pickups = j.value("pickups", 0);
+    r.pickupsBoarded = j.value("pickupsBoarded", 0);
+    return r;
+}
+
+/// Runs `work` in a child process and hands its printed result back; a pool of `jobs`.
+class ProcessPool {
+public:
+    explicit ProcessPool(int jobs) : m_jobs(std::max(jobs, 1)) {}
+
+    void Add(std::function<std::string()> work) { m_pending.push_back(std::move(work)); }
+
+    /// Results in the order the work was added; empty for a child that died.
+    std::vector<std::string> Run() {
+        std::vector<std::string> results(m_pending.size());
+        struct Child {
+            pid_t pid;
+            int fd;
+            size_t index;
+        };
+        std::vector<Child> running;
+        size_t next = 0;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        while (next < m_pending.size() || !running.empty()) {
+            while (next < m_pending.size() && static_cast<int>(running.size()) < m_jobs) {
+                int fds[2];
+                if (pipe(fds) != 0) break;
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    close(fds[0]);
+                    std::string out;
+                    try {
+                        out = m_pending[next]();
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "haul: %s\n", e.what());
+                        _exit(3);
+                    } catch (...) {
+                        _exit(3);
+                    }
+                    size_t done = 0;
+                    while (done < out.size()) {
+                        ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+                        if (n <= 0) break;
+                        done += static_cast<size_t>(n);
+                    }
+                    close(fds[1]);
+                    _exit(0);
+                }
+                close(fds[1]);
+                if (pid < 0) {
+                    close(fds[0]);
+                    ++next;
+                    continue;
+                }
+                running.push_back({pid, fds[0], next++});
+            }
+            // Read whatever the children print, so that none blocks on a full pipe.
+            std::vector<pollfd> polls;
+            for (const Child& c : running) polls.push_back({c.fd, POLLIN, 0});
+            if (polls.empty()) continue;
+            poll(polls.data(), polls.size(), 1000);
+            for (size_t i = 0; i < polls.size();) {
+                Child& c = running[i];
+                if (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    char buf[4096];
+                    ssize_t n = read(c.fd, buf, sizeof buf);
+                    if (n > 0) {
+                        results[c.index].append(buf, static_cast<size_t>(n));
+                    } else {
+                        close(c.fd);
+                        int status = 0;
+                        waitpid(c.pid, &status, 0);
+                        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) results[c.index].clear();
+                        running.erase(running.begin() + static_cast<long>(i));
+                        polls.erase(polls.begin() + static_cast<long>(i));
+                        continue;
+                    }
+                }
+                ++i;
+            }
+        }
+        m_pending.clear();
+        return results;
+    }
+
+private:
+    int m_jobs;
+    std::vector<std::function<std::string()>> m_pending;
+};
+
+} // namespace
+
+std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::string& mainScene) {
+    std::ifstream in(fs::path(assetsDir) / "scenes" / (mainScene + ".json"));
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::string> names;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (!o.is_object()) return;
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "ScenarioManager" && c.contains("fields"))
+                for (const auto& n : c["fields"].value("m_scenarioNames", nlohmann::json::array()))
+                    if (n.is_string()) names.push_back(n.get<std::string>());
+        for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+    };
+    if (doc.is_object())
+        for (const auto& o : doc.value("objects", nlohmann::json::array())) walk(o);
+    return names;
+}
+
+PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
+    char tmpl[] = "/tmp/haul_validate_XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    const fs::path dir = made ? fs::path(made) : fs::temp_directory_path() / fmt::format("haul_validate_{}", getpid());
+    fs::create_directories(dir);
+    engine::PlayerPrefs::Open(dir.string());
+    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, spec.levelIndex);
+    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::Close();
+
+    AppOptions opts;
+    opts.headless = true;
+    opts.dataDir = dir.string();
+    opts.assetsDir = assetsDir;
+    opts.scene = spec.mainScene == "Main" ? "" : spec.mainScene;
+    opts.autoplay = spec.driver == Driver::BOT;
+    if (spec.driver == Driver::RECKLESS) {
+        // Pressed on the start screen and never let go.
+        opts.inputFile = (dir / "hold.txt").string();
+        std::ofstream(opts.inputFile) << "0.6 down\n";
+    }
+    PlayResult r;
+    r.outcome = "none";
+    bool upgradesSet = false;
+    float thrustAt = -1.0f;
+    bool finished = false;
+    {
+        App app(opts);
+        app.AddFrameHook([&]() {
+            // The upgrade levels go into the save store before the level spawns its vehicle.
+            if (!upgradesSet && VTCore::ServiceHub::Instance().Core()) {
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.power, UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.offline,
+                               UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
+                upgradesSet = true;
+            }
+            GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+            if (!gm) return engine::Time::time() < PLAY_TIME_LIMIT;
+            TruckController* tc = gm->GetTruckController();
+            Train* train = tc ? nullptr : gm->GetTrain();
+            const Level* level = gm->CurrentLevel();
+            if (level) {
+                r.bonusLimit = level->BonusTimeLimit();
+                r.emptyStops = level->EmptyTruckStopsGame();
+                if (const PickupManager* pm = level->GetComponent<PickupManager>())
+                    r.pickups = std::max(r.pickups, pm->PickupCount());
+            }
+            Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+            if (tc) {
+                r.tank = tc->MaxFuel();
+                r.power = tc->Power();
+                const bool driving = tc->State() == TruckController::TruckState::DRIVING;
+                if (driving && thrustAt < 0.0f && tc->Fuel() < tc->MaxFuel()) thrustAt = engine::Time::time();
+                if (driving) {
+                    const bool hold = spec.driver == Driver::CAREFUL &&
+                                      CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
+                    if (spec.driver == Driver::CAREFUL) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);
+                } else if (spec.driver == Driver::CAREFUL) {
+                    // Answers the start screen with a press, as a player does.
+                    const bool waiting = tc->State() == TruckController::TruckState::WAITING_AT_START;
+                    engine::Input::SetHeld(engine::InputChannel::Scripted, waiting && engine::Time::time() > 0.6f);
+                }
+                if (tc->HasFinished() && !finished) {
+                    finished = true;
+                    r.fuelLeft = tc->FuelTankLevel();
+                    r.driveTime = thrustAt >= 0.0f ? engine::Time::time() - thrustAt : -1.0f;
+                }
+                if (!finished) r.fuelLeft = tc->FuelTankLevel();
+            } else if (train) {
+                r.train = true;
+                r.tank = train->MaxFuel();
+                r.power = train->Power();
+                const bool driving = train->State() == Train::TrainState::DRIVING;
+                if (driving && thrustAt < 0.0f && train->Fuel() < train->MaxFuel()) thrustAt = engine::Time::time();
+                if (spec.driver == Driver::CAREFUL)
+                    engine::Input::SetHeld(engine::InputChannel::Scripted,
+                                           driving ? CarefulTrainHold(*train) : engine::Time::time() > 0.6f);
+                if (train->HasFinished() && !finished) {
+                    finished = true;
+                    r.fuelLeft = train->FuelTankLevel();
+                    r.driveTime = thrustAt >= 0.0f ? engine::Time::time() - thrustAt : -1.0f;
+                }
+                if (!finished) r.fuelLeft = train->FuelTankLevel();
+            }
+            if (!gm->LevelReports().empty() && !gm->LevelReports().back().outcome.empty()) {
+                const LevelReport& rep = gm->LevelReports().back();
+                r.scene = rep.sceneName;
+                r.outcome = rep.outcome;
+                r.distance = rep.distance;
+                r.finishPos = rep.finishPos;
+                r.cargoSpawned = rep.cargoSpawned;
+                r.cargoKept = rep.cargoInTruck;
+                r.cargoDelivered = rep.cargoDelivered;
+                r.bonus = gm->GotTimeBonus();
+                if (level)
+                    if (const PickupManager* pm = level->GetComponent<PickupManager>())
+                        r.pickupsBoarded = r.pickups - pm->PickupCount();
+                return false;
+            }
+            if (!gm->LevelReports().empty()) r.scene = gm->LevelReports().back().sceneName;
+            return engine::Time::time() < PLAY_TIME_LIMIT;
+        });
+        app.Run();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return r;
+}
+
+namespace {
+
+struct LevelEntry {
+    std::string mainScene;
+    std::string name;
+    int index = 0;
+    bool train = false;
+};
+
+/// How a play ended, in words: "finishes with 12 % fuel", "runs dry 326 short of the finish".
+std::string Describe(const PlayResult& r) {
+    const float shortBy = std::max(0.0f, r.finishPos - r.distance);
+    if (r.outcome == "complete") return fmt::format("finishes with {:.0f} % fuel", r.fuelLeft * 100.0f);
+    if (r.outcome == "fail" && r.fuelLeft <= 0.0f) return fmt::format("runs dry {:.0f} short of the finish", shortBy);
+    if (r.outcome == "fail") return fmt::format("comes off the track {:.0f} short of the finish", shortBy);
+    if (r.outcome == "empty") return fmt::format("empties its container {:.0f} short of the finish", shortBy);
+    if (r.outcome == "crashed") return "crashed";
+    return fmt::format("does not end within {:.0f} s", PLAY_TIME_LIMIT);
+}
+
+std::string Upgrades(const PlaySpec& s) { return fmt::format("{}/{}/{}", s.fuel, s.power, s.offline); }
+
+std::string Row(const PlaySpec& s, const PlayResult& r) {
+    const std::string time = r.driveTime < 0.0f ? "-" : fmt::format("{:.1f}", r.driveTime);
+    const std::string limit = r.bonusLimit > 0.0f ? fmt::format("{:.1f} s", r.bonusLimit) : "none";
+    std::string outcome = r.outcome;
+    if (r.outcome == "fail" && r.finishPos > 0.0f)
+        outcome += fmt::format(" ({:.0f} short)", std::max(0.0f, r.finishPos - r.distance));
+    return fmt::format("  {:<16} {:>7} {:>6.0f} {:>5.1f}  {:<20} {:>5.0f} %  {:>6} / {:<8} {:>3}  {:>4} / {:>4} / {:>4}  {:>3} / {:<3}",
+                       s.label, Upgrades(s), r.tank, r.power, outcome, r.fuelLeft * 100.0f, time, limit,
+                       r.bonus ? "yes" : "no", r.cargoSpawned, r.cargoKept, r.cargoDelivered, r.pickupsBoarded,
+                       r.pickups);
+}
+
+} // namespace
+
+} // namespace validator
+
+int RunLevelValidator(const AppOptions& opts) {
+    using namespace validator;
+    engine::Debug::SetStderrEnabled(false);
+    std::vector<LevelEntry> levels;
+    for (const char* main : {"Main", "train/TrainMain"}) {
+        const std::vector<std::string> names = ScenarioNames(opts.assetsDir, main);
+        for (size_t i = 0; i < names.size(); ++i)
+            levels.push_back({main, names[i], static_cast<int>(i), std::string(main) != "Main"});
+    }
+    if (levels.empty()) {
+        std::fprintf(stderr, "haul: %s/scenes/Main.json: no level scenes listed (ScenarioManager m_scenarioNames)\n",
+                     opts.assetsDir.c_str());
+        return 2;
+    }
+    const int first = std::max(opts.validateFirst, 1);
+    const int last = opts.validateLast > 0 ? std::min<int>(opts.validateLast, static_cast<int>(levels.size()))
+                                           : static_cast<int>(levels.size());
+    if (first > last) {
+        std::fprintf(stderr, "haul: --levels %d-%d: the shipped levels are numbered 1-%d\n", opts.validateFirst,
+                     opts.validateLast, static_cast<int>(levels.size()));
+        return 2;
+    }
+    // One play per core, but no more than six at once unless asked: the tests run beside it.
+    const int jobs =
+        opts.jobs > 0 ? opts.jobs : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+
+    // What the model player has bought on reaching each level, and what a player who never
+    // loses, always earns the bonus and buys only fuel and power has: from the game's own
+    // economy, each in a process of its own.
+    int truckLevels = 0, trainLevels = 0;
+    for (const LevelEntry& l : levels) (l.train ? trainLevels : truckLevels)++;
+    const int reach = std::max(truckLevels, trainLevels);
+    PlayerModel player = PlayerModel::FromOptions(opts);
+    PlayerModel strong = player;
+    strong.lossChance = 0.0f;
+    strong.bonusChance = 1.0f;
+    strong.buysOffline = false;
+    ProcessPool economy(2);
+    for (const PlayerModel* m : {&player, &strong})
+        economy.Add([&opts, m, reach]() {
+            nlohmann::json out = nlohmann::json::array();
+            for (const AffordedLevels& a : AffordedOnReaching(SimulateEconomy(opts, *m, reach * 6), reach))
+                out.push_back({a.fuel, a.power, a.offline});
+            return out.dump();
+        });
+    std::vector<std::string> schedules = economy.Run();
+    std::vector<AffordedLevels> afforded(reach), strongest(reach);
+    for (int k = 0; k < 2; ++k) {
+        nlohmann::json j = nlohmann::json::parse(schedules[k], nullptr, false);
+        if (!j.is_array() || static_cast<int>(j.size()) < reach) {
+            std::fprintf(stderr, "haul: the economy could not be simulated from %s\n", opts.assetsDir.c_str());
+            return 2;
+        }
+        for (int i = 0; i < reach; ++i)
+            (k == 0 ? afforded : strongest)[i] = {j[i][0].get<int>(), j[i][1].get<int>(), j[i][2].get<int>()};
+    }
+
+    struct LevelPlays {
+        const LevelEntry* level;
+        std::vector<PlaySpec> specs;
+    };
+    std::vector<LevelPlays> plan;
+    ProcessPool pool(jobs);
+    for (int n = first; n <= last; ++n) {
+        const LevelEntry& l = levels[n - 1];
+        const AffordedLevels a = afforded[l.index], s = strongest[l.index];
+        LevelPlays lp{&l, {}};
+        auto add = [&](Driver d, AffordedLevels u, const std::string& label) {
+            lp.specs.push_back({l.mainScene, l.index, d, u.fuel, u.power, u.offline, label});
+        };
+        add(Driver::BOT, a, "bot");
+        add(Driver::CAREFUL, a, "careful");
+        add(Driver::RECKLESS, a, "reckless");
+        add(Driver::BOT, {1, 1, 1}, "bot, weakest");
+        add(Driver::BOT, s, "bot, strongest");
+        for (const PlaySpec& spec : lp.specs)
+            pool.Add([&opts, spec]() { return ToJson(PlayLevel(opts.assetsDir, spec)).dump(); });
+        plan.push_back(lp);
+    }
+    std::printf("Validating levels %d-%d of %d (%d plays on %d processes). Upgrades are fuel/power/offline levels; "
+                "'afforded' is what the economy's model player has bought on reaching the level.\n",
+                first, last, static_cast<int>(levels.size()), static_cast<int>(plan.size() * 5), jobs);
+    std::vector<std::string> raw = pool.Run();
+
+    std::vector<std::string> problems;
+    size_t k = 0;
+    for (const LevelPlays& lp : plan) {
+        std::vector<PlayResult> results;
+        for (size_t i = 0; i < lp.specs.size(); ++i) {
+            nlohmann::json j = nlohmann::json::parse(raw[k++], nullptr, false);
+            PlayResult r = j.is_object() ? FromJson(j) : PlayResult{};
+            if (!j.is_object()) r.outcome = "crashed";
+            results.push_back(r);
+        }
+        const LevelEntry& l = *lp.level;
+        const PlayResult& bot = results[0];
+        std::printf("\n%d. %s (%s), track to the finish %.0f, bonus limit %s%s\n", static_cast<int>(&lp - &plan[0]) + first,
+                    l.name.c_str(), l.train ? "train" : "truck", bot.finishPos,
+                    bot.bonusLimit > 0.0f ? fmt::format("{:.1f} s", bot.bonusLimit).c_str() : "none",
+                    bot.emptyStops ? ", ends on an empty container" : "");
+        std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s\n", "driver", "upgrades", "tank", "power",
+                    "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups");
+        for (size_t i = 0; i < results.size(); ++i) std::printf("%s\n", Row(lp.specs[i], results[i]).c_str());
+
+        // The deciding margin: how the level goes at what the player can afford.
+        const PlaySpec& as = lp.specs[0];
+        const PlayResult* best = nullptr;
+        for (int i : {0, 1})
+            if (results[i].outcome == "complete" && (!best || results[i].fuelLeft > best->fuelLeft)) best = &results[i];
+        std::string margin;
+        if (best) margin = fmt::format("{} at fuel upgrade level {} (power {})", Describe(*best), as.fuel, as.power);
+        const PlayResult& weak = results[3];
+        margin += "; without upgrades it " + Describe(weak);
+        if (!best) {
+            const std::string line =
+                fmt::format("{}: cannot be finished at fuel upgrade level {} (power {}), what a player can afford on "
+                            "reaching it: the bot {}, the careful driver {}",
+                            l.name, as.fuel, as.power, Describe(bot), Describe(results[1]));
+            problems.push_back(line);
+            margin = "FAILS: " + line;
+        }
+        if (bot.emptyStops && std::none_of(results.begin(), results.end(), [](const PlayResult& r) { return r.outcome == "empty"; })) {
+            const std::string line = fmt::format("{}: ends on an empty container, but no driver emptied it (reckless: {}, "
+                                                 "{} of {} kept)",
+                                                 l.name, results[2].outcome, results[2].cargoKept, results[2].cargoSpawned);
+            problems.push_back(line);
+        }
+        std::printf("  margin: %s\n", margin.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+    for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
+    std::printf("%s: %d level(s) checked, %d problem(s)\n", problems.empty() ? "OK" : "FAILED", static_cast<int>(plan.size()),
+                static_cast<int>(problems.size()));
+    return problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine::scene_glsl {
+
+/// Vertex attribute slots the scene programs share: the mesh cache's vertex arrays and the
+/// back end's instance and particle buffers bind to these.
+constexpr unsigned int A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL = 3 /* 3..6 */, A_INST_COLOR = 7,
+                       A_INST_EMISSION = 8;
+
+/// GLSL of the scene's programs, without a #version line (LinkShaderProgram adds it).
+/// Lit, shadowed, instanced meshes.
+extern const char* const MESH_VS;
+extern const char* const MESH_FS;
+/// Depth only, for the shadow map.
+extern const char* const DEPTH_VS;
+extern const char* const DEPTH_FS;
+/// Soft camera-facing discs.
+extern const char* const PARTICLE_VS;
+extern const char* const PARTICLE_FS;
+/// Unlit coloured triangles (ribbons).
+extern const char* const FLAT_VS;
+extern const char* const FLAT_FS;
+
+} // namespace engine::scene_glsl

@@ -1,0 +1,61 @@
+#include "engine/render/GLShaderProgram.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/runtime/Log.h"
+
+namespace engine {
+
+namespace {
+
+/// Put in front of every shader source. One line, so the compiler's line numbers still match
+/// the source as written plus one.
+const char* const GLSL_HEADER = "#version 330 core\n";
+
+GLuint CompileShader(GLenum stage, const char* source, const std::string& what) {
+    GLuint s = glCreateShader(stage);
+    const char* parts[2] = {GLSL_HEADER, source};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(what + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+unsigned int LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& what) {
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vertexSource, what);
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, what);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    // The program keeps what it needs; the shader objects go once it is linked.
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(what + " program does not link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+} // namespace engine

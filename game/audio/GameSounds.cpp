@@ -1,0 +1,282 @@
+#include "game/audio/GameSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "core/ServiceHub.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "game/cargo/CargoItem.h"
+#include "game/cargo/CargoManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayEvents.h"
+#include "game/ui/ScreenManager.h"
+#include "game/ui/StartScreen.h"
+#include "kit/audio/AudioChannel.h"
+#include "kit/audio/AudioManager.h"
+#include "kit/audio/AudioSoundList.h"
+#include "savedata/Vantor.h"
+
+namespace {
+
+GameSounds* s_current = nullptr;
+
+VTAudio::AudioManager* Manager() {
+    VTCore::AudioAccess* audio = VTCore::ServiceHub::Instance().Audio();
+    return audio ? dynamic_cast<VTAudio::AudioManager*>(audio->Manager()) : nullptr;
+}
+
+const VTAudio::AudioClipReference* MusicClip(GameSounds::Music music) {
+    VTCore::AudioAccess* audio = VTCore::ServiceHub::Instance().Audio();
+    const VTAudio::AudioSoundList* list = audio ? audio->AudioSoundList() : nullptr;
+    if (!list) return nullptr;
+    switch (music) {
+    case GameSounds::Music::MENU: return &list->MusicMenu;
+    case GameSounds::Music::DRIVE: return &list->MusicMain;
+    case GameSounds::Music::NONE: break;
+    }
+    return nullptr;
+}
+
+constexpr int MUSIC = VTCore::IAudioManager::CHANNEL_MUSIC;
+
+} // namespace
+
+void GameSounds::Reflect(engine::TypeBuilder<GameSounds>& t) {
+    t.Field("m_success", &GameSounds::m_success)
+        .Field("m_fail", &GameSounds::m_fail)
+        .Field("m_lowFuel", &GameSounds::m_lowFuel)
+        .Field("m_coinTick", &GameSounds::m_coinTick)
+        .Field("m_thud", &GameSounds::m_thud)
+        .Field("m_pop", &GameSounds::m_pop)
+        .Field("m_bang", &GameSounds::m_bang)
+        .Field("m_musicFadeOut", &GameSounds::m_musicFadeOut)
+        .Field("m_musicFadeIn", &GameSounds::m_musicFadeIn)
+        .Field("m_tickGap", &GameSounds::m_tickGap)
+        .Field("m_maxThuds", &GameSounds::m_maxThuds)
+        .Field("m_minThudSpeed", &GameSounds::m_minThudSpeed)
+        .Field("m_fullThudSpeed", &GameSounds::m_fullThudSpeed)
+        .Field("m_binThudSpeed", &GameSounds::m_binThudSpeed)
+        .Field("m_thudCooldown", &GameSounds::m_thudCooldown);
+}
+
+GameSounds* GameSounds::Current() { return s_current; }
+
+const engine::AudioMixerGroup* GameSounds::EffectsGroup() {
+    VTAudio::AudioManager* manager = Manager();
+    if (!manager || manager->ChannelCount() <= static_cast<size_t>(VTCore::IAudioManager::CHANNEL_SFX)) return nullptr;
+    VTAudio::AudioChannel* channel = manager->GetChannel(VTCore::IAudioManager::CHANNEL_SFX);
+    return channel ? channel->GetAudioMixerGroup() : nullptr;
+}
+
+engine::AudioSource* GameSounds::AddEffectsSource(engine::GameObject* go) {
+    const engine::AudioMixerGroup* group = EffectsGroup();
+    // Without the group the sound would bypass the saved settings: play nothing instead.
+    if (!go || !group) return nullptr;
+    auto* source = go->AddComponent<engine::AudioSource>();
+    source->SetOutputAudioMixerGroup(group);
+    return source;
+}
+
+void GameSounds::Awake() {
+    if (!s_current) s_current = this;
+    GameplayEvents::LevelComplete.Subscribe({this, &GameSounds::OnSuccess});
+    GameplayEvents::FireworksEvent.Subscribe({this, &GameSounds::OnSuccess});
+    GameplayEvents::GameStarted.Subscribe({this, &GameSounds::OnGameStarted});
+}
+
+void GameSounds::Start() { m_music = Music::NONE; }
+
+void GameSounds::OnDestroy() {
+    if (s_current == this) s_current = nullptr;
+    GameplayEvents::LevelComplete.Unsubscribe({this, &GameSounds::OnSuccess});
+    GameplayEvents::FireworksEvent.Unsubscribe({this, &GameSounds::OnSuccess});
+    GameplayEvents::GameStarted.Unsubscribe({this, &GameSounds::OnGameStarted});
+}
+
+void GameSounds::OnGameStarted() {
+    m_successPlayed = false;
+    m_lowFuelWarned = false;
+}
+
+void GameSounds::OnSuccess() {
+    // The truck sends the level-complete event and then sets off the fireworks; a train sends
+    // only the fireworks: one sting for either.
+    if (m_successPlayed) return;
+    m_successPlayed = true;
+    Vantor::PlayOneShotSFX(m_success);
+}
+
+void GameSounds::OnLevelLost() { Vantor::PlayOneShotSFX(m_fail); }
+
+GameSounds::Music GameSounds::WantedMusic() const {
+    if (!UI::ScreenManager::HasInstance()) return Music::NONE;
+    UI::Screen* screen = UI::ScreenManager::Instance()->GetCurrentScreen();
+    if (!screen) return Music::NONE;
+    auto* start = dynamic_cast<StartScreen*>(screen);
+    return start && !start->GameHasStarted() ? Music::MENU : Music::DRIVE;
+}
+
+void GameSounds::Update() {
+    const float dt = engine::Time::deltaTime();
+    m_sinceTick += dt;
+    UpdateMusic(dt);
+
+    // The warning sounds once per drive, when the low-fuel message starts blinking.
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    const bool low = gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() &&
+                     !gm->TruckHasFinished();
+    if (low && !m_lowFuelWarned) {
+        m_lowFuelWarned = true;
+        Vantor::PlayOneShotSFX(m_lowFuel);
+    }
+}
+
+void GameSounds::UpdateMusic(float dt) {
+    VTAudio::AudioManager* manager = Manager();
+    if (!manager || manager->ChannelCount() <= static_cast<size_t>(MUSIC)) return;
+    const Music wanted = WantedMusic();
+    m_phaseTimer += dt;
+    switch (m_phase) {
+    case Phase::STEADY:
+        if (wanted == m_music) return;
+        if (m_music == Music::NONE) {
+            StartMusic(wanted);
+        } else {
+            // A frame's worth more than the ramp, so the next step never overlaps it.
+            manager->SetChannelVolumeInTime(MUSIC, 0.0f, m_musicFadeOut);
+            m_phase = Phase::FADING_OUT;
+            m_phaseTimer = 0.0f;
+        }
+        return;
+    case Phase::FADING_OUT:
+        if (m_phaseTimer <= m_musicFadeOut) return;
+        if (wanted == Music::NONE) {
+            manager->Stop(MUSIC);
+            m_music = Music::NONE;
+            m_phase = Phase::STEADY;
+        } else {
+            StartMusic(wanted);
+        }
+        return;
+    case Phase::FADING_IN:
+        if (m_phaseTimer > m_musicFadeIn) m_phase = Phase::STEADY;
+        return;
+    }
+}
+
+void GameSounds::StartMusic(Music music) {
+    VTAudio::AudioManager* manager = Manager();
+    const VTAudio::AudioClipReference* clip = MusicClip(music);
+    m_music = music;
+    m_phase = Phase::STEADY;
+    if (!manager || !clip || !clip->audioClip) return;
+    manager->Play(*clip, MUSIC, 0, true, true, {}, 1.0f);
+    const float target = manager->GetChannel(MUSIC)->GetVolume() * clip->volume;
+    manager->SetChannelVolumeInTime(MUSIC, 0.0f, 0.0f);
+    manager->SetChannelVolumeInTime(MUSIC, target, m_musicFadeIn);
+    m_phase = Phase::FADING_IN;
+    m_phaseTimer = 0.0f;
+}
+
+void GameSounds::FixedUpdate() { WatchCargo(engine::Time::fixedDeltaTime()); }
+
+void GameSounds::WatchCargo(float dt) {
+    if (!CargoManager::HasInstance() || dt <= 0.0f) {
+        m_watched.clear();
+        return;
+    }
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
+    const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
+    std::vector<Watched> next;
+    for (const engine::Ref<CargoItem>& ref : CargoManager::Instance()->Cargos()) {
+        CargoItem* item = ref.Get();
+        engine::Rigidbody* body = item ? item->Body() : nullptr;
+        if (!body) continue;
+        // Cargo aboard moves with the container: only what the container does not explain counts.
+        const glm::vec3 velocity = body->velocity() - (item->IsInTruck() ? container : glm::vec3(0.0f));
+        Watched now{ref, velocity, item->JumpTimer(), 0.0f};
+        auto was = std::find_if(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return w.item == ref; });
+        if (was != m_watched.end()) {
+            now.cooldown = std::max(0.0f, was->cooldown - dt);
+            float impact = 0.0f;
+            if (was->jumpTimer >= 0.0f && now.jumpTimer < 0.0f) {
+                impact = m_binThudSpeed;  // the scripted jump into the bin has ended
+            } else if (!body->isKinematic() && now.jumpTimer < 0.0f && was->jumpTimer < 0.0f) {
+                impact = glm::length(velocity - (was->velocity + (item->IsInTruck() ? glm::vec3(0.0f) : gravityStep)));
+            }
+            if (impact >= m_minThudSpeed && now.cooldown <= 0.0f) {
+                PlayThud(impact);
+                now.cooldown = m_thudCooldown;
+            }
+        }
+        next.push_back(now);
+    }
+    m_watched = std::move(next);
+}
+
+engine::AudioSource* GameSounds::Voice(std::vector<engine::Ref<engine::AudioSource>>& pool, size_t count) {
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [](const auto& r) { return !r.Get(); }), pool.end());
+    for (auto& ref : pool)
+        if (!ref.Get()->isPlaying()) return ref.Get();
+    if (pool.size() >= count) return nullptr;
+    engine::GameObject* go = engine::GameObject::Create("Voice", transform());
+    engine::AudioSource* source = AddEffectsSource(go);
+    if (!source) {
+        engine::Destroy(go);
+        return nullptr;
+    }
+    pool.emplace_back(source);
+    return source;
+}
+
+void GameSounds::PlayOn(engine::AudioSource* source, const VTAudio::AudioClipReference& clip, float volume,
+                        float pitch) {
+    if (!source || !clip.audioClip) return;
+    source->SetClip(clip.audioClip);
+    source->SetVolume(clip.volume * volume);
+    source->SetPitch(pitch);
+    source->SetLoop(false);
+    source->Play();
+}
+
+float GameSounds::Jitter(float amount) {
+    m_random = m_random * 1664525u + 1013904223u;
+    return ((m_random >> 8) / 16777216.0f * 2.0f - 1.0f) * amount;
+}
+
+void GameSounds::PlayCoinTick() {
+    if (m_sinceTick < m_tickGap) return;
+    m_sinceTick = 0.0f;
+    // Two notes in turn, a fifth apart, so a rolling counter rings rather than buzzes.
+    const float pitch = (m_tickCount++ % 2 == 0) ? 1.0f : 1.335f;
+    PlayOn(Voice(m_tickVoice, 2), m_coinTick, 1.0f, pitch);
+}
+
+void GameSounds::PlayThud(float impactSpeed) {
+    if (impactSpeed < m_minThudSpeed) return;
+    const float span = std::max(0.001f, m_fullThudSpeed - m_minThudSpeed);
+    const float k = std::clamp((impactSpeed - m_minThudSpeed) / span, 0.0f, 1.0f);
+    // Harder landings are louder and a little deeper.
+    const float volume = 0.25f + 0.75f * k;
+    const float pitch = 1.15f - 0.3f * k + Jitter(0.06f);
+    PlayOn(Voice(m_thudVoices, static_cast<size_t>(std::max(0, m_maxThuds))), m_thud, volume, pitch);
+}
+
+int GameSounds::ThudsPlaying() const {
+    int n = 0;
+    for (const auto& ref : m_thudVoices)
+        if (ref.Get() && ref.Get()->isPlaying()) ++n;
+    return n;
+}
+
+void GameSounds::PlayPop() { PlayOn(Voice(m_popVoices, 3), m_pop, 1.0f, 1.0f + Jitter(0.08f)); }
+
+void GameSounds::PlayBang() { PlayOn(Voice(m_bangVoices, 4), m_bang, 0.8f + Jitter(0.2f), 1.0f + Jitter(0.12f)); }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the sound layer's components.
+void RegisterAudioTypes();

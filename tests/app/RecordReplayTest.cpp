@@ -1,0 +1,84 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Process.h"
+
+using haul::test::RunHaul;
+using haul::test::TempDir;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+// A recorded run replayed headless is the same run: the same trace and the same report, byte
+// for byte, both from a fresh game and from one continued on a saved state (the replay starts
+// from the recorded saved state, in a folder of its own).
+TEST(RecordReplay, AReplayReproducesTheRecordedRunFromItsSavedState) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    struct Case {
+        const char* name;
+        const char* levels;
+    } cases[] = {{"fresh game", "2"}, {"continued game", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = c.name[0] == 'f' ? "a" : "b";
+        auto rec = RunHaul({"--headless", "--autoplay", "--levels", c.levels, "--seed", "5", "--data-dir", data,
+                            "--record", dir / (tag + ".rec"), "--trace", dir / (tag + "1.trace"), "--report",
+                            dir / (tag + "1.json")});
+        ASSERT_EQ(rec.exitCode, 0) << rec.output;
+        auto rep = RunHaul({"--headless", "--replay", dir / (tag + ".rec"), "--trace", dir / (tag + "2.trace"),
+                            "--report", dir / (tag + "2.json")});
+        ASSERT_EQ(rep.exitCode, 0) << rep.output;
+        const std::string trace = Slurp(dir / (tag + "1.trace"));
+        EXPECT_NE(trace.find("\"kind\":\"truck\""), std::string::npos) << "the recorded run drove nothing";
+        EXPECT_EQ(trace, Slurp(dir / (tag + "2.trace")));
+        EXPECT_EQ(Slurp(dir / (tag + "1.json")), Slurp(dir / (tag + "2.json")));
+    }
+    // The second recording started from the first run's progress, and says so in its header.
+    std::string header;
+    std::getline(std::ifstream(dir / "b.rec"), header);
+    EXPECT_NE(header.find("\"LevelNum\":2"), std::string::npos) << header;
+    EXPECT_NE(header.find("simple_bank_money"), std::string::npos) << header;
+}
+
+TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
+    TempDir dir;
+    auto rec = RunHaul({"--headless", "--frames", "30", "--data-dir", dir / "data", "--record", dir / "ok.rec"});
+    ASSERT_EQ(rec.exitCode, 0) << rec.output;
+    std::ofstream(dir / "flag.rec") << Slurp(dir / "ok.rec") << "f 0.016 1 hx 0 0 0\n";
+    std::ofstream(dir / "nan.rec") << Slurp(dir / "ok.rec") << "f nan 1 - 0 0 0\n";
+    std::ofstream(dir / "text.rec") << "hold the button for a while\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"unknown flag", {"--replay", dir / "flag.rec"}, dir / "flag.rec:32: unknown input flag 'x'"},
+        {"frame time not a number", {"--replay", dir / "nan.rec"}, dir / "nan.rec:32: frame time"},
+        {"not a recording", {"--replay", dir / "text.rec"}, dir / "text.rec:1: not a haul recording"},
+        {"missing file", {"--replay", dir / "none.rec"}, dir / "none.rec: cannot open the recording"},
+        {"a folder with a saved state", {"--replay", dir / "ok.rec", "--data-dir", dir / "data"}, "holds a saved state"},
+        {"replay and autoplay", {"--replay", dir / "ok.rec", "--autoplay"}, "excludes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunHaul(args, 30);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    // The refused replay left the saved state as it was.
+    auto dump = RunHaul({"--dump-prefs", "--data-dir", dir / "data"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
+}

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
 #include "app/RunReport.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
@@ -180,6 +183,7 @@ int App::Run() {
         }
         if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
+        if (code == 0 && m_outputFailed) code = 1;
         return code != 0 ? code : m_exitCode;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
@@ -208,7 +212,7 @@ void App::UpdateSaveNotice() {
     if (!m_saveNotice) return;
     m_saveNotice->SetActive(true);
     if (auto* text = m_saveNotice->GetComponentInChildren<engine::Text>())
-        text->SetText(reason + " Your progress is not being saved.");
+        text->SetText(reason + " Progress is not being saved.");
 }
 
 void App::OnMoneyValueChanged(int64_t money) {
@@ -272,11 +276,25 @@ int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
     engine::ScopedSubsystem registered(&nullRenderer);
+    engine::MemoryAudioSink* sink = nullptr;
+    if (!m_opts.audioOut.empty() && m_audioSystem) {
+        auto kept = std::make_unique<engine::MemoryAudioSink>();
+        sink = kept.get();
+        m_audioSystem->SetBackend(std::move(kept));
+        engine::AudioEngine::Get().SetClipMetering(true);
+    }
     for (;;) {
         if (!AfterFrame()) break;
         BeforeFrame();
         engine::Input::BeginFrame();
         rt.Tick(FrameStart(m_opts.dt));
+    }
+    if (sink) {
+        if (!sink->SaveWav(m_opts.audioOut))
+            std::fprintf(stderr, "haul: cannot write the sound to %s\n", m_opts.audioOut.c_str());
+        for (const auto& [name, m] : engine::AudioEngine::Get().ClipMeters())
+            engine::Debug::Log(fmt::format("Audio: {} peak {:.3f} rms {:.4f} over {:.2f} s", name, m.peak, m.Rms(),
+                                           static_cast<double>(m.frames) / engine::AudioEngine::OUTPUT_RATE));
     }
     return 0;
 }
@@ -294,7 +312,7 @@ void App::QuitSequence() {
     rt.Quit();
     if (!m_opts.reportFile.empty() && !WriteRunReport(m_opts.reportFile, m_coinsSpent)) {
         std::fprintf(stderr, "haul: cannot write the report %s: %s\n", m_opts.reportFile.c_str(), std::strerror(errno));
-        m_exitCode = 1;
+        m_outputFailed = true;
     }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});

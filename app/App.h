@@ -51,18 +51,19 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
-    int m_botProgress = 0;
-    double m_botProgressAt = 0.0;
-    static constexpr double BOT_STALL_SECONDS = 600.0;
-    static constexpr int BOT_STUCK_EXIT_CODE = 4;
     RunRecording m_recording;
-    int m_exitCode = 0;  // set when the run must end non-zero (a recording or the report that failed)
+    int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
     engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime
     bool m_saveNoticeFailed = false;
     // The bank's money as last announced, and what purchases took from it in this run.
     int64_t m_moneySeen = 0;
     bool m_moneyKnown = false;
     int64_t m_coinsSpent = 0;
+    bool m_outputFailed = false;  // the report could not be written
+    int m_botProgress = 0;
+    double m_botProgressAt = 0.0;
+    static constexpr double BOT_STALL_SECONDS = 600.0;
+    static constexpr int BOT_STUCK_EXIT_CODE = 4;
 };
 
 /// Registers every component and data-asset type of every layer (one place, explicit calls).

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string inputFile;       // scripted presses
     std::string traceFile;
     std::string reportFile;
+    std::string audioOut;        // headless: the mixed sound as a WAV, and each sound's level in the log
     bool autoplay = false;
     int levels = -1;             // quit after N level outcomes
     // --validate: play every shipped level under several drivers and check it can be finished.

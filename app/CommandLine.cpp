@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <cmath>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -21,16 +21,6 @@ std::string DefaultDataDir() {
 }
 
 namespace {
-// CLI11's ranges let NaN through (every comparison with it is false): a frame time of NaN
-// never advances the clock.
-const CLI::Validator FINITE(
-    [](std::string& text) {
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        return end != text.c_str() && std::isfinite(v) ? std::string() : "must be a finite number, got " + text;
-    },
-    "FINITE");
-
 bool ParseInt(const std::string& text, int& out) {
     if (text.empty() || text.size() > 9) return false;
     for (char c : text)
@@ -51,6 +41,15 @@ bool ParseLevels(const std::string& text, AppOptions& opts) {
     return ParseInt(text.substr(0, dash), opts.validateFirst) && ParseInt(text.substr(dash + 1), opts.validateLast) &&
            opts.validateFirst >= 1 && opts.validateLast >= opts.validateFirst;
 }
+// CLI11's ranges let NaN through (every comparison with it is false): a frame time of NaN
+// never advances the clock.
+const CLI::Validator FINITE(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && std::isfinite(v) ? std::string() : "must be a finite number, got " + text;
+    },
+    "FINITE");
 } // namespace
 
 int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
@@ -74,6 +73,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
         app.add_option("--replay", opts.replayFile, "Replay a --record file: the same run, headless or in a window");
     app.add_option("--trace", opts.traceFile, "JSON lines of gameplay events, screens and scene loads");
     app.add_option("--report", opts.reportFile, "JSON report of the levels played");
+    app.add_option("--audio-out", opts.audioOut,
+                   "Headless: write the mixed sound to a WAV FILE and log how loud each sound was");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
     std::string levels;
     app.add_option("--levels", levels, "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "engine/input/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
 #include "engine/audio/AudioSystem.h"
@@ -52,7 +54,135 @@ private:
     Clock::time_point m_next{};
 };
 
+/// The state of a windowed run, stepped one frame at a time (see RunWindowed).
+class WindowLoop {
+public:
+    WindowLoop(const AppOptions& opts, const WindowLoopHooks& hooks) : m_opts(opts), m_hooks(hooks) {}
+
+    bool Open() {
+        engine::WindowSettings settings;
+        settings.width = m_opts.width;
+        settings.height = m_opts.height;
+        settings.vsync = m_opts.vsync;
+        if (!m_window.Open(settings)) return false;
+        auto backend = engine::GLRenderBackend::Create();
+        if (!backend) return false;
+        m_renderer = std::make_unique<engine::RenderSystem>(std::move(backend));
+        m_registered = std::make_unique<engine::ScopedSubsystem>(m_renderer.get());
+        m_ui = std::make_unique<engine::UIRenderer>();  // draws the canvases after the 3D pass
+        // Sound through the device while the window is open; without one the run goes on silently.
+        m_audio = engine::AudioSystem::current();
+        if (m_audio) m_audio->UseDevice();
+        // A drawn frame is presented just before the next one is drawn, after that frame's
+        // simulation: the GL fills the frame on its own threads (a software rasteriser does)
+        // while the simulation runs, instead of the two taking turns. Costs one frame of latency.
+        m_renderer->SetBeforeDrawHook([this] { PresentPending(); });
+        return true;
+    }
+
+    /// One pass of the loop; false when the run ends.
+    bool Step() {
+        m_window.PumpEvents();
+        if (engine::Application::quitRequested()) return false;
+        if (engine::Application::isPaused()) {
+            // Away (minimised, hidden or unfocused): no frames run, as on a phone; a visible
+            // window keeps showing the last scene. The clock restarts so the return is not one
+            // long frame.
+            if (m_window.visible()) {
+                m_renderer->RenderFrame();
+                m_window.Present();
+            } else {
+                PresentPending();
+            }
+            if (!engine::MainLoopPacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            m_last = Clock::time_point{};
+            return true;
+        }
+        if (m_hooks.frameDone && !m_hooks.frameDone()) return false;
+        if (m_hooks.beforeFrame) m_hooks.beforeFrame();
+        engine::Input::BeginFrame();
+
+        auto now = Clock::now();
+        float dt = m_last == Clock::time_point{} ? FIRST_FRAME_SECONDS
+                                                 : std::chrono::duration<float>(now - m_last).count();
+        if (m_opts.windowFixedDt > 0.0f) dt = m_opts.windowFixedDt;
+        m_last = now;
+        dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
+        if (m_hooks.frameStart) dt = m_hooks.frameStart(dt);
+        engine::Runtime::Get().Tick(dt);
+        ++m_frame;
+
+        bool stopAfterShot = false;
+        if (!m_opts.screenshotFile.empty() && m_frame == m_opts.screenshotFrame) {
+            if (engine::Screenshot::WritePNG(m_opts.screenshotFile)) {
+                engine::Debug::Log("Screenshot written to " + m_opts.screenshotFile);
+            } else {
+                m_code = 1;
+            }
+            stopAfterShot = m_opts.frames < 0 && m_opts.seconds < 0;
+        }
+        if (m_window.TakeScreenshotRequest()) {
+            std::string path = F12ScreenshotPath();
+            if (engine::Screenshot::WritePNG(path)) engine::Debug::Log("Screenshot written to " + path);
+        }
+        m_framePending = true;
+        if (stopAfterShot) return false;
+
+        // With vsync the display paces frames (the limiter then never sleeps, as swaps already
+        // take a refresh); where the driver ignores or refuses it (virtual displays) the limiter
+        // holds the refresh rate. Without vsync the application's target frame rate rules.
+        if (!engine::MainLoopPacedByHost()) {
+            int refresh = m_window.refreshRate();
+            if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible
+            m_limiter.Wait(m_opts.vsync ? refresh : engine::Application::targetFrameRate());
+        }
+        return true;
+    }
+
+    /// Ends the run: the last frame shown, the device and GL objects released.
+    int Finish() {
+        PresentPending();
+        if (m_audio) m_audio->SetBackend(nullptr);
+        if (m_renderer) m_renderer->SetBeforeDrawHook(nullptr);
+        if (m_ui) m_ui->ReleaseGL();
+        return m_code;
+    }
+
+private:
+    void PresentPending() {
+        if (!m_framePending) return;
+        m_framePending = false;
+        m_window.Present();
+    }
+
+    AppOptions m_opts;
+    WindowLoopHooks m_hooks;
+    engine::Window m_window;
+    std::unique_ptr<engine::RenderSystem> m_renderer;
+    std::unique_ptr<engine::ScopedSubsystem> m_registered;
+    std::unique_ptr<engine::UIRenderer> m_ui;
+    engine::AudioSystem* m_audio = nullptr;
+    int m_code = 0;
+    int m_frame = 0;
+    FrameLimiter m_limiter;
+    bool m_framePending = false;
+    Clock::time_point m_last{};
+};
+
 } // namespace
+
+int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
+    // On the heap: in a browser the frames go on after this call is left (see RunMainLoop).
+    auto* loop = new WindowLoop(opts, hooks);
+    if (!loop->Open()) {
+        delete loop;
+        return WINDOW_UNAVAILABLE;
+    }
+    engine::RunMainLoop([loop] { return loop->Step(); });
+    int code = loop->Finish();
+    delete loop;
+    return code;
+}
 
 bool WindowedRunPossible(const AppOptions& opts) { return !opts.headless && engine::Window::VideoAvailable(); }
 
@@ -60,97 +190,4 @@ int RunWindowed(const AppOptions& opts, const std::function<bool()>& frameDone) 
     WindowLoopHooks hooks;
     hooks.frameDone = frameDone;
     return RunWindowed(opts, hooks);
-}
-
-int RunWindowed(const AppOptions& opts, const WindowLoopHooks& hooks) {
-    engine::WindowSettings settings;
-    settings.width = opts.width;
-    settings.height = opts.height;
-    settings.vsync = opts.vsync;
-    engine::Window window;
-    if (!window.Open(settings)) return WINDOW_UNAVAILABLE;
-    auto backend = engine::GLRenderBackend::Create();
-    if (!backend) return WINDOW_UNAVAILABLE;
-    engine::RenderSystem renderer(std::move(backend));
-    engine::Runtime& rt = engine::Runtime::Get();
-    engine::ScopedSubsystem registered(&renderer);
-    engine::UIRenderer ui;  // draws the canvases after the 3D pass
-    // Sound through the device while the window is open; without one the run goes on silently.
-    engine::AudioSystem* audio = engine::AudioSystem::current();
-    if (audio) audio->UseDevice();
-
-    int code = 0;
-    int frame = 0;
-    FrameLimiter limiter;
-    // A drawn frame is presented just before the next one is drawn, after that frame's
-    // simulation: the GL fills the frame on its own threads (a software rasteriser does) while
-    // the simulation runs, instead of the two taking turns. Costs one frame of latency.
-    bool framePending = false;
-    auto presentPending = [&] {
-        if (!framePending) return;
-        framePending = false;
-        window.Present();
-    };
-    renderer.SetBeforeDrawHook(presentPending);
-    Clock::time_point last{};
-    for (;;) {
-        window.PumpEvents();
-        if (engine::Application::quitRequested()) break;
-        if (engine::Application::isPaused()) {
-            // Away (minimised, hidden or unfocused): no frames run, as on a phone; a visible
-            // window keeps showing the last scene. The clock restarts so the return is not one
-            // long frame.
-            if (window.visible()) {
-                renderer.RenderFrame();
-                window.Present();
-            } else {
-                presentPending();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            last = Clock::time_point{};
-            continue;
-        }
-        if (hooks.frameDone && !hooks.frameDone()) break;
-        if (hooks.beforeFrame) hooks.beforeFrame();
-        engine::Input::BeginFrame();
-
-        auto now = Clock::now();
-        float dt = last == Clock::time_point{} ? FIRST_FRAME_SECONDS
-                                               : std::chrono::duration<float>(now - last).count();
-        if (opts.windowFixedDt > 0.0f) dt = opts.windowFixedDt;
-        last = now;
-        dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
-        if (hooks.frameStart) dt = hooks.frameStart(dt);
-        rt.Tick(dt);
-        ++frame;
-
-        bool stopAfterShot = false;
-        if (!opts.screenshotFile.empty() && frame == opts.screenshotFrame) {
-            if (engine::Screenshot::WritePNG(opts.screenshotFile)) {
-                engine::Debug::Log("Screenshot written to " + opts.screenshotFile);
-            } else {
-                code = 1;
-            }
-            stopAfterShot = opts.frames < 0 && opts.seconds < 0;
-        }
-        if (window.TakeScreenshotRequest()) {
-            std::string path = F12ScreenshotPath();
-            if (engine::Screenshot::WritePNG(path)) engine::Debug::Log("Screenshot written to " + path);
-        }
-        framePending = true;
-        if (stopAfterShot) break;
-
-        // With vsync the display paces frames (the limiter then never sleeps, as swaps already
-        // take a refresh); where the driver ignores or refuses it (virtual displays) the limiter
-        // holds the refresh rate. Without vsync the application's target frame rate rules.
-        int refresh = window.refreshRate();
-        if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible
-        limiter.Wait(opts.vsync ? refresh : engine::Application::targetFrameRate());
-    }
-
-    presentPending();
-    if (audio) audio->SetBackend(nullptr);
-    renderer.SetBeforeDrawHook(nullptr);
-    ui.ReleaseGL();
-    return code;
 }

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
     try {
         if (opts.validate) return RunLevelValidator(opts);
         if (opts.simulateEconomy) return RunEconomySimulator(opts);
-        App app(opts);
-        return app.Run();
+        // On the heap: in a browser the frames run on after main's code is left.
+        auto app = std::make_unique<App>(opts);
+        return app->Run();
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "haul: bad content: %s\n", e.what());
         return 2;

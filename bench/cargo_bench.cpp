@@ -7,15 +7,19 @@
 // pose and which boxes the game removed (fallen away); at the first step it notes every box's
 // pose and shape and the container's colliders.
 //
-// The baseline: a bare Bullet world with the same bodies and shapes (kinematic floor, walls and
-// counter trigger; dynamic boxes; the ground), the same gravity, friction, sleep threshold,
-// solver iterations and sub-steps, and the engine's kinematic slices, replaying the recorded
-// container trajectory and removals step by step.
+// The baselines: a bare Bullet world with the same bodies and shapes (kinematic floor, walls and
+// counter trigger; dynamic boxes; the ground), the same gravity, friction and sleep threshold,
+// replaying the recorded container trajectory and removals step by step:
+// - own: the game's solver iterations and sub-steps (counted from the container's speed
+//   change as the engine counts them), and the engine's kinematic slices;
+// - plain: one Bullet step per physics step with Bullet's default solver iterations.
 //
-// Printed per N: microseconds per physics step of the whole game loop (every frame's work,
-// divided by the physics steps in the window) and of the bare replay, and their ratio.
-// Target: at N = 100 the game costs at most 1.15 times the bare physics.
+// Printed per N: microseconds of CPU time per physics step of the whole game loop (every
+// frame's work, divided by the physics steps in the window) and of the bare replays, their
+// ratios, and the boxes each side kept in the container.
+// Target: at N = 100 the game costs at most 1.15 times plain Bullet.
 //   bench_cargo_bench [repeats=3] [N ...]
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,8 +73,12 @@ namespace {
 constexpr float GAME_SECONDS = 30.0f;
 constexpr float BOX_SIDE = 0.38f;
 
+/// CPU time of this process: the machine may be shared, and time other processes take from it
+/// would fall on either side at random.
 double NowUs() {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
 // ------------------------------------------------------------------ content
@@ -117,6 +125,8 @@ json BenchTruck(int n) {
              {{"template", "templates/Truck"},
               {"overrides",
                {{"Truck", {{"m_numTrailers", 0}}},
+                // No fuel burnt: the 30 s window would outlast the first tank.
+                {"truckController", {{"m_rateOfFuelBurn", 0}}},
                 {"cargoVolume", {{"m_spawnMode", "pyramid"}}},
                 {"containerVolume",
                  {{"center", {0, BOX_SIDE / 2 + height / 2, 0}}, {"size", {2.0, height, depth}}}}}}}}};

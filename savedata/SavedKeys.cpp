@@ -42,6 +42,8 @@ const std::vector<SavedKeys::Entry>& SavedKeys::Table() {
         {BucketDevice::VENDOR_ID, BucketDevice::BUCKET_KEY, E::Service, "", false},
         {LEVEL_NUM, nullptr, E::Int, "0", false},
         {TUTORIAL_SHOWN, nullptr, E::Int, "", false},
+        {TRAIN_LEVEL_NUM, nullptr, E::Int, "0", false},
+        {TRAIN_LEVEL_DUE, nullptr, E::Bool, "0", false},
         {CURRENT_LEVEL, nullptr, E::Int, "0", false},
         {CURRENT_XP, nullptr, E::Int, "0", false},
         {BEST_SCORE_PREFIX, nullptr, E::Int, "0", true},

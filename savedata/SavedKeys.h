@@ -15,6 +15,9 @@ public:
     // Kept directly in the preferences store.
     static constexpr const char* LEVEL_NUM = "LevelNum";
     static constexpr const char* TUTORIAL_SHOWN = "tutorialShown";
+    /// Train levels won (the train's own progress), and whether one is due next.
+    static constexpr const char* TRAIN_LEVEL_NUM = "train_level_num";
+    static constexpr const char* TRAIN_LEVEL_DUE = "train_level_due";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

@@ -728,7 +728,7 @@ def audio_objects():
             "m_coinTick": {"audioClip": "sounds/CoinTick", "volume": 0.5},
             "m_thud": {"audioClip": "sounds/CrateThud", "volume": 0.8},
             "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
-            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.55},
+            "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
             "m_maxThuds": 4,
         }},
     ]}]
@@ -747,7 +747,16 @@ def kit_objects(names):
             {"name": "CheatButtons", "template": "Resources/Prefabs/Debug/CheatButtons", "overrides": overrides}]
 
 
-def main_scene(names):
+# A train level comes after every few truck levels won, the train levels in turn.
+TRAIN_SCENES = ["train/Train01", "train/Train02", "train/Train03"]
+TRUCK_LEVELS_PER_TRAIN_LEVEL = 4
+
+
+def main_scene(names, trains=()):
+    """The main scene over the level list `names`; `trains` are train level scenes met between
+    them (none: truck levels only)."""
+    train_fields = {"m_trainScenarioNames": list(trains),
+                    "m_truckLevelsPerTrainLevel": TRUCK_LEVELS_PER_TRAIN_LEVEL} if trains else {}
     return {"objects": audio_objects() + kit_objects(names) + [
         {"name": "Bootstrap", "components": [
             {"type": "Bootstrap", "fields": {
@@ -786,6 +795,8 @@ def main_scene(names):
                         "m_clearColor": "#9FD8F5"}},
             {"type": "OverheadCam2", "id": "followCamera",
              "fields": {"m_camera": ref("cameraComponent"), "m_cameraMode": "DRIFT"}},
+            # Chases the train on train levels (aimed by TrainLevel); idle on truck levels.
+            {"type": "ChaseCam", "fields": {"ChaseTime": 0.35}},
             # Bars keep the portrait layout on screens of another shape.
             {"type": "CameraAutoFit"},
         ]},
@@ -803,6 +814,7 @@ def main_scene(names):
                 "m_unitHUDParent": ref("unitHUDParent"),
                 "m_finishLinePositionAdjust": 8,
                 "m_loadScenarios": True,
+                **train_fields,
             }},
         ]},
     ]}
@@ -817,7 +829,7 @@ def all_documents():
     docs.update(pickup_templates())
     # The screen templates under Resources/Prefabs are kept by hand, not generated.
     names = [level_name(i) for i in range(LEVEL_COUNT)]
-    docs["scenes/Main"] = main_scene(names)
+    docs["scenes/Main"] = main_scene(names, TRAIN_SCENES)
     summary = []
     for i in range(LEVEL_COUNT):
         doc, b = level_scene(i)

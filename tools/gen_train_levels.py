@@ -324,16 +324,18 @@ def train_template():
 # ---------------------------------------------------------------- tutorial prompts
 
 def prompt(id_, name, text, color, y):
+    """A bold prompt centred across the screen, its panel anchored at height y (0..1)."""
     return {"id": id_, "name": name, "active": False, "components": [
-        {"type": "RectTransform", "fields": {"m_anchorMin": [0.5, 0.5], "m_anchorMax": [0.5, 0.5],
-                                             "m_pivot": [0.5, 0.5], "m_anchoredPosition": [0, y],
-                                             "m_sizeDelta": [820, 170]}},
+        {"type": "RectTransform", "fields": {"m_anchorMin": [0.5, y], "m_anchorMax": [0.5, y],
+                                             "m_pivot": [0.5, 0.5], "m_anchoredPosition": [0, 0],
+                                             "m_sizeDelta": [900, 200]}},
         {"type": "Image", "fields": {"m_color": "#1B2233D8", "m_raycastTarget": False, "m_cornerRadius": 60}},
     ], "children": [{"name": "Label", "components": [
         {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_pivot": [0.5, 0.5],
                                              "m_anchoredPosition": [0, 0], "m_sizeDelta": [0, 0]}},
-        {"type": "Text", "fields": {"m_text": text, "m_fontSize": 76, "m_color": color,
-                                    "m_alignment": "MIDDLE_CENTER", "m_raycastTarget": False}},
+        {"type": "Text", "fields": {"m_text": text, "m_fontSize": 88, "m_color": color,
+                                    "m_alignment": "MIDDLE_CENTER", "m_raycastTarget": False,
+                                    "m_fontStyle": "BOLD", "m_horizontalOverflow": "OVERFLOW"}},
     ]}]}
 
 
@@ -346,9 +348,9 @@ def tutorial_template():
         {"type": "Tutorial", "fields": {"m_touchToTurn": ref("touch"), "m_keepHolding": ref("keep"),
                                         "m_releaseNow": ref("release")}},
     ], "children": [
-        prompt("touch", "TouchToGo", "HOLD TO GO", "#FFFFFF", 260),
-        prompt("keep", "KeepHolding", "KEEP HOLDING!", "#7CFF6B", 260),
-        prompt("release", "ReleaseNow", "LET GO NOW!", "#FF6B4A", 260),
+        prompt("touch", "TouchToGo", "HOLD TO GO", "#FFFFFF", 0.66),
+        prompt("keep", "KeepHolding", "KEEP HOLDING!", "#7CFF6B", 0.66),
+        prompt("release", "ReleaseNow", "LET GO NOW!", "#FF6B4A", 0.66),
     ]}}
 
 
@@ -401,14 +403,13 @@ def level_scene(index):
 
 
 def main_scene():
-    """The truck game's main scene with the train levels as its scenario list. The camera
-    chases the train (ChaseCam, aimed by TrainLevel); the follow camera stays on it with no
-    truck to follow, so the HUD markers still find the view."""
-    doc = gl.main_scene(["train/" + s["name"] for s in LEVELS])
-    doc = copy.deepcopy(doc)
+    """The truck game's main scene with the train levels as its scenario list, counted on the
+    train's own saved progress. The camera chases the train (ChaseCam, aimed by TrainLevel); the
+    follow camera stays on it with no truck to follow, so the HUD markers still find the view."""
+    doc = copy.deepcopy(gl.main_scene(["train/" + s["name"] for s in LEVELS]))
     for obj in doc["objects"]:
-        if obj.get("name") == "Main Camera":
-            obj["components"].insert(2, {"type": "ChaseCam", "fields": {"ChaseTime": 0.35}})
+        if obj.get("name") == "GameManager":
+            obj["components"][0]["fields"]["m_levelKey"] = "train_level_num"
     return doc
 
 

@@ -30,6 +30,8 @@ struct State {
     std::vector<std::unique_ptr<ScriptableObject>> failed;
     std::unordered_map<std::string, std::shared_ptr<TemplateAsset>> templates;
     std::unordered_map<std::string, std::string> inMemory;
+    // Folders already checked to stay inside the root when links are followed.
+    std::unordered_map<std::string, bool> folderInside;
     AssetSceneSource sceneSource;
 };
 State& S() {
@@ -49,6 +51,15 @@ fs::path CanonicalRoot() {
         s.rootCanonical = fs::weakly_canonical(fs::absolute(RootOrCurrent(), ec), ec);
     }
     return s.rootCanonical;
+}
+
+/// Whether `path` (under the root) is still inside it once symbolic links are followed.
+bool LeadsInside(const fs::path& path) {
+    std::error_code ec;
+    fs::path canon = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    fs::path rel = canon.lexically_relative(CanonicalRoot());
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 bool WellFormed(const std::string& assetPath) {
@@ -245,6 +256,7 @@ void AssetDatabase::SetRoot(const std::string& assetsDir) {
     State& s = S();
     s.root = assetsDir;
     s.rootCanonical.clear();
+    s.folderInside.clear();
     Layers::ResetToDefaults();
     SceneManager::SetSceneSource(&s.sceneSource);
     ReadProjectSettings();
@@ -255,12 +267,16 @@ const fs::path& AssetDatabase::root() { return S().root; }
 std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath, const std::string& extension) {
     if (!WellFormed(assetPath)) return std::nullopt;
     const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
-    std::error_code ec;
     // Symbolic links are followed: a link that leads out of the root does not count as inside.
-    fs::path canon = fs::weakly_canonical(fs::absolute(full, ec), ec);
-    if (ec) return std::nullopt;
-    fs::path rel = canon.lexically_relative(CanonicalRoot());
-    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    // Following them reads every level of the path, so a folder's answer is kept and only the
+    // file itself is looked at each time (start-up resolves hundreds of files in a few folders).
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(full, ec))) return LeadsInside(full) ? std::optional(full) : std::nullopt;
+    auto& folders = S().folderInside;
+    const std::string folder = full.parent_path().string();
+    auto it = folders.find(folder);
+    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
+    if (!it->second) return std::nullopt;
     return full;
 }
 
@@ -381,6 +397,7 @@ void AssetDatabase::Clear() {
     s.assets.clear();
     s.failed.clear();
     s.inMemory.clear();
+    s.folderInside.clear();
 }
 
 } // namespace engine

@@ -95,7 +95,6 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
         return;
     }
     ClipMeter* meter = m_metering ? &m_clipMeters[clip.name()] : nullptr;
-    if (meter) meter->frames += frames - i;
     for (; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {
@@ -104,6 +103,7 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
             }
             v.position = std::fmod(v.position, length);
         }
+        if (meter) ++meter->frames;
         const size_t a = static_cast<size_t>(v.position);
         const size_t b = a + 1 < clip.samples() ? a + 1 : (v.loop ? 0 : a);
         const float t = static_cast<float>(v.position - static_cast<double>(a));

@@ -82,6 +82,7 @@ public:
     /// zero when it was not mixed.
     ClipMeter ClipLevel(const std::string& name) const;
     void ClearClipMeters() { m_clipMeters.clear(); }
+    const std::map<std::string, ClipMeter>& ClipMeters() const { return m_clipMeters; }
 
     /// Sources made known here lose their output group when its mixer goes away, instead of
     /// pointing at a freed asset.

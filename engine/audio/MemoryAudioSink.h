@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/audio/NullAudioBackend.h"
@@ -16,6 +17,8 @@ public:
     const std::vector<float>& samples() const { return m_samples; }
     size_t frames() const { return m_samples.size() / 2; }
     void Clear() { m_samples.clear(); }
+    /// Writes what was kept as a 16-bit stereo WAV at 44,100 Hz; false when the file cannot be written.
+    bool SaveWav(const std::string& path) const;
 
 private:
     std::vector<float> m_samples;

@@ -1,5 +1,6 @@
 #include "engine/audio/WavReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -73,25 +74,29 @@ std::shared_ptr<AudioClip> WavReader::Decode(const std::vector<uint8_t>& bytes, 
     const uint64_t frames = dataSize / blockAlign;
     if (frames > MAX_FRAMES) throw fail("clip is longer than ten minutes");
     std::vector<float> samples(frames * channels);
+    // One loop per sample format: clips of several megabytes are read at start-up.
     const uint8_t* p = data;
-    for (size_t i = 0; i < samples.size(); ++i, p += bytesPerSample) {
-        float v = 0.0f;
-        if (format == FORMAT_FLOAT) {
+    const size_t n = samples.size();
+    float* out = samples.data();
+    if (format == FORMAT_FLOAT) {
+        for (size_t i = 0; i < n; ++i, p += 4) {
+            float v = 0.0f;
             std::memcpy(&v, p, 4);
             if (!(v == v)) v = 0.0f;  // NaN
-            v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
-        } else if (bits == 8) {
-            v = (static_cast<int>(p[0]) - 128) / 128.0f;
-        } else if (bits == 16) {
-            v = static_cast<int16_t>(U16(p)) / 32768.0f;
-        } else if (bits == 24) {
-            int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                             static_cast<uint32_t>(p[2]) << 24);
-            v = static_cast<float>(s / 2147483648.0);
-        } else {
-            v = static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
+            out[i] = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
         }
-        samples[i] = v;
+    } else if (bits == 8) {
+        for (size_t i = 0; i < n; ++i, ++p) out[i] = (static_cast<int>(p[0]) - 128) / 128.0f;
+    } else if (bits == 16) {
+        for (size_t i = 0; i < n; ++i, p += 2) out[i] = static_cast<int16_t>(U16(p)) / 32768.0f;
+    } else if (bits == 24) {
+        for (size_t i = 0; i < n; ++i, p += 3) {
+            int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                             static_cast<uint32_t>(p[2]) << 24);
+            out[i] = static_cast<float>(v / 2147483648.0);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i, p += 4) out[i] = static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
     }
     return std::make_shared<AudioClip>(name, static_cast<int>(rate), channels, std::move(samples));
 }
@@ -99,7 +104,16 @@ std::shared_ptr<AudioClip> WavReader::Decode(const std::vector<uint8_t>& bytes, 
 std::shared_ptr<AudioClip> WavReader::ReadFile(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AudioClipError(path, "file not found or not readable");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole: byte by byte through a stream buffer costs more than decoding the samples.
+    std::vector<uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
     return Decode(bytes, path, name);
 }
 

@@ -19,6 +19,8 @@ void BulletScene::UpdateTriggers() {
     int n = m_bt->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = m_bt->dispatcher.getManifoldByIndexInternal(i);
+        // Triggers have no contact response: most manifolds (solid on solid) end here.
+        if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
         const ObjectTag* t0 = TagOf(m->getBody0());
         const ObjectTag* t1 = TagOf(m->getBody1());
         bool trig0 = t0->collider && t0->collider->trigger, trig1 = t1->collider && t1->collider->trigger;

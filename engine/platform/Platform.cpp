@@ -12,6 +12,7 @@ std::string Platform::Id() {
     if (std::strcmp(p, "Windows") == 0) return "WindowsPlayer";
     if (std::strcmp(p, "Mac OS X") == 0) return "OSXPlayer";
     if (std::strcmp(p, "iOS") == 0) return "IPhonePlayer";
+    if (std::strcmp(p, "Emscripten") == 0) return "WebGLPlayer";
     return "LinuxPlayer";
 }
 

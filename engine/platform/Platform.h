@@ -7,7 +7,7 @@ namespace engine {
 class Platform {
 public:
     /// The running platform as the engine names it: "LinuxPlayer", "WindowsPlayer",
-    /// "OSXPlayer", "Android", "IPhonePlayer".
+    /// "OSXPlayer", "Android", "IPhonePlayer", "WebGLPlayer".
     static std::string Id();
     static bool IsAndroid() { return Id() == "Android"; }
     /// Installed system memory in megabytes (0 when unknown).

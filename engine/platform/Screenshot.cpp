@@ -1,7 +1,7 @@
 #include "engine/platform/Screenshot.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/GLApi.h"
 
 #include <cerrno>
 #include <cstdio>

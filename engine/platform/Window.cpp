@@ -67,6 +67,12 @@ struct Window::Impl {
         default: break;
         }
     }
+    static int SDLCALL WatchVisibility(void* impl, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT &&
+            (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_SHOWN))
+            static_cast<Impl*>(impl)->HandleWindowEvent(e->window);
+        return 0;
+    }
     void HandleEvent(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
@@ -112,6 +118,9 @@ Window::Window() : m_impl(std::make_unique<Impl>()) {}
 Window::~Window() { Close(); }
 
 bool Window::VideoAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
@@ -131,9 +140,17 @@ bool Window::Open(const WindowSettings& settings) {
         Debug::LogError(std::string("Window: video does not start: ") + SDL_GetError());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2. A browser tab is left by hiding it, not by moving the focus elsewhere on the page.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    s.settings.pauseWhenUnfocused = false;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
@@ -158,6 +175,11 @@ bool Window::Open(const WindowSettings& settings) {
     s.focused = true;
     s.minimized = s.hidden = false;
     s.UpdateScreenSize();
+#ifdef __EMSCRIPTEN__
+    // A hidden tab gets no more frames, so the queued event would only be read on return: the
+    // pause (which stamps the time and saves) happens as the event is raised instead.
+    SDL_AddEventWatch(&Impl::WatchVisibility, &s);
+#endif
     // Controllers are optional: without the subsystem the game still plays by pointer and keys.
     if (!GameControllers::Start()) Debug::Log(std::string("Window: no game controllers: ") + SDL_GetError());
     return true;
@@ -166,6 +188,9 @@ bool Window::Open(const WindowSettings& settings) {
 void Window::Close() {
     Impl& s = *m_impl;
     if (!s.window) return;
+#ifdef __EMSCRIPTEN__
+    SDL_DelEventWatch(&Impl::WatchVisibility, &s);
+#endif
     GameControllers::Stop();
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);

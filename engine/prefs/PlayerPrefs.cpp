@@ -20,6 +20,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/platform/PersistentStorage.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -260,15 +261,20 @@ std::optional<OpenFailure> CheckFile(sqlite3* db, const std::string& path) {
 std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path, Loaded& loaded) {
     if (std::optional<OpenFailure> bad = CheckFile(db, path)) return bad;
     int rc = SQLITE_OK;
+    std::optional<std::string> version = PragmaText(db, "PRAGMA user_version", rc);
+    if (!version) return FailureFrom(db, rc);
+    // A new store holds nothing to lose yet: it is laid out without waiting for the disk (a
+    // torn layout is caught by the check above next time and set aside), then made durable.
+    const bool fresh = *version == "0";
+    if (fresh && Exec(db, "PRAGMA synchronous=OFF") != SQLITE_OK) return FailureFrom(db, sqlite3_errcode(db));
+
     // WAL with synchronous=FULL: a commit is durable once Save returns, and a process killed
     // mid-commit leaves the previous state.
     std::optional<std::string> mode = PragmaText(db, "PRAGMA journal_mode=WAL", rc);
     if (!mode) return FailureFrom(db, rc);
-    if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK) return FailureFrom(db, sqlite3_errcode(db));
+    if (!fresh && Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK) return FailureFrom(db, sqlite3_errcode(db));
 
-    std::optional<std::string> version = PragmaText(db, "PRAGMA user_version", rc);
-    if (!version) return FailureFrom(db, rc);
-    if (*version == "0") {
+    if (fresh) {
         rc = Exec(db,
                   "BEGIN IMMEDIATE;"
                   "CREATE TABLE IF NOT EXISTS prefs("
@@ -280,6 +286,7 @@ std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path, 
             Exec(db, "ROLLBACK");
             return f;
         }
+        if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK) return FailureFrom(db, sqlite3_errcode(db));
     } else if (*version != std::to_string(SCHEMA_VERSION)) {
         // Perhaps a newer game's store: not ours to change, and not damaged either.
         return OpenFailure{false, "unknown schema version " + *version};
@@ -341,7 +348,10 @@ std::optional<OpenFailure> KeepUnreadableRows(sqlite3* db, const std::string& pa
         f.reason = "cannot keep a copy of an unreadable value (" + f.reason + ")";
         return f;
     }
-    for (const auto& [key, backup] : copies) {
+    for (const auto& copy : copies) {
+        // Named, not bound: lambdas cannot capture structured bindings on every compiler (clang 14).
+        const std::string& key = copy.first;
+        const std::string& backup = copy.second;
         const auto& row = *std::find_if(loaded.unreadable.begin(), loaded.unreadable.end(),
                                         [&](const auto& r) { return r.key == key; });
         Debug::LogError("PlayerPrefs: " + path + ": key \"" + key + "\" holds a " + row.storage +
@@ -756,6 +766,7 @@ bool PlayerPrefs::Save() {
     s.saveTrouble.clear();
     s.pending.clear();
     s.pendingClear = false;
+    PersistentStorage::Flushed();
     return true;
 }
 

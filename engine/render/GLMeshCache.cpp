@@ -1,11 +1,10 @@
 #include "engine/render/GLMeshCache.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "engine/render/GLApi.h"
 #include "engine/render/GLSceneShaders.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"

@@ -1,12 +1,11 @@
 #include "engine/render/GLRenderBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GLApi.h"
 #include "engine/render/GLMeshCache.h"
 #include "engine/render/GLSceneShaders.h"
 #include "engine/render/GLShaderProgram.h"
@@ -99,7 +98,8 @@ bool GLRenderBackend::Impl::Init() {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColor = GL_NONE;
+    glDrawBuffers(1, &noColor);
     glReadBuffer(GL_NONE);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -174,10 +174,10 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
         Debug::LogError("Renderer: no current OpenGL context");
         return nullptr;
     }
-    int version = epoxy_gl_version();
-    if (version < 33) {
-        Debug::LogError("Renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." +
-                        std::to_string(version % 10));
+    int major = 0, minor = 0;
+    if (!GLContextSufficient(major, minor)) {
+        Debug::LogError("Renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(major) + "." +
+                        std::to_string(minor));
         return nullptr;
     }
     std::unique_ptr<GLRenderBackend> b(new GLRenderBackend());

@@ -1,16 +1,23 @@
 #include "engine/render/GLShaderProgram.h"
 
-#include <epoxy/gl.h>
-
+#include "engine/render/GLApi.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
 
 namespace {
 
-/// Put in front of every shader source. One line, so the compiler's line numbers still match
-/// the source as written plus one.
+/// Put in front of every shader source: GLSL 3.30 core on the desktop, GLSL ES 3.00 (WebGL 2)
+/// in a browser with the precisions ES leaves undefined (the sources keep to the subset both
+/// read). One or two lines, so the compiler's line numbers still match the source as written
+/// plus one or two.
+#ifdef __EMSCRIPTEN__
+const char* const GLSL_HEADER = "#version 300 es\n"
+                                "precision highp float; precision highp int; precision highp sampler2D; "
+                                "precision highp sampler2DShadow;\n";
+#else
 const char* const GLSL_HEADER = "#version 330 core\n";
+#endif
 
 GLuint CompileShader(GLenum stage, const char* source, const std::string& what) {
     GLuint s = glCreateShader(stage);

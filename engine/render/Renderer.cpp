@@ -10,6 +10,12 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     m_ownsMaterial = false;
 }
 
+void Renderer::SetMaterialAsset(Material* asset) {
+    m_material.reset();
+    m_ownsMaterial = false;
+    m_materialAsset = asset;
+}
+
 Material* Renderer::material() {
     if (!m_ownsMaterial) {
         const Material* src = sharedMaterial();

@@ -20,6 +20,8 @@ public:
     /// The material as assigned, possibly shared by many renderers; null when none is set.
     Material* sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> m);
+    /// Draws with a material data asset, as content assigns one (the asset cache owns it).
+    void SetMaterialAsset(Material* asset);
     /// This renderer's own material: on first use a copy of the shared one is made, so
     /// changes here touch no other renderer. Never null.
     Material* material();

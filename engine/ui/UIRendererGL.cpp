@@ -2,8 +2,7 @@
 
 #include <unordered_map>
 
-#include <epoxy/gl.h>
-
+#include "engine/render/GLApi.h"
 #include "engine/render/GLShaderProgram.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/UIMesh.h"

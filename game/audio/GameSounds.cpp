@@ -91,8 +91,6 @@ void GameSounds::Awake() {
     GameplayEvents::GameStarted.Subscribe({this, &GameSounds::OnGameStarted});
 }
 
-void GameSounds::Start() { m_music = Music::NONE; }
-
 void GameSounds::OnDestroy() {
     if (s_current == this) s_current = nullptr;
     GameplayEvents::LevelComplete.Unsubscribe({this, &GameSounds::OnSuccess});
@@ -149,13 +147,13 @@ void GameSounds::UpdateMusic(float dt) {
         if (m_music == Music::NONE) {
             StartMusic(wanted);
         } else {
-            // A frame's worth more than the ramp, so the next step never overlaps it.
             manager->SetChannelVolumeInTime(MUSIC, 0.0f, m_musicFadeOut);
             m_phase = Phase::FADING_OUT;
             m_phaseTimer = 0.0f;
         }
         return;
     case Phase::FADING_OUT:
+        // Until the ramp has run its full time: two ramps on one channel would fight.
         if (m_phaseTimer <= m_musicFadeOut) return;
         if (wanted == Music::NONE) {
             manager->Stop(MUSIC);
@@ -264,8 +262,9 @@ void GameSounds::PlayThud(float impactSpeed) {
     if (impactSpeed < m_minThudSpeed) return;
     const float span = std::max(0.001f, m_fullThudSpeed - m_minThudSpeed);
     const float k = std::clamp((impactSpeed - m_minThudSpeed) / span, 0.0f, 1.0f);
-    // Harder landings are louder and a little deeper.
-    const float volume = 0.25f + 0.75f * k;
+    // Harder landings are louder and a little deeper; a pile landing together (the delivery
+    // into the bin) is not as loud as the sum of its crates.
+    const float volume = (0.25f + 0.75f * k) / std::sqrt(1.0f + static_cast<float>(ThudsPlaying()));
     const float pitch = 1.15f - 0.3f * k + Jitter(0.06f);
     PlayOn(Voice(m_thudVoices, static_cast<size_t>(std::max(0, m_maxThuds))), m_thud, volume, pitch);
 }

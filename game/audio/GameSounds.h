@@ -25,7 +25,8 @@ class CargoItem;
 /// Thuds come from watching the cargo bodies: a change of velocity that gravity does not explain
 /// (relative to the container for cargo aboard) is an impact, and its speed sets the thud's
 /// volume and pitch; a crate ending its jump into the bin lands with a fixed speed. At most
-/// `m_maxThuds` thuds sound at once; more are dropped.
+/// `m_maxThuds` thuds sound at once; more are dropped, and each one is softer the more are
+/// already sounding.
 class GameSounds : public engine::Component {
 public:
     enum class Music { NONE, MENU, DRIVE };
@@ -39,7 +40,6 @@ public:
     static engine::AudioSource* AddEffectsSource(engine::GameObject* go);
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
@@ -72,7 +72,7 @@ public:
     int m_maxThuds = 4;
     float m_minThudSpeed = 3.0f;
     float m_fullThudSpeed = 14.0f;
-    float m_binThudSpeed = 9.0f;
+    float m_binThudSpeed = 7.0f;
     float m_thudCooldown = 0.15f;
 
 private:

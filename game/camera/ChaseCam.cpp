@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/math/SmoothDamp.h"
 #include "engine/runtime/Time.h"
+#include "game/camera/CameraShake.h"
 
 void ChaseCam::Reflect(engine::TypeBuilder<ChaseCam>& t) {
     t.Field("LookAt", &ChaseCam::LookAt)
@@ -20,4 +21,7 @@ void ChaseCam::LateUpdate() {
         if (RollTo) up = engine::SmoothDamp(transform()->up(), RollTo->up(), mRollVelocity, ChaseTime, dt);
         transform()->LookAt(LookAt->position(), up);
     }
+    if (MoveTo || LookAt)
+        transform()->SetPosition(transform()->position() +
+                                 CameraShake::Step(dt, transform()->right(), transform()->up()));
 }

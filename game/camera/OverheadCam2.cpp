@@ -9,7 +9,11 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/spline/SplineContainer.h"
+#include "game/camera/CameraShake.h"
+#include "game/cargo/CargoBin.h"
+#include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Track.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/vehicles/TruckController.h"
@@ -39,7 +43,11 @@ void OverheadCam2::Reflect(engine::TypeBuilder<OverheadCam2>& t) {
         .Field("m_defaultElevationAngle", &OverheadCam2::m_defaultElevationAngle)
         .Field("m_yawAngle", &OverheadCam2::m_yawAngle)
         .Field("m_finishLineDrift", &OverheadCam2::m_finishLineDrift)
-        .Field("m_offsetFromTarget", &OverheadCam2::m_offsetFromTarget);
+        .Field("m_offsetFromTarget", &OverheadCam2::m_offsetFromTarget)
+        .Field("m_speedPullBack", &OverheadCam2::m_speedPullBack)
+        .Field("m_pullBackFullSpeed", &OverheadCam2::m_pullBackFullSpeed)
+        .Field("m_binHoldShare", &OverheadCam2::m_binHoldShare)
+        .Field("m_binHoldSeconds", &OverheadCam2::m_binHoldSeconds);
 }
 
 void OverheadCam2::RegisterEnums() {
@@ -65,6 +73,10 @@ void OverheadCam2::OnDestroy() {
 void OverheadCam2::OnRestartedGame() {
     m_levelCompleted = false;
     m_cameraMode = m_startMode;
+    m_binHold = 0.0f;
+    m_pullBack = 0.0f;
+    m_pullBackVelocity = 0.0f;
+    CameraShake::Clear();
 }
 
 void OverheadCam2::OnCrossedFinishLine() { m_levelCompleted = true; }
@@ -127,8 +139,13 @@ void OverheadCam2::DriftStep(float dt) {
         h = HeadingAngle(m_lookAheadTarget - m_lookAtTarget) - PI / 2;
     m_cameraDirection = ApplyDirectionRule(m_cameraDirection, h, dt);
 
+    // A little further back the faster the truck goes, eased so a burst of speed is felt, not seen as a jump.
+    const float speedShare = truck ? std::clamp(truck->Speed() / std::max(1.0f, m_pullBackFullSpeed), 0.0f, 1.0f) : 0.0f;
+    m_pullBack = engine::SmoothDamp(m_pullBack, m_levelCompleted ? 0.0f : speedShare, m_pullBackVelocity, m_pullBackDamp, dt);
+    const float distance = m_fullDistanceFromTarget * (1.0f + m_speedPullBack * m_pullBack);
+
     float e = m_elevationAngle, d = m_cameraDirection;
-    glm::vec3 offset = m_fullDistanceFromTarget *
+    glm::vec3 offset = distance *
                        glm::vec3(std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d));
     transform()->SetPosition(m_lookAtTarget + offset);
 }
@@ -146,6 +163,7 @@ void OverheadCam2::LateUpdate() {
         truck->GetInterpolatedSourcePosition(rel(s + m_lookAtOffset + m_lookAheadOffset), m_lookAheadTarget, tangent,
                                              up);
     }
+    UpdateBinHold(dt);
     switch (m_cameraMode) {
     case CameraMode::FIXED:
         if (LookAt)
@@ -162,4 +180,19 @@ void OverheadCam2::LateUpdate() {
     case CameraMode::PAUSED: break;
     }
     if (LookAt) transform()->LookAt(m_lookAtTarget, glm::vec3(0, 1, 0));
+    transform()->SetPosition(transform()->position() +
+                             CameraShake::Step(dt, transform()->right(), transform()->up()));
+}
+
+void OverheadCam2::UpdateBinHold(float dt) {
+    // The delivery is the level's highlight: while the cargo jumps, the view swings from the
+    // truck onto the bin and stays there until the level restarts.
+    CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
+    Track* track = Track::HasInstance() ? Track::Instance() : nullptr;
+    CargoBin* bin = track ? track->CargoBin() : nullptr;
+    const bool delivering = m_levelCompleted && cargo && (cargo->JumpingIntoBin() || cargo->ItemDeliveryIsComplete());
+    if (delivering && bin) m_binHold = std::min(1.0f, m_binHold + dt / std::max(0.01f, m_binHoldSeconds));
+    if (m_binHold <= 0.0f || !bin) return;
+    const float t = m_binHold * m_binHold * (3.0f - 2.0f * m_binHold);  // eased in and out
+    m_lookAtTarget += (bin->transform()->position() - m_lookAtTarget) * (m_binHoldShare * t);
 }

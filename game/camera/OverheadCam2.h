@@ -13,6 +13,9 @@ class TruckController;
 /// the truck at a fixed distance: its direction lags the vehicle's heading within a range,
 /// settles at the level's rest angle once driving, swings further after the finish, and rises
 /// when the track falls away. Angles inside are radians; settings in degrees.
+///
+/// For feel: it pulls back a little with speed, swings onto the bin while the cargo jumps into
+/// it and holds there until the level restarts, and adds the shared camera shake.
 class OverheadCam2 : public engine::Component {
 public:
     enum class CameraMode { FIXED = 0, CHASE = 1, DRIFT = 2, PAUSED = 3 };
@@ -35,6 +38,8 @@ public:
     CameraMode Mode() const { return m_cameraMode; }
     bool LevelCompleted() const { return m_levelCompleted; }
     glm::vec3 LookAtTarget() const { return m_lookAtTarget; }
+    /// 0 while following the truck, rising to 1 as the view swings onto the delivery bin.
+    float BinHold() const { return m_binHold; }
 
     /// Heading angle of a horizontal direction: atan2(-z, x).
     static float HeadingAngle(const glm::vec3& dir);
@@ -45,6 +50,7 @@ private:
     void OnRestartedGame();
     void OnCrossedFinishLine();
     void DriftStep(float dt);
+    void UpdateBinHold(float dt);
 
     engine::Ref<engine::Transform> LookAt;
     engine::Ref<TruckController> m_truckController;
@@ -71,4 +77,13 @@ private:
     glm::vec3 m_lookAheadTarget{0.0f};
     CameraMode m_startMode = CameraMode::FIXED;
     bool m_levelCompleted = false;
+
+    float m_speedPullBack = 0.12f;       // share of the distance added at m_pullBackFullSpeed
+    float m_pullBackFullSpeed = 45.0f;   // units per second
+    float m_pullBackDamp = 0.6f;         // seconds
+    float m_pullBack = 0.0f;
+    float m_pullBackVelocity = 0.0f;
+    float m_binHoldShare = 0.8f;         // how far the look-at point moves from the truck to the bin
+    float m_binHoldSeconds = 0.7f;       // time to swing onto the bin
+    float m_binHold = 0.0f;
 };

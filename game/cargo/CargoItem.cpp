@@ -10,13 +10,16 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
 #include "game/cargo/CargoManager.h"
+#include "game/camera/CameraShake.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 
 void CargoItem::Reflect(engine::TypeBuilder<CargoItem>& t) {
     t.Field("m_jumpOnYCurve", &CargoItem::m_jumpOnYCurve)
         .Field("m_jumpOnXCurve", &CargoItem::m_jumpOnXCurve)
         .Field("m_jumpOnHeight", &CargoItem::m_jumpOnHeight)
-        .Field("m_jumpOnSpeed", &CargoItem::m_jumpOnSpeed);
+        .Field("m_jumpOnSpeed", &CargoItem::m_jumpOnSpeed)
+        .Field("m_isFruit", &CargoItem::m_isFruit);
 }
 
 void CargoItem::Awake() {
@@ -37,8 +40,14 @@ void CargoItem::OnRestartedGame() {
 }
 
 void CargoItem::SetInTruckCount(int count) {
+    const bool leftTheContainer = m_inTruckCount > 0 && count == 0;
     m_inTruckCount = count;
     if (count == 0) m_fellOutYCoord = transform()->position().y;
+    // Cargo spilling over the top on the road jolts the view a little (not the delivery's jump).
+    if (leftTheContainer && m_jumpTimer < 0.0f) {
+        GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        if (gm && gm->TruckIsDriving() && !gm->TruckHasFinished()) CameraShake::Kick(SPILL_SHAKE);
+    }
 }
 
 void CargoItem::Init(const engine::AnimationCurve& jumpOnYCurve, const engine::AnimationCurve& jumpOnXCurve,

@@ -18,6 +18,8 @@ class CargoItem : public engine::Component {
 public:
     /// World units below the height where the item left its container beyond which it is lost.
     static constexpr float MAX_FALL_DISTANCE = 10.0f;
+    /// Camera-shake trauma of an item leaving the container on the road.
+    static constexpr float SPILL_SHAKE = 0.45f;
 
     static void Reflect(engine::TypeBuilder<CargoItem>& t);
 
@@ -32,6 +34,8 @@ public:
     /// fell out from.
     void SetInTruckCount(int count);
     bool IsInTruck() const { return m_inTruckCount > 0; }
+    /// Fruit earns the fruit-bonus message when it reaches the station aboard (content data).
+    bool IsFruit() const { return m_isFruit; }
 
     /// Sets the delivery jump: height profile and progress profile over normalised time 0..1,
     /// the height scale (world units) and the normalised time gained per second.
@@ -66,6 +70,7 @@ private:
     glm::vec3 m_startJumpPos{0.0f};
     glm::vec3 m_endJumpPos{0.0f};
     int m_inTruckCount = 0;
+    bool m_isFruit = false;
     float m_fellOutYCoord = 0.0f;
     engine::Ref<engine::Rigidbody> m_rigidbody;
     bool m_subscribed = false;

@@ -53,6 +53,13 @@ int CargoManager::NumberOfItemsInTruck() const {
     return n;
 }
 
+int CargoManager::NumberOfFruitInTruck() const {
+    int n = 0;
+    for (const auto& ref : m_cargos)
+        if (CargoItem* item = ref.Get(); item && item->IsInTruck() && item->IsFruit()) ++n;
+    return n;
+}
+
 float CargoManager::PercentageOfItemsThatHaveBeenDelivered() const {
     if (m_cargos.empty()) return 0.0f;
     return static_cast<float>(m_deliveredCount) / static_cast<float>(m_cargos.size());

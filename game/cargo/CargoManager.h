@@ -46,6 +46,8 @@ public:
 
     /// Listed items that are present and have at least one collider in a container.
     int NumberOfItemsInTruck() const;
+    /// Of those, the fruit.
+    int NumberOfFruitInTruck() const;
     /// Delivered items over listed items (0..1); 0 with no listed item.
     float PercentageOfItemsThatHaveBeenDelivered() const;
     bool ItemDeliveryIsComplete() const { return m_totupIsComplete; }

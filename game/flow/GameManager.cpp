@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/math/Saturate.h"
@@ -37,6 +39,9 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
         .Field("m_loadScenarios", &GameManager::m_loadScenarios)
+        .Field("m_levelKey", &GameManager::m_levelKey)
+        .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
+        .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel)
         .Check([](const GameManager& gm, const engine::FieldFail& fail) {
             // Every screen is created under this canvas: without it no screen ever shows.
             if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
@@ -46,7 +51,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
 void GameManager::Awake() {
     MonoSingleton::Awake();
     if (IsDestroying()) return;  // a second game manager removed itself
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     GameplayEvents::RestartedGame.Subscribe({this, &GameManager::OnRestartedGame});
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
     GameplayEvents::ContainerIsEmpty.Subscribe({this, &GameManager::OnContainerIsEmpty});
@@ -76,6 +81,7 @@ void GameManager::RegisterLevel(Level* level) {
     m_level = level;
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
+    m_truckHasStarted = false;
 
     m_pickupManager = level ? level->GetComponent<PickupManager>() : nullptr;
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
@@ -184,16 +190,37 @@ void GameManager::CompletedLevel(bool completed) {
 
 void GameManager::AdvanceToNextLevel() {
     // The last level number stays the last rather than wrapping to a negative one.
-    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(LEVEL_KEY, 0), 1);
+    if (m_playingTrain) {
+        // A train level counts on the train's own progress; the truck's level number stays.
+        PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, engine::Saturate::Add(TrainLevelNum(), 1));
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 0);
+        PlayerPrefs::Save();
+        return;
+    }
+    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
     m_levelNum = n;
-    PlayerPrefs::SetInt(LEVEL_KEY, n);
+    PlayerPrefs::SetInt(m_levelKey, n);
+    if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
+        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
 
 int GameManager::CurrentLevelNum() {
-    m_levelNum = PlayerPrefs::GetInt(LEVEL_KEY, 0);
+    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     return m_levelNum;
+}
+
+int GameManager::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
+
+bool GameManager::TrainLevelIsDue() const {
+    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
+}
+
+std::string GameManager::LevelLabel() {
+    // Counted in a wider type: the largest saved number still reads one more.
+    if (m_playingTrain) return "TRAIN " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1);
+    return "LEVEL " + std::to_string(static_cast<int64_t>(CurrentLevelNum()) + 1);
 }
 
 void GameManager::LoadNewLevel(const std::string& levelName) {
@@ -202,7 +229,18 @@ void GameManager::LoadNewLevel(const std::string& levelName) {
     ScenarioManager::Instance()->LoadScenario(levelName);
 }
 
-void GameManager::TruckHasStartedMoving() { m_truckStartTime = engine::Time::timeSinceLevelLoad(); }
+void GameManager::TruckHasStartedMoving() {
+    m_truckStartTime = engine::Time::timeSinceLevelLoad();
+    m_truckHasStarted = true;
+}
+
+float GameManager::BonusTimeLeft() const {
+    Level* level = m_level.Get();
+    if (!level || level->BonusTimeLimit() <= 0.0f) return -1.0f;
+    if (!m_truckHasStarted) return level->BonusTimeLimit();
+    const float left = level->BonusTimeLimit() - (engine::Time::timeSinceLevelLoad() - m_truckStartTime);
+    return left > 0.0f ? left : -1.0f;
+}
 
 bool GameManager::IsWithinTimeLimit() const {
     Level* level = m_level.Get();
@@ -233,6 +271,19 @@ void GameManager::SkipLevel() {
 void GameManager::LoadLevelScene() {
     ScenarioManager* scenarios = ScenarioManager::Instance();
     if (!scenarios) return;
+    m_playingTrain = TrainLevelIsDue();
+    if (m_playingTrain) {
+        if (!ShouldLoadScenarios()) return;
+        // The train levels in turn, round and round.
+        const size_t n = m_trainScenarioNames.size();
+        scenarios->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
+        if (!scenarios->CurrentScenario().empty()) return;
+        // A broken train level counts as played (clearing its turn) and the truck level follows.
+        engine::Debug::LogError("Skipping train level " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1) +
+                                ": it cannot be loaded");
+        AdvanceToNextLevel();
+        m_playingTrain = false;
+    }
     scenarios->LoadScenario(m_levelNum);
     if (!ShouldLoadScenarios() || !scenarios->CurrentScenario().empty()) return;
     // The scene is missing or broken (the log names its file): the player goes on with the next

@@ -40,6 +40,10 @@ class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
 public:
     /// Preferences key of the level index (int, 0 for the first level).
     static constexpr const char* LEVEL_KEY = "LevelNum";
+    /// Preferences key of the train's own progress: train levels won (int, 0 at first).
+    static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
+    /// Preferences key set to 1 when a train level is due next, 0 once it is won.
+    static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
     static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
     /// The process exit code when no level scene of the list can be loaded.
     static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
@@ -62,12 +66,23 @@ public:
     void AdvanceToNextLevel();
     /// Re-reads the saved level index.
     int CurrentLevelNum();
+    /// Train levels won so far (the train's saved progress).
+    int TrainLevelNum() const;
+    /// Whether the level in play is a train level met between truck levels.
+    bool IsPlayingTrainLevel() const { return m_playingTrain; }
+    /// Whether the next level to load is a train level.
+    bool TrainLevelIsDue() const;
+    /// The label of the level in play: "LEVEL 5", or "TRAIN 2" on a train level.
+    std::string LevelLabel();
     Level* CurrentLevel() const;
     /// Debug jump: clears the pickups, destroys the truck and loads the named level scene.
     void LoadNewLevel(const std::string& levelName);
     void TruckHasStartedMoving();
     /// Whether the time since the truck's first thrust is within the level's bonus limit.
     bool IsWithinTimeLimit() const;
+    /// Seconds of the level's quick-delivery limit still left (the whole limit before the
+    /// first thrust); negative when the level has no limit or it has run out.
+    float BonusTimeLeft() const;
 
     // The truck's state, with defaults when there is no truck.
     float FuelTankLevel() const;
@@ -108,7 +123,8 @@ public:
 
 private:
     void OnRestartedGame();
-    /// Loads the level scene of m_levelNum, skipping (and logging) scenes that cannot be loaded.
+    /// Loads the train level when one is due, else the truck level of m_levelNum, skipping (and
+    /// logging) scenes that cannot be loaded.
     void LoadLevelScene();
     /// Goes on with the next level, as if this one had been played.
     void SkipLevel();
@@ -124,6 +140,13 @@ private:
     engine::Ref<engine::Transform> m_unitHUDParent;
     float m_finishLinePositionAdjust = DEFAULT_FINISH_LINE_POSITION_ADJUST;
     bool m_loadScenarios = true;
+    // The key of the level number this main scene counts (the train's own for a train-only game).
+    std::string m_levelKey = LEVEL_KEY;
+    // Train levels met between truck levels: one after every m_truckLevelsPerTrainLevel truck
+    // levels won (0: never), in turn from this list.
+    std::vector<std::string> m_trainScenarioNames;
+    int m_truckLevelsPerTrainLevel = 0;
+    bool m_playingTrain = false;
     engine::Ref<Level> m_level;
     engine::Ref<PickupManager> m_pickupManager;
     int m_levelNum = 0;
@@ -134,6 +157,7 @@ private:
     engine::Ref<engine::BoxCollider> m_truckContainerVolume;
     bool m_completedLevel = true;
     float m_truckStartTime = 0.0f;
+    bool m_truckHasStarted = false;
     bool m_gotTimeBonus = false;
 
     std::vector<LevelReport> m_reports;

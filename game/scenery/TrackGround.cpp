@@ -8,6 +8,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -65,8 +66,16 @@ void TrackGround::Reflect(engine::TypeBuilder<TrackGround>& t) {
 void TrackGround::Awake() { Build(); }
 
 TrackGround* TrackGround::InScene(const engine::Scene* scene) {
+    // Every snapped scenery object asks as it starts: the last answer holds while that land is
+    // still enabled in the scene asked about (a scan of every object per asker made loading a
+    // level quadratic in its objects).
+    static engine::Ref<TrackGround> s_last;
+    if (TrackGround* g = s_last.Get(); g && g->gameObject()->scene() == scene && g->isActiveAndEnabled()) return g;
     for (TrackGround* g : engine::FindObjectsOfType<TrackGround>())
-        if (g->gameObject()->scene() == scene && g->isActiveAndEnabled()) return g;
+        if (g->gameObject()->scene() == scene && g->isActiveAndEnabled()) {
+            s_last = g;
+            return g;
+        }
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/camera/CameraShake.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -103,7 +104,10 @@ void Train::OnDestroy() {
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    if (gm && gm->CurrentLevelNum() == 0) {
+    // The tutorial runs on the first train level the player meets: between truck levels that
+    // is the train's own first level, in a train-only game its level 0.
+    const bool firstTrainLevel = gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
+    if (firstTrainLevel) {
         // A second start must not run two tutorials side by side.
         if (m_tutorial) StopCoroutine(m_tutorial);
         m_tutorial = StartCoroutine(TutorialSequence());
@@ -359,6 +363,7 @@ void Train::SetSmokeRate(float rate) {
 void Train::FallOff() {
     if (m_state == TrainState::FALLEN_OFF) return;
     Vantor::TriggerHaptics(Haptic::HEAVY);
+    CameraShake::Kick(DERAIL_SHAKE);
     SetSmokeRate(0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)

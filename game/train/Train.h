@@ -47,6 +47,8 @@ public:
     static constexpr float END_OF_RACE_SEQUENCE_DURATION = 3.0f;
     /// Preference written (int 1) when the tutorial ends; nothing reads it.
     static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
+    /// Camera-shake trauma of a derailment.
+    static constexpr float DERAIL_SHAKE = 0.8f;
     /// Smoke emitted per second while driven.
     static constexpr float THRUST_SMOKE_RATE = 30.0f;
     /// Seconds between a failure (derailment, running dry far out) and the failed screen.

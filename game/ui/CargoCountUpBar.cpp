@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/runtime/Time.h"
 #include "game/cargo/CargoManager.h"
 
 void CargoCountUpBar::Reflect(engine::TypeBuilder<CargoCountUpBar>& t) {
@@ -12,14 +13,29 @@ void CargoCountUpBar::Reflect(engine::TypeBuilder<CargoCountUpBar>& t) {
         .Field("m_percentageText", &CargoCountUpBar::m_percentageText);
 }
 
-void CargoCountUpBar::Start() {
-    // A level whose vehicle carried no cargo at all (the train) has no share to show: a
-    // "0 %" would read as a failed delivery.
-    if (CargoManager::HasInstance() && CargoManager::Instance()->RegisteredCount() == 0) {
+namespace {
+// A level whose vehicle carried no cargo at all (the train) has no share to show: a "0 %"
+// would read as a failed delivery.
+bool NoCargoThisLevel() { return CargoManager::HasInstance() && CargoManager::Instance()->RegisteredCount() == 0; }
+} // namespace
+
+void CargoCountUpBar::Awake() {
+    // Set up when created, not when first run: the screen may be drawn once in between, and
+    // the template's full bar would flash before the count starts from 0.
+    if (NoCargoThisLevel()) {
         gameObject()->SetActive(false);
         return;
     }
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
+    m_shownShare = 0.0f;
+    Show(0.0f);
+}
+
+void CargoCountUpBar::Start() {
+    if (NoCargoThisLevel()) {
+        gameObject()->SetActive(false);
+        return;
+    }
     StartCoroutine(CountUp());
 }
 
@@ -40,11 +56,13 @@ void CargoCountUpBar::Show(float p) {
 
 engine::Coroutine CargoCountUpBar::CountUp() {
     for (;;) {
-        CargoManager* cargo = CargoManager::Instance();
-        // The final share is shown before the intro: a screen opened after the tot-up would
-        // otherwise keep whatever its template showed.
-        if (cargo) Show(cargo->PercentageOfItemsThatHaveBeenDelivered());
-        if (!cargo || cargo->ItemDeliveryIsComplete()) {
+        CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
+        const float target = cargo ? cargo->PercentageOfItemsThatHaveBeenDelivered() : 0.0f;
+        // Counts up towards the share, and follows it down at once (a share never drops in play).
+        const float step = engine::Time::deltaTime() / COUNT_UP_SECONDS;
+        m_shownShare = std::min(target, m_shownShare + step);
+        Show(m_shownShare);
+        if ((!cargo || cargo->ItemDeliveryIsComplete()) && m_shownShare >= target) {
             if (engine::Animator* animator = m_animator.Get()) animator->Play(INTRO_STATE, -1, 0.0f);
             co_return;
         }

@@ -75,7 +75,21 @@ void CoinWidget::SetValue(int64_t newValue, bool animate) {
 
 void CoinWidget::Show(int64_t shown) {
     m_shownText = m_currencyPrefix + FormatGrouped(shown) + m_currencySuffix;
-    if (engine::Text* text = m_currentMoney.Get()) text->SetText(m_shownText);
+    if (engine::Text* text = m_currentMoney.Get()) {
+        text->SetText(m_shownText);
+        FitToBox(text);
+    }
+}
+
+void CoinWidget::FitToBox(engine::Text* text) {
+    if (m_fullFontSize <= 0) m_fullFontSize = text->fontSize();
+    text->SetFontSize(m_fullFontSize);
+    const float room = text->rectTransform()->rect().width;
+    const float need = text->preferredSize().x;
+    if (room <= 0.0f || need <= room) return;
+    text->SetFontSize(std::max(1, static_cast<int>(m_fullFontSize * room / need)));
+    // Glyph widths do not scale exactly with the size: step down until it fits.
+    while (text->fontSize() > 1 && text->preferredSize().x > room) text->SetFontSize(text->fontSize() - 1);
 }
 
 engine::Coroutine CoinWidget::DisplayLoop() {

@@ -13,7 +13,8 @@ namespace VTGameplay {
 /// The money display: shows the bank's money and, when it changes, counts the shown value
 /// towards the new amount in steps every m_valueDelay seconds (a quarter of the remaining gap
 /// while more than 3 remain, then one by one), up or down. Text: prefix, the value with
-/// thousands grouped ("1,234"), suffix.
+/// thousands grouped ("1,234"), suffix. A number too long for the label's box is drawn smaller
+/// (never larger than the template's size) so it stays clear of the coin icon beside it.
 class CoinWidget : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<CoinWidget>& t);
@@ -40,6 +41,7 @@ public:
 private:
     void OnMoneyChanged(int64_t money);
     void Show(int64_t shown);
+    void FitToBox(engine::Text* text);
     engine::Coroutine DisplayLoop();
 
     engine::Ref<engine::Text> m_currentMoney;
@@ -51,6 +53,7 @@ private:
     int64_t m_value = 0;
     int64_t m_followValue = 0;
     std::string m_shownText;
+    int m_fullFontSize = 0;  // the template's size, the largest the number is drawn
     engine::CoroutineId m_loop;
 };
 

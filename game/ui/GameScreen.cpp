@@ -1,6 +1,8 @@
 #include "game/ui/GameScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/assets/FieldCodec.h"
 #include "game/cargo/CargoManager.h"
@@ -23,6 +25,8 @@ void GameScreen::Reflect(engine::TypeBuilder<GameScreen>& t) {
         .Field("m_curvatureText", &GameScreen::m_curvatureText)
         .Field("m_cargoTotUpSequence", &GameScreen::m_cargoTotUpSequence)
         .Field("m_showQuickDeliveryText", &GameScreen::m_showQuickDeliveryText)
+        .Field("m_bonusTimer", &GameScreen::m_bonusTimer)
+        .Field("m_bonusTimerText", &GameScreen::m_bonusTimerText)
         .Field("m_dangerAlpha", &GameScreen::m_dangerAlpha);
 }
 
@@ -43,9 +47,10 @@ void GameScreen::Start() {
     SetShown(m_fruitBonusText.Get(), false);
     SetShown(m_outOfFuelText.Get(), false);
     SetShown(m_vignetteImage.Get(), false);
+    SetShown(m_bonusTimer.Get(), false);
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    m_levelLabel = "LEVEL " + std::to_string(static_cast<int64_t>(gm ? gm->CurrentLevelNum() : 0) + 1);
+    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1";  // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
 }
 
@@ -75,6 +80,20 @@ void GameScreen::Update() {
     }
 
     if (engine::Text* acc = m_accelerationText.Get()) acc->SetText("Acc: 0.00");
+
+    if (engine::GameObject* timer = m_bonusTimer.Get()) {
+        // Shown while the quick delivery can still be had, so the player can chase it.
+        const float left = gm ? gm->BonusTimeLeft() : -1.0f;
+        const bool show = left > 0.0f && !gm->TruckHasFinished() && !gm->TrainIsOutOfFuel();
+        SetShown(timer, show);
+        if (engine::Text* text = m_bonusTimerText.Get(); text && show) text->SetText(BonusTimerText(left));
+    }
+}
+
+std::string GameScreen::BonusTimerText(float secondsLeft) {
+    const int s = std::max(0, static_cast<int>(std::ceil(secondsLeft)));
+    const std::string ss = std::to_string(s % 60);
+    return "QUICK " + std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" + ss : ss);
 }
 
 void GameScreen::ShowFallenOffText(bool show) {
@@ -104,7 +123,8 @@ engine::Coroutine GameScreen::LevelCompleteSequence() {
         co_await engine::WaitForSeconds(MESSAGE_SECONDS);
     }
     CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
-    if (cargo && cargo->NumberOfItemsInTruck() >= 1) StartFruitBonusSequence();
+    // Only fruit earns the fruit bonus; crates reaching the station do not.
+    if (cargo && cargo->NumberOfFruitInTruck() >= 1) StartFruitBonusSequence();
     co_await engine::WaitForSeconds(MESSAGE_SECONDS);
 }
 

@@ -37,6 +37,8 @@ public:
 
     const std::string& LevelLabel() const { return m_levelLabel; }
     float InitialProgressBarWidth() const { return m_initialProgressBarWidth; }
+    /// "QUICK 0:12": the quick-delivery time left, in whole seconds rounded up.
+    static std::string BonusTimerText(float secondsLeft);
 
 private:
     void OnLevelComplete();
@@ -57,6 +59,8 @@ private:
     engine::Ref<engine::Text> m_accelerationText;
     engine::Ref<engine::Text> m_curvatureText;
     engine::Ref<engine::GameObject> m_cargoTotUpSequence;
+    engine::Ref<engine::GameObject> m_bonusTimer;  // the quick-delivery time left while driving
+    engine::Ref<engine::Text> m_bonusTimerText;
     bool m_showQuickDeliveryText = true;
     float m_dangerAlpha = 0.0f;
     float m_initialProgressBarWidth = 0.0f;

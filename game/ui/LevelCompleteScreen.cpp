@@ -9,6 +9,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
+#include "game/train/Train.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/GameScreenManager.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -19,6 +21,10 @@ void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
         .Field("m_levelFailedText", &LevelCompleteScreen::m_levelFailedText)
         .Field("m_earningsText", &LevelCompleteScreen::m_earningsText)
         .Field("m_earningsPanelAnimator", &LevelCompleteScreen::m_earningsPanelAnimator)
+        .Field("m_derailedText", &LevelCompleteScreen::m_derailedText)
+        .Field("m_bonusText", &LevelCompleteScreen::m_bonusText)
+        .Field("m_flyingCoinPrefab", &LevelCompleteScreen::m_flyingCoinPrefab)
+        .Field("m_coinFlightStart", &LevelCompleteScreen::m_coinFlightStart)
         .Method("OnContinuePressed", &LevelCompleteScreen::OnContinuePressed)
         .Method("ResetGame", &LevelCompleteScreen::ResetGame);
 }
@@ -43,19 +49,28 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
+    engine::GameObject* derailed = m_derailedText.Get();
+    Train* train = gm && !gm->GetTruckController() ? gm->GetTrain() : nullptr;
+    const bool wentOffTheRails = status == LEVEL_FAIL && train && train->HasFallenOff();
     if (status == LEVEL_FAIL) {
         if (complete) complete->SetActive(false);
-        // A level lost by running dry shows neither caption.
-        if (failed) failed->SetActive(!(gm && gm->TrainIsOutOfFuel()));
+        // A level lost by running dry shows neither caption; a derailment shows its own reason.
+        if (failed) failed->SetActive(!(gm && gm->TrainIsOutOfFuel()) && !(wentOffTheRails && derailed));
     } else {
         if (complete) complete->SetActive(true);
         if (failed) failed->SetActive(false);
     }
+    if (derailed) derailed->SetActive(wentOffTheRails);
+    if (engine::Text* badge = m_bonusText.Get()) badge->SetText(BonusBadgeText());
     m_moneyEarnt = amount;
     ShowAmount();
     m_levelCompleteStatus = status;
     m_configured = true;
     if (bonus) StartCoroutine(TimeBonusSequence());
+}
+
+std::string LevelCompleteScreen::BonusBadgeText() {
+    return "x" + std::to_string(static_cast<int>(QUICK_DELIVERY_FACTOR)) + " QUICK DELIVERY";
 }
 
 void LevelCompleteScreen::ShowAmount() {
@@ -77,6 +92,8 @@ engine::Coroutine LevelCompleteScreen::TimeBonusSequence() {
 void LevelCompleteScreen::OnContinuePressed() {
     if (m_continued) return;
     m_continued = true;
+    // Launched first: the restart replaces this screen, the flight outlives it on the canvas.
+    CoinFlight::Launch(m_flyingCoinPrefab, m_coinFlightStart.Get(), CoinFlight::CoinsFor(m_moneyEarnt));
     if (m_levelCompleteStatus == LEVEL_FAIL || m_levelCompleteStatus == LEVEL_COMPLETE)
         GameplayEvents::SendRestartGameEvent();
     PayOutstanding();

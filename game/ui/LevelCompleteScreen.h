@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Prefab.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/math/Saturate.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/GameObject.h"
@@ -22,6 +24,8 @@ public:
     static constexpr const char* BONUS_STATE = "bonus multiplier";
     /// Seconds between the bonus animation starting and the amount doubling again.
     static constexpr float BONUS_DOUBLING_DELAY = 1.0f;
+    /// What a quick delivery makes of the drive's coins: doubled at once and again after the delay.
+    static constexpr float QUICK_DELIVERY_FACTOR = TIME_BONUS_MULTIPLIER * 2.0f;
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
@@ -47,6 +51,8 @@ public:
     /// The text the earnings label shows ("$245").
     const std::string& EarningsText() const { return m_shownAmount; }
     bool HasContinued() const { return m_continued; }
+    /// The quick-delivery badge: "x4 QUICK DELIVERY", the factor the player's coins get.
+    static std::string BonusBadgeText();
     /// Coins of this screen already in the bank.
     int64_t Paid() const { return m_paid; }
 
@@ -59,6 +65,10 @@ private:
     engine::Ref<engine::GameObject> m_levelFailedText;
     engine::Ref<engine::Text> m_earningsText;
     engine::Ref<engine::Animator> m_earningsPanelAnimator;
+    engine::Ref<engine::GameObject> m_derailedText;  // the reason shown when a train left the rails
+    engine::Ref<engine::Text> m_bonusText;           // the quick-delivery badge
+    engine::Prefab m_flyingCoinPrefab;               // one coin of the flight to the money counter
+    engine::Ref<engine::RectTransform> m_coinFlightStart;  // where the coins take off
     LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
     int64_t m_moneyEarnt = 0;
     std::string m_shownAmount;

@@ -18,7 +18,7 @@ void StartScreen::OnDestroy() { VTGameplay::TouchArea::Input.Unsubscribe({this, 
 
 void StartScreen::Start() {
     GameManager* gm = GameManager::Instance();
-    m_levelLabel = "LEVEL " + std::to_string(static_cast<int64_t>(gm ? gm->CurrentLevelNum() : 0) + 1);
+    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1";  // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumberText.Get()) label->SetText(m_levelLabel);
     m_gameStarted = false;
 }

@@ -6,6 +6,7 @@
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/TruckSplineController.h"
+#include "game/vehicles/TruckUpgradeLook.h"
 
 void RegisterVehicleTypes() {
     using engine::TypeRegistry;
@@ -22,4 +23,5 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<Truck>("Truck");
     TypeRegistry::Register<Trailer>("Trailer");
     TypeRegistry::Register<TruckSplineController>("TruckSplineController");
+    TypeRegistry::Register<TruckUpgradeLook>("TruckUpgradeLook");
 }

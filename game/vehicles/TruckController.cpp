@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
 #include "game/cargo/CargoBin.h"
+#include "game/camera/CameraShake.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -142,6 +143,7 @@ void TruckController::DoDriving(float dt) {
     float run = std::sqrt(f.x * f.x + f.z * f.z);
     // Straight up or down has no run; keep the last slope rather than divide by zero.
     if (run > 1e-6f) m_gradient = f.y / run;
+    CheckHardLanding(f, dt);
 
     float g = engine::Physics::gravity().y;
     float a = m_gradient * (m_gravityMultiplier * g);
@@ -149,7 +151,8 @@ void TruckController::DoDriving(float dt) {
     if (m_touchingScreen && m_fuel > 0.0f) {
         m_fuel -= m_rateOfFuelBurn * dt;
         if (m_fuel <= 0.0f) m_fuel = 0.0f;
-        SetSmokeRate(THRUST_SMOKE_RATE);
+        // Thicker smoke the faster it goes: speed is felt, not only read off the road.
+        SetSmokeRate(THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, m_speed));
         a += m_power;
         if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
         if (!m_startedMoving) {
@@ -249,6 +252,21 @@ void TruckController::DoEndOfRace(float dt) {
             gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
         m_levelCompleteScreenShown = true;
     }
+}
+
+void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
+    // The body's vertical speed along the track; its sharp rise at the bottom of a dip is the
+    // jolt a player feels as a landing.
+    const float vy = m_speed * forward.y;
+    if (m_hasLastVerticalSpeed && dt > 0.0f) {
+        const float up = (vy - m_lastVerticalSpeed) / dt;
+        // Trauma builds over the steps the jolt lasts, more for a harder one.
+        if (up > HARD_LANDING_ACCELERATION)
+            CameraShake::Kick(HARD_LANDING_SHAKE_PER_SECOND * dt *
+                              std::min(1.0f, (up - HARD_LANDING_ACCELERATION) / HARD_LANDING_FULL));
+    }
+    m_lastVerticalSpeed = vy;
+    m_hasLastVerticalSpeed = true;
 }
 
 void TruckController::SetSmokeRate(float rate) {

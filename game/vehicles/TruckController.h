@@ -33,6 +33,14 @@ public:
     static constexpr float START_DISTANCE = 50.0f;
     /// Smoke emitted per second while thrusting.
     static constexpr float THRUST_SMOKE_RATE = 30.0f;
+    /// Smoke while thrusting grows with speed: this much more per unit of speed (doubling at 40).
+    static constexpr float SMOKE_PER_SPEED = THRUST_SMOKE_RATE / 40.0f;
+    /// Upward acceleration (units/s²) of the truck's body from which a dip's bottom counts as a
+    /// hard landing and shakes the camera; the shake is strongest HARD_LANDING_FULL above it.
+    /// (The shipped tracks peak at about 30 at full speed.)
+    static constexpr float HARD_LANDING_ACCELERATION = 22.0f;
+    static constexpr float HARD_LANDING_FULL = 10.0f;
+    static constexpr float HARD_LANDING_SHAKE_PER_SECOND = 8.0f;
     /// Seconds between running dry short of the finish and the failed level-complete screen.
     static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
     /// Seconds between crossing the finish and the cargo jumping into the bin.
@@ -100,6 +108,7 @@ private:
     void CheckOutOfFuel();
     void StartLevelSuccessSequence();
     void SetSmokeRate(float rate);
+    void CheckHardLanding(const glm::vec3& forward, float dt);
     engine::Coroutine LevelFailSequence();
     engine::Coroutine DeliverCargo();
 
@@ -118,6 +127,8 @@ private:
 
     // Run state.
     float m_gradient = 0.0f;
+    float m_lastVerticalSpeed = 0.0f;
+    bool m_hasLastVerticalSpeed = false;
     float m_speed = 0.0f;
     bool m_touchingScreen = false;
     float m_fuel = 0.0f;

@@ -1,7 +1,10 @@
 // The real game and its dump tool against a saved-state folder in trouble: a second copy, a
 // planted link, a file-size limit, damage. The folder's files are compared byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
 #include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
@@ -145,12 +149,23 @@ TEST(SavedState, ADumpChangesNothing) {
              PlayerPrefs::Close();
          },
          0, "caf\xef\xbf\xbd"},
-        {"a game killed mid-run",
+        {"a game killed right after a save",
          [](const std::string& dir) {
-             auto r = RunHaul({"--headless", "--autoplay", "--data-dir", dir, "--dt", "0.0166667"}, 60, 2500, 9);
-             ASSERT_EQ(r.signal, 9) << r.output;
+             SaveLevelSix(dir);
+             pid_t child = fork();
+             if (child == 0) {
+                 engine::Debug::SetStderrEnabled(false);
+                 if (!PlayerPrefs::Open(dir)) _exit(2);
+                 PlayerPrefs::SetInt("LevelNum", 7);
+                 PlayerPrefs::Save();
+                 raise(SIGKILL);  // the write-ahead log is left behind, not yet folded in
+             }
+             int status = 0;
+             ASSERT_EQ(waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFSIGNALED(status));
+             ASSERT_TRUE(fs::exists(dir + "/prefs.sqlite3-wal"));
          },
-         0, "\"LevelNum\""},
+         0, "\"LevelNum\": 7"},
         {"a damaged store",
          [](const std::string& dir) {
              SaveLevelSix(dir);

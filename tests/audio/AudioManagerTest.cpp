@@ -133,6 +133,42 @@ TEST_F(AudioManagerTest, SoundToggleSwitchesMusicAndEffectsTogether) {
     EXPECT_EQ(Snapshot(), "All");
 }
 
+TEST_F(AudioManagerTest, SoundTogglesForOneSettingShowAndFlipOnlyThatSetting) {
+    using Setting = VTGameplay::SoundToggleWidget::Setting;
+    struct Case {
+        Setting setting;
+        bool musicAfter, sfxAfter;
+        const char* snapshot;
+    } cases[] = {{Setting::MUSIC, false, true, "SFX"}, {Setting::EFFECTS, true, false, "Music"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snapshot);
+        Boot();
+        Manager().SetMusicEnabled(true);
+        Manager().SetSFXEnabled(true);
+        auto* widget = GameObject::Create("Toggle")->AddComponent<VTGameplay::SoundToggleWidget>();
+        widget->m_setting = c.setting;
+        widget->m_on = GameObject::Create("On");
+        widget->m_off = GameObject::Create("Off");
+        m_world.Step();
+        EXPECT_TRUE(widget->m_on->activeSelf());
+        widget->OnMusicTooglePressed();
+        EXPECT_EQ(Manager().MusicEnabled(), c.musicAfter);
+        EXPECT_EQ(Manager().SFXEnabled(), c.sfxAfter);
+        EXPECT_EQ(Stored(AudioManager::MUSIC_ENABLED_KEY), c.musicAfter ? 1 : 0);
+        EXPECT_EQ(Stored(AudioManager::SFX_ENABLED_KEY), c.sfxAfter ? 1 : 0);
+        EXPECT_EQ(Snapshot(), c.snapshot);
+        EXPECT_FALSE(widget->m_on->activeSelf());
+        EXPECT_TRUE(widget->m_off->activeSelf());
+        // The other setting turned off elsewhere does not change what this switch shows.
+        if (c.setting == Setting::MUSIC) Manager().SetSFXEnabled(false); else Manager().SetMusicEnabled(false);
+        widget->UpdateVisuals();
+        EXPECT_TRUE(widget->m_off->activeSelf());
+        widget->OnMusicTooglePressed();
+        EXPECT_TRUE(widget->m_on->activeSelf());
+        EXPECT_EQ(Snapshot(), c.setting == Setting::MUSIC ? "Music" : "SFX");
+    }
+}
+
 TEST_F(AudioManagerTest, PlayScalesByChannelAndClipVolumeThroughTheGroup) {
     AudioManager& m = Boot();
     m.GetChannel(AudioManager::CHANNEL_SFX)->SetVolume(0.5f);

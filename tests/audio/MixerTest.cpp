@@ -179,6 +179,33 @@ TEST_F(MixerTest, GameTimeAdvancesPlaybackWithoutADevice) {
     EXPECT_EQ(heard, 44100u);
 }
 
+TEST_F(MixerTest, ClipMetersShowWhatEachClipPutIntoTheOutput) {
+    auto& engine = engine::AudioEngine::Get();
+    engine.SetClipMetering(true);
+    auto mixer = MakeMixer();
+    auto music = std::make_shared<engine::AudioSourceState>();
+    music->group = &mixer->groups()[1];
+    auto loud = std::make_shared<engine::AudioClip>("Loud", 44100, 1, std::vector<float>(441, 0.5f));
+    auto tune = std::make_shared<engine::AudioClip>("Tune", 44100, 1, std::vector<float>(882, 0.4f));
+    engine.Start({loud, nullptr, 0.5f});
+    engine.Start({tune, music});
+    Render(1000);
+    const auto l = engine.ClipLevel("Loud");
+    EXPECT_NEAR(l.peak, 0.25f, 1e-6f);
+    EXPECT_NEAR(l.Rms(), 0.25f, 1e-5f);
+    EXPECT_EQ(l.frames, 441u) << "only while it played";
+    EXPECT_NEAR(engine.ClipLevel("Tune").peak, 0.4f * 0.8f * 0.5f, 1e-6f) << "after its group and the master";
+    // A silenced group: the clip keeps playing (its frames count) but adds nothing.
+    mixer->FindSnapshot("None")->TransitionTo(0.0f);
+    engine.ClearClipMeters();
+    engine.Start({tune, music});
+    Render(500);
+    EXPECT_EQ(engine.ClipLevel("Tune").peak, 0.0f);
+    EXPECT_GT(engine.ClipLevel("Tune").frames, 0u);
+    EXPECT_EQ(engine.ClipLevel("Missing").frames, 0u);
+    engine.SetClipMetering(false);
+}
+
 TEST_F(MixerTest, MixerChecksItsContent) {
     struct Case {
         std::vector<engine::AudioMixerGroup> groups;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineContainer.h"
+#include "game/camera/CameraShake.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/vehicles/TruckController.h"
@@ -112,4 +116,27 @@ TEST(CameraAutoFit, LetterboxesToTheReferenceAspect) {
         EXPECT_NEAR(cam->m_rect.height, c.expected.height, 1e-5f);
     }
     Screen::SetSize(540, 960);
+}
+
+TEST(CameraShake, AKickShakesBrieflyAndDiesAway) {
+    const glm::vec3 right(1, 0, 0), up(0, 1, 0);
+    struct Case {
+        float kick;
+        float largestAtLeast;  // world units over the first frames
+    };
+    for (const Case c : {Case{0.3f, 0.02f}, Case{0.8f, 0.3f}, Case{5.0f, 0.5f}}) {
+        SCOPED_TRACE(c.kick);
+        CameraShake::Clear();
+        CameraShake::Kick(c.kick);
+        EXPECT_LE(CameraShake::Trauma(), 1.0f);
+        float largest = 0.0f;
+        for (int i = 0; i < 6; ++i) largest = std::max(largest, glm::length(CameraShake::Step(1.0f / 60.0f, right, up)));
+        EXPECT_GE(largest, c.largestAtLeast);
+        EXPECT_LE(largest, CameraShake::MAX_OFFSET) << "small";
+        for (int i = 0; i < 30; ++i) CameraShake::Step(1.0f / 60.0f, right, up);  // half a second
+        EXPECT_EQ(CameraShake::Step(1.0f / 60.0f, right, up), glm::vec3(0.0f)) << "short";
+    }
+    CameraShake::Kick(0.5f);
+    CameraShake::Clear();
+    EXPECT_EQ(CameraShake::Step(1.0f / 60.0f, right, up), glm::vec3(0.0f));
 }

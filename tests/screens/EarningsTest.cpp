@@ -1,12 +1,19 @@
 #include <string>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "engine/scene/GameObject.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "savedata/SimpleBank.h"
 #include "tests/screens/ScreensFixture.h"
@@ -149,3 +156,31 @@ TEST_F(EarningsTest, EmptyTruckShowsTheShareOfTheCoinValueAndRestartsOnce) {
 }
 
 } // namespace
+
+TEST_F(EarningsTest, ContinueSendsCoinsFromTheEarningsIntoTheMoneyCounterOfTheNextScreen) {
+    UseEconomy(100, 0.5f);
+    Launch();
+    LevelCompleteScreen* s = Open(Status::LEVEL_COMPLETE, 1.0f, false, false);
+    ASSERT_NE(s, nullptr);
+    Simulate(0.5f);
+    const glm::vec2 from = CentreOf(FindDeep(s->gameObject(), "Coin")->GetComponent<engine::RectTransform>());
+    s->OnContinuePressed();
+    CoinFlight* flight = engine::FindObjectOfType<CoinFlight>();
+    ASSERT_NE(flight, nullptr) << "the flight outlives the screen that started it";
+    EXPECT_EQ(flight->CoinCount(), CoinFlight::CoinsFor(100));
+    engine::Ref<CoinFlight> alive = flight;
+    // The next level's start screen takes over; the coins head for its counter.
+    ASSERT_TRUE(RunUntil([&] { return TopScreenAs<StartScreen>() != nullptr; }, 2.0f));
+    Step();
+    ASSERT_TRUE(alive && alive->HasTarget());
+    auto* counter = FindDeep(TopScreen()->gameObject(), "CoinIcon")->GetComponent<engine::RectTransform>();
+    EXPECT_LT(glm::distance(alive->TargetPixels(), CentreOf(counter)), 1.0f);
+    EXPECT_GT(glm::distance(from, alive->TargetPixels()), 100.0f);
+    ASSERT_TRUE(RunUntil([&] { return !alive; }, CoinFlight::FLIGHT_SECONDS + 1.5f)) << "the flight ends";
+    EXPECT_EQ(Money(), 100);
+}
+
+TEST(CoinFlightCount, GrowsWithTheAmountWithinItsBounds) {
+    const std::pair<int64_t, int> cases[] = {{0, 1}, {1, 1}, {2, 2}, {100, 7}, {1000, 10}, {int64_t{1} << 40, CoinFlight::MAX_COINS}};
+    for (const auto& [amount, coins] : cases) EXPECT_EQ(CoinFlight::CoinsFor(amount), coins) << amount;
+}

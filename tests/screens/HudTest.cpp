@@ -7,6 +7,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -16,6 +17,7 @@
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/ui/CargoCountUpBar.h"
@@ -117,21 +119,24 @@ TEST_F(ScreensTest, FallenOffMessageHidesTheBonusMessages) {
 TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
     struct Case {
         const char* name;
+        int level;         // saved level index: the fourth level's container carries fruit, the first's only crates
         float waitBefore;  // seconds of waiting at the start before the event (late when past the limit)
         bool cargoLeft;
         // Which messages are on show at these times after the event.
         std::vector<std::pair<float, std::string>> timeline;
     };
     const std::vector<Case> cases = {
-        {"in time with cargo", 0.0f, true,
+        {"in time with fruit", 3, 0.0f, true,
          {{0.1f, "Q"}, {1.9f, "Q"}, {2.1f, ""}, {2.3f, "F"}, {4.1f, "F"}, {4.3f, ""}}},
-        {"late with cargo", 30.0f, true, {{0.1f, ""}, {0.3f, "F"}, {2.1f, "F"}, {2.3f, ""}}},
-        {"late and empty", 30.0f, false, {{0.1f, ""}, {0.3f, ""}, {2.5f, ""}, {4.5f, ""}}},
+        {"late with fruit", 3, 30.0f, true, {{0.1f, ""}, {0.3f, "F"}, {2.1f, "F"}, {2.3f, ""}}},
+        {"late with crates only", 0, 30.0f, true, {{0.1f, ""}, {0.3f, ""}, {2.5f, ""}}},
+        {"late and empty", 3, 30.0f, false, {{0.1f, ""}, {0.3f, ""}, {2.5f, ""}, {4.5f, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, c.level);
         StartDriving();
         // No thrust: the truck waits while its container fills and the cargo settles.
         ASSERT_TRUE(RunUntil([] { return CargoManager::Instance()->NumberOfItemsInTruck() >= 1; }, 3.0f));
@@ -141,6 +146,7 @@ TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
         ASSERT_EQ(Gm()->IsWithinTimeLimit(), c.waitBefore == 0.0f);
         if (!c.cargoLeft) CargoManager::Instance()->Reset();
         ASSERT_EQ(CargoManager::Instance()->NumberOfItemsInTruck() >= 1, c.cargoLeft);
+        ASSERT_EQ(CargoManager::Instance()->NumberOfFruitInTruck() >= 1, c.cargoLeft && c.level == 3);
         GameplayEvents::SendLevelCompleteEvent();
         const double start = engine::Time::timeAsDouble();
         for (const auto& [at, expected] : c.timeline) {
@@ -150,6 +156,33 @@ TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
             EXPECT_EQ(on, expected);
         }
     }
+}
+
+TEST(BonusTimerText, MinutesAndSecondsRoundedUp) {
+    const std::pair<float, const char*> cases[] = {
+        {9.2f, "QUICK 0:10"}, {10.0f, "QUICK 0:10"}, {0.01f, "QUICK 0:01"}, {60.0f, "QUICK 1:00"}, {75.5f, "QUICK 1:16"}};
+    for (const auto& [left, text] : cases) EXPECT_EQ(GameScreen::BonusTimerText(left), text) << left;
+}
+
+TEST_F(ScreensTest, QuickDeliveryTimerCountsDownWhileTheBonusCanStillBeHad) {
+    StartDriving();
+    auto* game = TopScreenAs<GameScreen>();
+    ASSERT_NE(game, nullptr);
+    const float limit = Gm()->CurrentLevel()->BonusTimeLimit();
+    ASSERT_GT(limit, 2.0f);
+    Step();
+    EXPECT_TRUE(Shown(game, "BonusTimer")) << "the whole limit before the first thrust";
+    Hold(true);
+    Simulate(1.0f);
+    Step();
+    const float left = Gm()->BonusTimeLeft();
+    EXPECT_LT(left, limit);
+    EXPECT_EQ(FindDeep(game->gameObject(), "BonusTimer")->GetComponentInChildren<engine::Text>()->text(),
+              GameScreen::BonusTimerText(left));
+    Hold(false);
+    Simulate(limit);
+    Step();
+    EXPECT_FALSE(Shown(game, "BonusTimer")) << "run out";
 }
 
 // ------------------------------------------------------------------ low-fuel gauge
@@ -308,10 +341,13 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     auto* early =
         dynamic_cast<LevelCompleteScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE));
     ASSERT_NE(early, nullptr);
-    Step(2);
     engine::GameObject* bar = ScreensTestAccess::FindDeep(ScreensTestAccess::Find(early, "Cargo"), "Fill");
     engine::GameObject* percent = ScreensTestAccess::Find(early, "Percent");
     ASSERT_NE(bar, nullptr);
+    // As created, before its first frame: the stub and 0 %, not the template's full bar.
+    EXPECT_FLOAT_EQ(Width(bar), CargoCountUpBar::MIN_WIDTH);
+    EXPECT_EQ(percent->GetComponent<engine::Text>()->text(), "0%");
+    Step(2);
     EXPECT_FLOAT_EQ(Width(bar), CargoCountUpBar::MIN_WIDTH);
     EXPECT_EQ(percent->GetComponent<engine::Text>()->text(), "0%");
 
@@ -330,11 +366,19 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     // 100 % is the bar's width in the template.
     engine::Prefab prefab = engine::Resources::Load(GameScreenManager::ScreenNames[GameScreenManager::LEVEL_COMPLETE]);
     const float full = Width(ScreensTestAccess::FindDeep(ScreensTestAccess::FindDeep(prefab.gameObject(), "Cargo"), "Fill"));
-    Step(2);
     const float p = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();
-    EXPECT_GT(p, 0.0f);
-    EXPECT_NEAR(Width(bar), CargoCountUpBar::MIN_WIDTH + p * (full - CargoCountUpBar::MIN_WIDTH), 0.01f);
-    EXPECT_EQ(pattern->GetComponent<engine::Text>()->text(), CargoCountUpBar::PercentageText(p));
+    ASSERT_GT(p, 0.5f);
+    // Opened after the delivery, it still counts up from the stub rather than showing the share at once.
+    EXPECT_LT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.1f * (full - CargoCountUpBar::MIN_WIDTH));
+    Simulate(0.5f * CargoCountUpBar::COUNT_UP_SECONDS);
+    EXPECT_GT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.3f * (full - CargoCountUpBar::MIN_WIDTH));
+    EXPECT_LT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.7f * (full - CargoCountUpBar::MIN_WIDTH));
+    EXPECT_NE(cargo->GetComponent<engine::Animator>()->currentState(), CargoCountUpBar::INTRO_STATE);
+    Simulate(0.6f * CargoCountUpBar::COUNT_UP_SECONDS);
+    const float share = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();  // lost items leave the list
+    EXPECT_GE(share, p);
+    EXPECT_NEAR(Width(bar), CargoCountUpBar::MIN_WIDTH + share * (full - CargoCountUpBar::MIN_WIDTH), 0.01f);
+    EXPECT_EQ(pattern->GetComponent<engine::Text>()->text(), CargoCountUpBar::PercentageText(share));
     EXPECT_EQ(cargo->GetComponent<engine::Animator>()->currentState(), CargoCountUpBar::INTRO_STATE);
 }
 

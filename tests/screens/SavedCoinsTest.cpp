@@ -17,6 +17,7 @@
 #include "core/ServiceHub.h"
 #include "core/utils/TimeUtils.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/OfflineEarningsScreen.h"
@@ -43,6 +44,8 @@ protected:
         UseEconomy(100, 0.5f);
     }
     void TearDown() override {
+        // A case may end paused; the next test's audio must not start paused.
+        if (engine::Application::isPaused()) engine::Runtime::Get().SetApplicationPaused(false);
         engine::PlayerPrefs::Close();
         VTCore::Utils::TimeUtils::SetClockForTests({});
         ScreensTest::TearDown();
@@ -181,11 +184,13 @@ TEST_F(SavedCoinsTest, PausingOrQuittingOnTheLevelCompleteScreenPaysItsCoinsOnce
          },
          400},
         {"pause twice, then quit", false,
-         [&](LevelCompleteScreen*) {
+         [&](LevelCompleteScreen* s) {
              pause(true);
              pause(false);
              pause(true);
-             engine::Runtime::Get().Quit();
+             // The screen's own quit moment (a whole-runtime quit would mark every single
+             // instance as gone for the tests that follow).
+             s->OnApplicationQuit();
          },
          100},
         {"continue, then pause", false,

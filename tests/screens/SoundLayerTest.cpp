@@ -9,6 +9,7 @@
 #include "core/ServiceHub.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
@@ -30,6 +31,7 @@
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/TouchArea.h"
+#include "kit/audio/AudioManager.h"
 #include "kit/haptics/HapticsManager.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -159,6 +161,34 @@ TEST_F(SoundLayerTest, ALevelPlaysMenuAndDrivingMusicTheStingThudsAndCoinTicks) 
     EXPECT_EQ(Heard("Fail").frames, 0u);
 }
 
+TEST_F(SoundLayerTest, TheMusicFadesOutAndTheNextLoopFadesInThroughTheMusicChannel) {
+    Launch();
+    Simulate(2.0f);
+    auto* manager = dynamic_cast<VTAudio::AudioManager*>(Audio()->Manager());
+    ASSERT_NE(manager, nullptr);
+    engine::AudioSource* music = manager->GetAudioSourceForChannel(VTCore::IAudioManager::CHANNEL_MUSIC);
+    GameSounds* sounds = GameSounds::Current();
+    ASSERT_EQ(sounds->CurrentMusic(), GameSounds::Music::MENU);
+    EXPECT_EQ(music->clip()->name(), "MusicMenu");
+    const float full = music->volume();
+    EXPECT_GT(full, 0.5f);
+
+    TapStart();
+    EXPECT_EQ(sounds->WantedMusic(), GameSounds::Music::DRIVE);
+    Simulate(sounds->m_musicFadeOut * 0.5f);
+    EXPECT_EQ(music->clip()->name(), "MusicMenu") << "the menu loop is still fading out";
+    EXPECT_LT(music->volume(), full * 0.75f);
+    EXPECT_GT(music->volume(), full * 0.25f);
+    Simulate(sounds->m_musicFadeOut * 0.5f + 0.1f);
+    EXPECT_EQ(music->clip()->name(), "MusicMain");
+    EXPECT_LT(music->volume(), full * 0.3f) << "the driving loop starts quiet";
+    Simulate(sounds->m_musicFadeIn);
+    EXPECT_NEAR(music->volume(), full, 1e-4f) << "and rises to the channel's volume";
+    EXPECT_FALSE(sounds->MusicFading());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop());
+}
+
 TEST_F(SoundLayerTest, LowFuelWarnsOnceAndALostLevelPlaysTheFailSting) {
     StartDriving();
     Hold(true);
@@ -257,6 +287,33 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         Simulate(2.0f);
         EXPECT_GT(Heard("MusicMenu").Rms(), 0.01f);
     }
+}
+
+TEST_F(SoundLayerTest, ThudsFollowTheImpactSpeedAndOnlyAFewSoundAtOnce) {
+    Launch();
+    Simulate(3.0f);  // the cargo has dropped into the container and settled
+    GameSounds* sounds = GameSounds::Current();
+    ASSERT_NE(sounds, nullptr);
+    ClearMeters();
+    Simulate(0.5f);
+    EXPECT_EQ(Heard("CrateThud").frames, 0u) << "resting cargo is quiet";
+
+    float last = 0.0f;
+    for (float speed : {2.0f, 5.0f, 9.0f, 14.0f}) {
+        SCOPED_TRACE(speed);
+        ClearMeters();
+        sounds->PlayThud(speed);
+        Simulate(0.3f);
+        const float peak = Heard("CrateThud").peak;
+        if (speed < sounds->m_minThudSpeed) {
+            EXPECT_EQ(Heard("CrateThud").frames, 0u) << "a touch below the least speed is silent";
+        } else {
+            EXPECT_GT(peak, last * 1.2f) << "a harder landing is louder";
+            last = peak;
+        }
+    }
+    for (int i = 0; i < 10; ++i) sounds->PlayThud(12.0f);
+    EXPECT_EQ(sounds->ThudsPlaying(), sounds->m_maxThuds);
 }
 
 TEST_F(SoundLayerTest, TheEngineAnswersTheThrottleNotOnlyTheSpeed) {

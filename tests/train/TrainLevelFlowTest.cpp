@@ -110,8 +110,14 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     m_events.clear();
     EXPECT_EQ(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     Simulate(2.2f);
-    EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "a derailment does not advance";
+    auto* failed = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(failed, nullptr);
+    // The failed screen names the reason.
+    engine::Transform* captions = failed->transform()->Find("Captions");
+    ASSERT_NE(captions, nullptr);
+    EXPECT_TRUE(captions->Find("DerailedText")->gameObject()->activeSelf());
+    EXPECT_FALSE(captions->Find("FailedText")->gameObject()->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 0) << "a derailment does not advance";
     for (const auto& e : m_events) EXPECT_NE(e.rfind("Tutorial", 0), 0u) << e;
 }
 
@@ -134,7 +140,8 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     ASSERT_NE(m_train->FuelGauge(), nullptr);
     EXPECT_EQ(m_train->FuelGauge()->GetComponent<engine::RectTransform>()->anchoredPosition(),
               m_train->FuelGauge()->OffscreenPos());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 1) << "the train counts on its own progress";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "the truck's level number stays";
     EXPECT_EQ(Count("FireworksEvent"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
     Simulate(3.2f);

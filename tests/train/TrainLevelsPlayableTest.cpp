@@ -34,7 +34,7 @@ float TurnRate(const engine::SplineContainer& spline, float d, float step) {
 class TrainLevelsPlayableTest : public TrainTest {
 protected:
     Train* Launch(int level) {
-        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, level);
+        engine::PlayerPrefs::SetInt(GameManager::TRAIN_LEVEL_KEY, level);
         if (!engine::SceneManager::LoadScene("train/TrainMain")) return nullptr;
         Step();
         GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;

@@ -142,7 +142,11 @@ TEST_F(TruckControllerTest, SmokeOnlyWhileThrusting) {
 
     Hold(true);
     Step(2);
-    EXPECT_EQ(smoke->emission().rateOverTime, TruckController::THRUST_SMOKE_RATE);
+    // Thicker with speed: the rate for about the speed of the last step.
+    EXPECT_NEAR(smoke->emission().rateOverTime,
+                TruckController::THRUST_SMOKE_RATE + TruckController::SMOKE_PER_SPEED * truck->Speed(),
+                TruckController::SMOKE_PER_SPEED * 1.0f);
+    EXPECT_GT(smoke->emission().rateOverTime, TruckController::THRUST_SMOKE_RATE + 5.0f) << "at speed 10";
     Hold(false);
     Step(2);
     EXPECT_EQ(smoke->emission().rateOverTime, 0.0f);

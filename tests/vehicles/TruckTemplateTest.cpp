@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/spline/SplineTypes.h"
@@ -18,6 +20,7 @@
 #include "game/vehicles/Trailer.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckSplineController.h"
+#include "game/vehicles/TruckUpgradeLook.h"
 #include "tests/vehicles/VehicleFixture.h"
 #include "tests/vehicles/VehicleTestAccess.h"
 
@@ -175,7 +178,7 @@ TEST_F(TruckTemplateTest, TheShippedTruckTakesTheUpgradeValuesAndSmokesFromItsOw
     GameplayEvents::SendGameStartedEvent();
     Hold(true);
     Step(3);
-    EXPECT_EQ(smoke->emission().rateOverTime, TruckController::THRUST_SMOKE_RATE);
+    EXPECT_NEAR(smoke->emission().rateOverTime, TruckController::THRUST_SMOKE_RATE, 1.0f) << "thin at walking pace";
     auto* stored = engine::AssetDatabase::LoadTemplate("templates/Truck").gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->emission().rateOverTime, 0.0f) << "the template itself is left alone";
@@ -213,4 +216,63 @@ TEST_F(TruckTemplateTest, TruckSplineControllerRemembersWhereItsBodySits) {
     ASSERT_NE(follower, nullptr);
     Step();
     EXPECT_EQ(follower->TrackingOffset(), glm::vec3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(TruckTemplateTest, TheShippedTruckShowsItsFuelAndPowerLevels) {
+    Truck* truck = Spawn("templates/Truck");
+    ASSERT_NE(truck, nullptr);
+    auto* look = truck->GetComponent<TruckUpgradeLook>();
+    ASSERT_NE(look, nullptr);
+    engine::GameObject* root = truck->gameObject();
+    auto find = [&](const char* name) {
+        for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == name) return t->gameObject();
+        return static_cast<engine::GameObject*>(nullptr);
+    };
+    engine::GameObject* tank = find("FuelTank");
+    engine::GameObject* cab = find("Cab");
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(cab, nullptr);
+    struct Case {
+        int fuel, power;
+        bool secondTank, stack, rims;
+    };
+    const Case cases[] = {{1, 1, false, false, false}, {3, 1, true, false, false}, {1, 3, false, true, false},
+                          {3, 3, true, true, false}, {8, 9, true, true, true}};
+    std::map<int, float> tankSize;  // by fuel level
+    engine::Material* paintAtOne = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fuel) + "/" + std::to_string(c.power));
+        look->Apply(c.fuel, c.power);
+        EXPECT_EQ(find("FuelTankRight")->activeSelf(), c.secondTank);
+        EXPECT_EQ(find("ExhaustStack")->activeSelf(), c.stack);
+        EXPECT_EQ(find("Rims")->activeSelf(), c.rims);
+        const float size = tank->transform()->localScale().x;
+        if (tankSize.count(c.fuel)) {
+            EXPECT_FLOAT_EQ(size, tankSize[c.fuel]) << "the same for the same level";
+        }
+        tankSize[c.fuel] = size;
+        engine::Material* paint = cab->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        if (c.power == 1) {
+            paintAtOne = paint;
+        } else {
+            EXPECT_NE(paint, paintAtOne) << "another paint for more power";
+        }
+    }
+    EXPECT_GT(tankSize[3], tankSize[1]) << "a bigger tank for more fuel";
+    EXPECT_GT(tankSize[8], tankSize[3]);
+
+    // Flames from the exhaust only while thrusting, and only with enough power.
+    auto* flames = find("Flames")->GetComponent<engine::ParticleSystem>();
+    look->Apply(1, 1);
+    GameplayEvents::SendGameStartedEvent();
+    Hold(true);
+    Step(2);
+    EXPECT_EQ(flames->emission().rateOverTime, 0.0f);
+    look->Apply(1, 3);
+    Step();
+    EXPECT_GT(flames->emission().rateOverTime, 0.0f);
+    Hold(false);
+    Step(2);
+    EXPECT_EQ(flames->emission().rateOverTime, 0.0f);
 }

@@ -39,8 +39,11 @@ TEST_F(EffectsTest, ExhaustSmokesWhileThrustingAndClearsWhenCoasting) {
     EXPECT_EQ(Exhaust()->particleCount(), 0);
     Tap();
     Simulate(0.5f);
-    EXPECT_EQ(Exhaust()->emission().rateOverTime, 30.0f);
+    const float early = Exhaust()->emission().rateOverTime;
+    EXPECT_GE(early, 30.0f);
     EXPECT_GT(Exhaust()->particleCount(), 5);
+    Simulate(1.0f);
+    EXPECT_GT(Exhaust()->emission().rateOverTime, early + 5.0f) << "thicker as the truck speeds up";
     Hold(false);
     Simulate(2.0f);  // longer than a puff lives
     EXPECT_EQ(Exhaust()->emission().rateOverTime, 0.0f);

@@ -9,10 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "game/camera/OverheadCam2.h"
+#include "game/cargo/CargoBin.h"
+#include "game/cargo/CargoManager.h"
+#include "game/flow/Track.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/vehicles/TruckController.h"
@@ -145,4 +149,30 @@ TEST_F(FollowCameraTest, MainCameraKeepsThePortraitLayoutOnAnyScreen) {
         EXPECT_NEAR(r.width, c.width, 1e-4f);
         EXPECT_NEAR(r.height, c.height, 1e-4f);
     }
+}
+
+TEST_F(FollowCameraTest, PullsBackWithSpeedAndHoldsOnTheBinWhileTheCargoJumps) {
+    Launch();
+    Step(5);
+    const float atRest = glm::length(Offset());
+    Tap();
+    Hold(true);
+    Simulate(4.0f);
+    ASSERT_GT(TruckCtl()->Speed(), 30.0f);
+    EXPECT_GT(glm::length(Offset()), atRest * 1.05f) << "further back at speed";
+    EXPECT_LT(glm::length(Offset()), atRest * 1.2f) << "but only slightly";
+
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->HasFinished(); }, 60.0f));
+    Hold(false);
+    EXPECT_EQ(Cam()->BinHold(), 0.0f) << "on the truck until the cargo jumps";
+    ASSERT_TRUE(RunUntil([] { return CargoManager::Instance()->JumpingIntoBin(); }, 5.0f));
+    Simulate(1.0f);
+    const glm::vec3 bin = Track::Instance()->CargoBin()->transform()->position();
+    const glm::vec3 truck = TruckCtl()->transform()->position();
+    EXPECT_EQ(Cam()->BinHold(), 1.0f);
+    EXPECT_LT(glm::distance(Cam()->LookAtTarget(), bin), 0.5f * glm::distance(truck, bin)) << "looking at the bin";
+    // Held there through the tot-up, until the next level.
+    ASSERT_TRUE(RunUntil([] { return CargoManager::Instance()->ItemDeliveryIsComplete(); }, 10.0f));
+    Simulate(0.5f);
+    EXPECT_EQ(Cam()->BinHold(), 1.0f);
 }

@@ -1,0 +1,76 @@
+# The web build's libraries: built to WebAssembly by scripts/web-deps.sh into HAUL_WEB_DEPS
+# (SDL2, Bullet, zlib, SQLite), header-only ones seen through its include folder. They are
+# offered under the same target names the desktop build finds, so the layers link alike.
+set(HAUL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "Libraries built for the web build")
+if(NOT EXISTS "${HAUL_WEB_DEPS}/.complete")
+  message(FATAL_ERROR "No web libraries in ${HAUL_WEB_DEPS}: run scripts/web-deps.sh first")
+endif()
+set(_inc "${HAUL_WEB_DEPS}/include")
+set(_lib "${HAUL_WEB_DEPS}/lib")
+
+function(haul_web_target name)
+  cmake_parse_arguments(T "" "" "INCLUDES;LIBS;DEFINES" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  if(T_INCLUDES)
+    set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${T_INCLUDES}")
+  endif()
+  if(T_LIBS)
+    set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${T_LIBS}")
+  endif()
+  if(T_DEFINES)
+    set_target_properties(${name} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${T_DEFINES}")
+  endif()
+endfunction()
+
+haul_web_target(PkgConfig::SDL2 INCLUDES "${_inc}/SDL2" LIBS "${_lib}/libSDL2.a")
+haul_web_target(PkgConfig::BULLET INCLUDES "${_inc}/bullet"
+  LIBS "${_lib}/libBulletDynamics.a;${_lib}/libBulletCollision.a;${_lib}/libLinearMath.a")
+haul_web_target(PkgConfig::EPOXY)  # WebGL 2 comes with the browser; its headers with emscripten
+haul_web_target(ZLIB::ZLIB INCLUDES "${_inc}" LIBS "${_lib}/libz.a")
+haul_web_target(SQLite::SQLite3 INCLUDES "${_inc}" LIBS "${_lib}/libsqlite3.a")
+haul_web_target(glm::glm INCLUDES "${_inc}")
+haul_web_target(nlohmann_json::nlohmann_json INCLUDES "${_inc}")
+haul_web_target(fmt::fmt INCLUDES "${_inc}" DEFINES FMT_HEADER_ONLY)
+haul_web_target(CLI11::CLI11 INCLUDES "${_inc}")
+haul_web_target(Threads::Threads)  # one thread in the page
+
+# What the toolchain's C++ library lacks: the standard <coroutine> over its experimental one,
+# and the C++20 pieces in haul_web_compat.h.
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts> $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/web-include/haul_web_compat.h>")
+
+# C++ exceptions are caught (bad content is reported, not fatal), so both sides use them.
+# Coroutines hand control from one to the next as tail calls (every current browser has them).
+add_compile_options(-fexceptions -mtail-call)
+add_link_options(-fexceptions -mtail-call)
+
+# The sound synthesiser runs on the build machine.
+find_program(HAUL_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(HAUL_GEN_SOUNDS ${CMAKE_BINARY_DIR}/host/gen_sounds)
+add_custom_command(OUTPUT ${HAUL_GEN_SOUNDS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${HAUL_HOST_CXX} -O2 -std=c++20 -o ${HAUL_GEN_SOUNDS} ${CMAKE_SOURCE_DIR}/tools/gen_sounds.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_sounds.cpp
+  COMMENT "Building the sound synthesiser for the build machine")
+
+# The page's program: .js + .wasm with the content packed beside them; the page is ours
+# (web/index.html), copied next to them into site/.
+function(haul_web_executable target)
+  set(fonts /usr/share/fonts/truetype/dejavu)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    # JavaScript helpers that SDL's audio calls (listed in a file: CMake would double the '$').
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+  # The content is packed at link time: a changed asset links again.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${HAUL_SOUND_FILES})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/site/index.html)
+endfunction()

@@ -1,0 +1,31 @@
+#include "engine/platform/MainLoop.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace engine {
+
+void RunMainLoop(std::function<bool()> frame) {
+#ifdef __EMSCRIPTEN__
+    auto* kept = new std::function<bool()>(std::move(frame));  // for the life of the page
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            if (!(*static_cast<std::function<bool()>*>(arg))()) emscripten_cancel_main_loop();
+        },
+        kept, 0, 1);
+#else
+    while (frame()) {
+    }
+#endif
+}
+
+bool MainLoopPacedByHost() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+
+namespace engine {
+
+/// Runs `frame` until it returns false. On the desktop a plain loop that returns when it ends.
+/// In a browser each call is one animation frame of the page (the browser paces the frames and
+/// stops them while the tab is hidden), and this call never returns: the page keeps running the
+/// frames after the caller's code is left behind, so everything `frame` uses must live on the
+/// heap, not in the caller's stack frame.
+void RunMainLoop(std::function<bool()> frame);
+
+/// True where the host paces frames itself (a browser), so a loop must never sleep or block.
+bool MainLoopPacedByHost();
+
+} // namespace engine

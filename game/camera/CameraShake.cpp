@@ -1,0 +1,33 @@
+#include "game/camera/CameraShake.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/flow/GameManager.h"
+
+bool CameraShake::LevelHasEnded() {
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    if (!gm) return false;
+    // A derailment ends a train level too, but it is the moment the shake is for; the failed
+    // screen comes long after the shake has died away.
+    return gm->TruckHasFinished() || gm->TrainIsOutOfFuel();
+}
+
+void CameraShake::Kick(float trauma) {
+    if (!(trauma > 0.0f) || LevelHasEnded()) return;
+    s_trauma = std::min(1.0f, s_trauma + trauma);
+}
+
+void CameraShake::Clear() { s_trauma = 0.0f; }
+
+glm::vec3 CameraShake::Step(float dt, const glm::vec3& right, const glm::vec3& up) {
+    if (LevelHasEnded()) s_trauma = 0.0f;
+    if (s_trauma <= 0.0f) return glm::vec3(0.0f);
+    s_time += dt;
+    const float amount = s_trauma * s_trauma * MAX_OFFSET;
+    s_trauma = std::max(0.0f, s_trauma - DECAY_PER_SECOND * dt);
+    // Two incommensurate wobbles per axis: irregular to the eye, the same every run.
+    const float x = std::sin(s_time * 47.0f) * 0.6f + std::sin(s_time * 29.0f + 1.3f) * 0.4f;
+    const float y = std::sin(s_time * 41.0f + 0.7f) * 0.6f + std::sin(s_time * 23.0f + 2.1f) * 0.4f;
+    return amount * (x * right + y * up);
+}

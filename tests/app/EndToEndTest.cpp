@@ -64,15 +64,21 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
 
 TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
     // The first tank does not last the later levels: the bot has to spend its coins on fuel
-    // and power as it goes, and every level must still be won at the first attempt.
+    // and power as it goes, and every level must still be won at the first attempt. A train
+    // level comes after every fourth truck level, so 24 outcomes hold the 20 truck levels.
     TempDir data, out;
-    auto r = RunHaul({"--headless", "--autoplay", "--levels", "20", "--data-dir", data.path(), "--report",
+    auto r = RunHaul({"--headless", "--autoplay", "--levels", "24", "--data-dir", data.path(), "--report",
                       out / "report.json"},
                      300);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadReport(out / "report.json");
-    ASSERT_EQ(report["levels"].size(), 20u) << report.dump(2);
-    for (const auto& level : report["levels"]) EXPECT_EQ(level["outcome"], "complete") << level.dump();
+    ASSERT_EQ(report["levels"].size(), 24u) << report.dump(2);
+    int trains = 0;
+    for (const auto& level : report["levels"]) {
+        EXPECT_EQ(level["outcome"], "complete") << level.dump();
+        if (level.value("scene", "").rfind("train/", 0) == 0) ++trains;
+    }
+    EXPECT_EQ(trains, 4);
     EXPECT_EQ(report["levelNum"], 20);
     EXPECT_GT(report["coinsSpent"].get<int>(), 0);
     auto prefs = nlohmann::json::parse(RunHaul({"--dump-prefs", "--data-dir", data.path()}).output, nullptr, false);

@@ -54,7 +54,8 @@ void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr by
 } // namespace
 
 struct GLRenderBackend::Impl {
-    Program mesh, particle, flat, depth;
+    /// Lit meshes with and without the shadow map's taps (see MeshDrawMode::shadowed).
+    Program mesh, meshUnshadowed, particle, flat, depth;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int frameWidth = 1, frameHeight = 1;
     GLuint instanceBuffer = 0;
@@ -74,11 +75,13 @@ struct GLRenderBackend::Impl {
 
 bool GLRenderBackend::Impl::Init() {
     mesh.id = LinkShaderProgram(MESH_VS, MESH_FS, "Renderer: mesh");
+    meshUnshadowed.id = LinkShaderProgram(MESH_VS, MESH_FS, "Renderer: unshadowed mesh", NO_SHADOW_TAPS);
     particle.id = LinkShaderProgram(PARTICLE_VS, PARTICLE_FS, "Renderer: particle");
     flat.id = LinkShaderProgram(FLAT_VS, FLAT_FS, "Renderer: ribbon");
     depth.id = LinkShaderProgram(DEPTH_VS, DEPTH_FS, "Renderer: shadow");
-    if (!mesh.id || !particle.id || !flat.id || !depth.id) return false;
+    if (!mesh.id || !meshUnshadowed.id || !particle.id || !flat.id || !depth.id) return false;
     mesh.Locate();
+    meshUnshadowed.Locate();
     particle.Locate();
     flat.Locate();
     depth.Locate();
@@ -160,6 +163,7 @@ void GLRenderBackend::Impl::Release() {
     GLuint vaos[] = {particleVao, flatVao};
     glDeleteVertexArrays(2, vaos);
     glDeleteProgram(mesh.id);
+    glDeleteProgram(meshUnshadowed.id);
     glDeleteProgram(particle.id);
     glDeleteProgram(flat.id);
     glDeleteProgram(depth.id);
@@ -263,15 +267,17 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glUseProgram(s.mesh.id);
-    glUniformMatrix4fv(s.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
-    glm::vec3 l = glm::length(pass.lightDirection) > 0 ? glm::normalize(pass.lightDirection) : glm::vec3(0, -1, 0);
-    glUniform3fv(s.mesh.lightDir, 1, glm::value_ptr(l));
-    glUniform3fv(s.mesh.lightColor, 1, glm::value_ptr(pass.lightColor));
-    glUniform3fv(s.mesh.ambientSky, 1, glm::value_ptr(pass.ambientSky));
-    glUniform3fv(s.mesh.ambientGround, 1, glm::value_ptr(pass.ambientGround));
-    glUniformMatrix4fv(s.mesh.shadowMatrix, 1, GL_FALSE, glm::value_ptr(pass.shadowMatrix));
-    glUniform1f(s.mesh.shadowStrength, pass.shadows ? pass.shadowStrength : 0.0f);
+    const glm::vec3 l = glm::length(pass.lightDirection) > 0 ? glm::normalize(pass.lightDirection) : glm::vec3(0, -1, 0);
+    for (const Program* p : {&s.mesh, &s.meshUnshadowed}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(l));
+        glUniform3fv(p->lightColor, 1, glm::value_ptr(pass.lightColor));
+        glUniform3fv(p->ambientSky, 1, glm::value_ptr(pass.ambientSky));
+        glUniform3fv(p->ambientGround, 1, glm::value_ptr(pass.ambientGround));
+        glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, glm::value_ptr(pass.shadowMatrix));
+        glUniform1f(p->shadowStrength, pass.shadows ? pass.shadowStrength : 0.0f);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glUseProgram(s.particle.id);
@@ -282,13 +288,9 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     glUniformMatrix4fv(s.flat.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
 }
 
-void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
-                                 MeshDrawMode mode) {
-    if (!mesh || count == 0) return;
-    Impl& s = *m_impl;
-    const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
-    if (g.indexCount == 0) return;
-    Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
+namespace {
+
+void SetMeshState(MeshDrawMode mode) {
     if (mode.doubleSided)
         glDisable(GL_CULL_FACE);
     else
@@ -301,12 +303,48 @@ void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshIn
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    glUseProgram(s.mesh.id);
-    glBindVertexArray(g.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+}
+
+void ResetMeshState() {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+}
+
+} // namespace
+
+void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                                 MeshDrawMode mode) {
+    if (!mesh || count == 0) return;
+    Impl& s = *m_impl;
+    const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
+    if (g.indexCount == 0) return;
+    Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
+    SetMeshState(mode);
+    glUseProgram(mode.shadowed ? s.mesh.id : s.meshUnshadowed.id);
+    glBindVertexArray(g.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ResetMeshState();
+}
+
+void GLRenderBackend::DrawMeshParts(const std::shared_ptr<Mesh>& mesh, const MeshInstance& instance,
+                                    const MeshPart* parts, size_t count, MeshDrawMode mode) {
+    if (!mesh || count == 0) return;
+    Impl& s = *m_impl;
+    const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
+    if (g.indexCount == 0) return;
+    Stream(s.instanceBuffer, s.instanceCapacity, &instance, static_cast<GLsizeiptr>(sizeof(MeshInstance)));
+    SetMeshState(mode);
+    glUseProgram(mode.shadowed ? s.mesh.id : s.meshUnshadowed.id);
+    glBindVertexArray(g.vao);
+    for (size_t i = 0; i < count; ++i) {
+        const MeshPart& p = parts[i];
+        if (p.indexCount == 0 || static_cast<size_t>(p.firstIndex) + p.indexCount > static_cast<size_t>(g.indexCount))
+            continue;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(p.firstIndex) * sizeof(uint32_t)), 1);
+    }
+    ResetMeshState();
 }
 
 void GLRenderBackend::DrawParticles(const ParticleInstance* particles, size_t count) {

@@ -24,6 +24,8 @@ public:
     void BeginCamera(const CameraPass& pass) override;
     void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
                     MeshDrawMode mode) override;
+    void DrawMeshParts(const std::shared_ptr<Mesh>& mesh, const MeshInstance& instance, const MeshPart* parts,
+                       size_t count, MeshDrawMode mode) override;
     void DrawParticles(const ParticleInstance* particles, size_t count) override;
     void DrawTriangles(const ColorVertex* vertices, size_t count) override;
     void BeginOverlay(int width, int height) override;

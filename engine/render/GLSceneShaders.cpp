@@ -2,6 +2,8 @@
 
 namespace engine::scene_glsl {
 
+const char* const NO_SHADOW_TAPS = "#define NO_SHADOW_TAPS\n";
+
 const char* const MESH_VS = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -36,16 +38,17 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;  // 0: no shadows
 out vec4 fragColor;
 float Lightness(float lambert) {
+#ifdef NO_SHADOW_TAPS
+    return 1.0;
+#else
     if (uShadowStrength <= 0.0 || lambert <= 0.0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-    // Four filtered taps (each a hardware-compared 2 x 2) soften the edge.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    // One filtered tap (a hardware-compared 2 x 2) softens the edge: a software rasteriser pays
+    // for every tap of every fragment, and more taps widen the soft edge by a texel at most.
     float bias = 0.0004 + 0.0016 * (1.0 - lambert);
-    float lit = 0.0;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
-    return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+    return 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(p.xy, p.z - bias)));
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);

@@ -8,7 +8,10 @@ constexpr unsigned int A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL = 3 /*
                        A_INST_EMISSION = 8;
 
 /// GLSL of the scene's programs, without a #version line (LinkShaderProgram adds it).
-/// Lit, shadowed, instanced meshes.
+/// Lit, shadowed, instanced meshes; with NO_SHADOW_TAPS defined (given to LinkShaderProgram)
+/// the same without reading the shadow map, for what no caster can shadow: a software
+/// rasteriser runs both sides of a shader's branch, so only a separate program saves the taps.
+extern const char* const NO_SHADOW_TAPS;
 extern const char* const MESH_VS;
 extern const char* const MESH_FS;
 /// Depth only, for the shadow map.

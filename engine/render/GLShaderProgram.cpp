@@ -19,10 +19,10 @@ const char* const GLSL_HEADER = "#version 300 es\n"
 const char* const GLSL_HEADER = "#version 330 core\n";
 #endif
 
-GLuint CompileShader(GLenum stage, const char* source, const std::string& what) {
+GLuint CompileShader(GLenum stage, const char* source, const std::string& what, const char* defines) {
     GLuint s = glCreateShader(stage);
-    const char* parts[2] = {GLSL_HEADER, source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {GLSL_HEADER, defines, source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -38,9 +38,11 @@ GLuint CompileShader(GLenum stage, const char* source, const std::string& what) 
 
 } // namespace
 
-unsigned int LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& what) {
-    GLuint v = CompileShader(GL_VERTEX_SHADER, vertexSource, what);
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, what);
+unsigned int LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& what,
+                               const char* defines) {
+    if (!defines) defines = "";
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vertexSource, what, defines);
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, what, defines);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);

@@ -8,6 +8,9 @@ namespace engine {
 /// version (and any precision defaults) in front of every shader the engine builds, so each
 /// renderer writes its GLSL once. Returns the program name, or 0 with the compiler's or the
 /// linker's log written to the error log under `what` (for example "Renderer: mesh").
-unsigned int LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& what);
+/// `defines` (lines such as "#define NAME\n") go right after that header, into both stages,
+/// for variants of one source.
+unsigned int LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& what,
+                               const char* defines = "");
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <glm/geometric.hpp>
@@ -29,6 +30,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     if (m_data.normals.size() != m_data.vertices.size()) m_data.normals.clear();
     if (m_colors.size() != m_data.vertices.size()) m_colors.clear();
     if (!m_data.uvs.empty() && m_data.uvs.size() != m_data.vertices.size()) m_data.uvs.clear();
+    m_parts.clear();
     RecalculateBounds();
     Touch();
 }
@@ -45,12 +47,14 @@ void Mesh::SetColors(std::vector<glm::vec4> colors) {
 
 void Mesh::SetIndices(std::vector<uint32_t> indices) {
     m_data.indices = std::move(indices);
+    m_parts.clear();
     Touch();
 }
 
 void Mesh::SetData(MeshData data) {
     m_data = std::move(data);
     if (m_colors.size() != m_data.vertices.size()) m_colors.clear();
+    m_parts.clear();
     RecalculateBounds();
     Touch();
 }
@@ -58,6 +62,7 @@ void Mesh::SetData(MeshData data) {
 void Mesh::Clear() {
     m_data = MeshData{};
     m_colors.clear();
+    m_parts.clear();
     m_bounds = Bounds{};
     Touch();
 }
@@ -96,6 +101,28 @@ void Mesh::RecalculateBounds() {
     m_bounds = Bounds::FromMinMax(mn, mx);
 }
 
+void Mesh::SetParts(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+    m_parts.clear();
+    m_parts.reserve(ranges.size());
+    for (auto [first, count] : ranges) {
+        MeshPart part{first, count, {}};
+        bool any = false;
+        glm::vec3 mn(0.0f), mx(0.0f);
+        const size_t end = std::min(m_data.indices.size(), static_cast<size_t>(first) + count);
+        for (size_t i = first; i < end; ++i) {
+            const uint32_t v = m_data.indices[i];
+            if (v >= m_data.vertices.size()) continue;  // Validate() names it
+            const glm::vec3& p = m_data.vertices[v];
+            mn = any ? glm::min(mn, p) : p;
+            mx = any ? glm::max(mx, p) : p;
+            any = true;
+        }
+        part.bounds = Bounds::FromMinMax(mn, mx);
+        m_parts.push_back(part);
+    }
+    Touch();
+}
+
 std::string Mesh::Validate() const {
     const size_t n = m_data.vertices.size();
     if (m_data.indices.size() % 3 != 0) return "index count " + std::to_string(m_data.indices.size()) + " is not a multiple of 3";
@@ -103,6 +130,11 @@ std::string Mesh::Validate() const {
         return std::to_string(m_data.normals.size()) + " normals for " + std::to_string(n) + " vertices";
     if (!m_colors.empty() && m_colors.size() != n)
         return std::to_string(m_colors.size()) + " colours for " + std::to_string(n) + " vertices";
+    for (const MeshPart& part : m_parts)
+        if (part.firstIndex % 3 != 0 || part.indexCount % 3 != 0 ||
+            static_cast<size_t>(part.firstIndex) + part.indexCount > m_data.indices.size())
+            return "part at index " + std::to_string(part.firstIndex) + " of " + std::to_string(part.indexCount) +
+                   " indices is not whole triangles within the " + std::to_string(m_data.indices.size()) + " indices";
     for (size_t i = 0; i < m_data.indices.size(); ++i)
         if (m_data.indices[i] >= n)
             return "index " + std::to_string(i) + " is " + std::to_string(m_data.indices[i]) + ", past the " +

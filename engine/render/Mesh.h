@@ -12,6 +12,13 @@
 
 namespace engine {
 
+/// A run of a mesh's index array (whole triangles) with the local-space box around its vertices.
+struct MeshPart {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Bounds bounds;
+};
+
 /// Triangle mesh shared between renderers (and colliders) through std::shared_ptr<Mesh>.
 /// Positions and normals are in the mesh's own coordinates; triangles wind clockwise seen from
 /// their front, so a face normal is cross(b - a, c - a). Every change bumps version(), which
@@ -47,6 +54,13 @@ public:
     /// Local-space box around the vertices.
     const Bounds& bounds() const { return m_bounds; }
 
+    /// Splits a large mesh (land around a whole track) into runs of its index array, so the
+    /// renderer leaves out the runs no camera sees and lights each run as it needs. Each range
+    /// is {first index, index count}, in drawing order; their boxes are computed here. Set after
+    /// the indices; changing the indices or vertices drops them. Empty: one part, the whole mesh.
+    void SetParts(const std::vector<std::pair<uint32_t, uint32_t>>& ranges);
+    const std::vector<MeshPart>& parts() const { return m_parts; }
+
     /// Empty when the arrays fit together; otherwise what is wrong (for logs).
     std::string Validate() const;
     /// Something to draw: at least one triangle and Validate() passes. Checked once per version.
@@ -64,6 +78,7 @@ private:
     MeshData m_data;
     std::vector<glm::vec4> m_colors;
     Bounds m_bounds;
+    std::vector<MeshPart> m_parts;
     uint64_t m_id = 0;
     uint64_t m_version = 1;
     mutable uint64_t m_checkedVersion = 0;

@@ -7,6 +7,7 @@
 namespace engine {
 
 class Mesh;
+struct MeshPart;
 
 /// What the render system asks of a graphics API. Calls come in this order each frame:
 /// BeginFrame, then per camera: the shadow map when the light casts shadows (BeginShadowMap,
@@ -30,6 +31,9 @@ public:
     /// Instanced draw of one mesh in the given mode.
     virtual void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
                             MeshDrawMode mode) = 0;
+    /// One instance of a mesh, only the given parts of it (see Mesh::SetParts), in the given mode.
+    virtual void DrawMeshParts(const std::shared_ptr<Mesh>& mesh, const MeshInstance& instance, const MeshPart* parts,
+                               size_t count, MeshDrawMode mode) = 0;
     /// Soft camera-facing discs, drawn in the order given (sorted far to near by the caller).
     virtual void DrawParticles(const ParticleInstance* particles, size_t count) = 0;
     /// Unlit blended triangles, three vertices each.

@@ -28,6 +28,9 @@ struct MeshDrawMode {
     /// Both faces drawn (thin sheets seen from either side); otherwise faces seen from behind
     /// are culled, which halves the triangles the rasteriser sets up for closed meshes.
     bool doubleSided = false;
+    /// Reads the shadow map. False where no caster can shadow any of the instances' pixels: a
+    /// lit pass then leaves out the map's filtered taps, with the same picture.
+    bool shadowed = true;
     bool operator==(const MeshDrawMode&) const = default;
 };
 

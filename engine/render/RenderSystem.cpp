@@ -129,13 +129,22 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
 
     m_backend->BeginCamera(pass);
     ++m_stats.cameras;
-    for (int blended = 0; blended < 2; ++blended)
+    // Whole meshes first, then the parts of split ones (land): what stands on the ground
+    // hides it before the ground is shaded.
+    for (int blended = 0; blended < 2; ++blended) {
         for (const Batch& b : m_batches)
             if (b.mode.blended == (blended == 1) && !b.instances.empty()) {
                 m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.mode);
                 ++m_stats.drawCalls;
                 m_stats.meshInstances += static_cast<int>(b.instances.size());
             }
+        for (const PartBatch& b : m_partBatches)
+            if (b.mode.blended == (blended == 1) && !b.parts.empty()) {
+                m_backend->DrawMeshParts(b.mesh, b.instance, b.parts.data(), b.parts.size(), b.mode);
+                m_stats.drawCalls += static_cast<int>(b.parts.size());
+                ++m_stats.meshInstances;
+            }
+    }
 
     CollectParticles(cam, pass);
     if (!m_particles.empty()) {
@@ -221,9 +230,17 @@ constexpr float VIEW_GUARD_BAND = 4.0f;
 void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatrix) {
     m_batches.clear();
     m_batchIndex.clear();
+    m_partBatches.clear();
+    m_seen.clear();
     const auto view = VolumePlanes(cam.projectionMatrix() * cam.worldToCameraMatrix());
     std::array<glm::vec4, 6> shadow{};
     if (shadowMatrix) shadow = VolumePlanes(*shadowMatrix);
+    auto batchFor = [this](const std::shared_ptr<Mesh>& mesh, const MeshDrawMode& mode) -> Batch& {
+        const uint64_t key = mesh->id() * 8 + (mode.blended ? 4 : 0) + (mode.doubleSided ? 2 : 0) + (mode.shadowed ? 1 : 0);
+        auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
+        if (added) m_batches.push_back(Batch{mesh, mode, {}, {}});
+        return m_batches[it->second];
+    };
     for (const MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
         if (!InMask(cam.m_cullingMask, mr->gameObject())) continue;
         const std::shared_ptr<Mesh>& mesh = mr->mesh();
@@ -241,16 +258,59 @@ void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatri
         const bool casts = shadowMatrix && !blended && mr->m_castShadows && !Outside(shadow, bounds, 0.0f);
         if (!seen && !casts) continue;
         const MeshDrawMode mode{blended, mat.m_doubleSided};
-        const uint64_t key = mesh->id() * 4 + (blended ? 2 : 0) + (mode.doubleSided ? 1 : 0);
-        auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
-        if (added) m_batches.push_back(Batch{mesh, mode, {}, {}});
         MeshInstance inst;
         inst.model = model;
         inst.color = mat.m_color.ToVec4();
         inst.emission = glm::vec4(Rgb(mat.m_emission), mat.m_unlit ? 1.0f : 0.0f);
-        Batch& batch = m_batches[it->second];
-        if (seen) batch.instances.push_back(inst);
-        if (casts) batch.casters.push_back(inst);
+        if (casts) batchFor(mesh, mode).casters.push_back(inst);
+        if (!seen) continue;
+        const auto& parts = mesh->parts();
+        if (parts.empty()) {
+            m_seen.push_back(Seen{mesh, mode, inst, bounds, -1, mr});
+            continue;
+        }
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const Bounds partBounds = parts[p].bounds.Transformed(model);
+            if (!Outside(view, partBounds, VIEW_GUARD_BAND))
+                m_seen.push_back(Seen{mesh, mode, inst, partBounds, static_cast<int>(p), mr});
+        }
+    }
+
+    // What the casters cover in the map decides which of the seen need its taps at all.
+    const bool anyCasters = shadowMatrix && std::any_of(m_batches.begin(), m_batches.end(),
+                                                        [](const Batch& b) { return !b.casters.empty(); });
+    if (anyCasters) {
+        m_shadowCoverage.Begin(*shadowMatrix);
+        for (const Batch& b : m_batches)
+            if (!b.casters.empty()) m_shadowCoverage.AddCasters(*b.mesh, b.casters.data(), b.casters.size());
+    }
+    const void* lastRenderer = nullptr;
+    size_t lastPartBatch[2] = {0, 0};
+    for (Seen& s : m_seen) {
+        s.mode.shadowed = anyCasters && m_shadowCoverage.MayShadow(s.bounds);
+        if (s.part < 0) {
+            batchFor(s.mesh, s.mode).instances.push_back(s.instance);
+            continue;
+        }
+        // The parts of one renderer arrive together and in order: one batch for those in
+        // shadow's reach and one for the rest, runs of neighbouring parts joined.
+        if (s.renderer != lastRenderer) {
+            lastRenderer = s.renderer;
+            for (int shadowed = 0; shadowed < 2; ++shadowed) {
+                MeshDrawMode mode = s.mode;
+                mode.shadowed = shadowed == 1;
+                lastPartBatch[shadowed] = m_partBatches.size();
+                m_partBatches.push_back(PartBatch{s.mesh, mode, s.instance, {}});
+            }
+        }
+        PartBatch& b = m_partBatches[lastPartBatch[s.mode.shadowed ? 1 : 0]];
+        const MeshPart& part = s.mesh->parts()[static_cast<size_t>(s.part)];
+        if (!b.parts.empty() && b.parts.back().firstIndex + b.parts.back().indexCount == part.firstIndex) {
+            b.parts.back().indexCount += part.indexCount;
+            b.parts.back().bounds.Encapsulate(part.bounds);
+        } else {
+            b.parts.push_back(part);
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowCoverage.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -70,15 +72,36 @@ private:
         /// Drawn into the shadow map: opaque, within the map's volume.
         std::vector<MeshInstance> casters;
     };
+    /// One renderer of a mesh split into parts: the parts the camera sees, in one mode.
+    struct PartBatch {
+        std::shared_ptr<Mesh> mesh;
+        MeshDrawMode mode;
+        MeshInstance instance;
+        std::vector<MeshPart> parts;
+    };
+    /// Something the camera sees, waiting to learn whether a shadow can fall on it.
+    struct Seen {
+        std::shared_ptr<Mesh> mesh;
+        MeshDrawMode mode;
+        MeshInstance instance;
+        Bounds bounds;
+        /// Index into the mesh's parts, or -1 for the whole mesh.
+        int part = -1;
+        const void* renderer = nullptr;
+    };
     void DrawCamera(const Camera& cam, int width, int height);
     /// Sorts the renderers the camera sees into batches; with a shadow matrix, also the
-    /// casters inside that map. Renderers wholly outside a volume are left out of its pass.
+    /// casters inside that map, and marks what no caster can shadow. Renderers (and parts of
+    /// split meshes) wholly outside a volume are left out of its pass.
     void CollectMeshes(const Camera& cam, const glm::mat4* shadowMatrix);
     void CollectParticles(const Camera& cam, const CameraPass& pass);
 
     std::unique_ptr<RenderBackend> m_backend;
     RenderStats m_stats;
     std::vector<Batch> m_batches;
+    std::vector<PartBatch> m_partBatches;
+    std::vector<Seen> m_seen;
+    ShadowCoverage m_shadowCoverage;
     std::unordered_map<uint64_t, size_t> m_batchIndex;
     std::vector<ParticleInstance> m_particles;
     std::vector<ColorVertex> m_ribbons;

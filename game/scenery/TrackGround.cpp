@@ -41,6 +41,12 @@ uint32_t Hash(uint32_t a, uint32_t b) {
     return h;
 }
 
+/// Grid cells along each side of a tile of the land near the track, and of the flat tiles
+/// beyond it: small enough that a tile far from every shadow is drawn without the shadow map,
+/// large enough that the land stays a few dozen draws.
+constexpr int TILE_CELLS = 2;
+constexpr int OUTER_TILE_CELLS = 16;
+
 glm::vec4 Mix(const engine::Color& a, const engine::Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
 }
@@ -199,14 +205,20 @@ void TrackGround::Build() {
             glm::vec3 p = gridPoint(i, j);
             collision->vertices.push_back(local(p.x, p.y, p.z));
         }
+    // The drawn land, in square tiles (parts of one mesh) so the renderer leaves out what no
+    // camera sees and lights each tile only as much as it needs: per tile, the triangles that
+    // rise above the flat ground and one flat quad under them.
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec4> colors;
+    std::vector<std::pair<uint32_t, uint32_t>> parts;
+    const glm::vec4 grass(m_grassColor.r, m_grassColor.g, m_grassColor.b, 1.0f);
     const float flat = 1e-3f;
+    auto isFlat = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+        return a.y <= ground + flat && b.y <= ground + flat && c.y <= ground + flat;
+    };
     auto addTriangle = [&](int ia, int ja, int ib, int jb, int ic, int jc, uint32_t seed) {
         glm::vec3 a = gridPoint(ia, ja), b = gridPoint(ib, jb), c = gridPoint(ic, jc);
-        if (a.y <= ground + flat && b.y <= ground + flat && c.y <= ground + flat) return;  // under the flat ground
-        for (auto [i, j] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}})
-            collision->indices.push_back(static_cast<uint32_t>(j * m_countX + i));
+        if (isFlat(a, b, c)) return;  // the flat quad under it shows instead
         glm::vec3 n = glm::cross(b - a, c - a);
         float steep = glm::length(n) > 0.0f ? 1.0f - n.y / glm::length(n) : 0.0f;
         const bool alt = (Hash(static_cast<uint32_t>(ia * 2 + (seed & 1u)), static_cast<uint32_t>(ja)) & 3u) == 0u;
@@ -216,25 +228,74 @@ void TrackGround::Build() {
             colors.push_back(color);
         }
     };
+    // Flat ground at m_groundHeight over x0..x1, z0..z1 (world), clockwise from above.
+    auto addFlat = [&](float x0, float z0, float x1, float z1) {
+        const glm::vec3 c[4] = {local(x0, ground, z0), local(x0, ground, z1), local(x1, ground, z0), local(x1, ground, z1)};
+        for (int k : {0, 1, 2, 2, 1, 3}) {
+            vertices.push_back(c[k]);
+            colors.push_back(grass);
+        }
+    };
+    // Collision: the raised triangles row by row, then one quad for all the flat ground.
     for (int j = 0; j + 1 < m_countZ; ++j)
         for (int i = 0; i + 1 < m_countX; ++i) {
-            // Clockwise from above, as the engine's front faces wind.
-            addTriangle(i, j, i, j + 1, i + 1, j, 0u);
-            addTriangle(i + 1, j, i, j + 1, i + 1, j + 1, 1u);
+            auto collide = [&](int ia, int ja, int ib, int jb, int ic, int jc) {
+                if (isFlat(gridPoint(ia, ja), gridPoint(ib, jb), gridPoint(ic, jc))) return;
+                for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}})
+                    collision->indices.push_back(static_cast<uint32_t>(w * m_countX + u));
+            };
+            collide(i, j, i, j + 1, i + 1, j);
+            collide(i + 1, j, i, j + 1, i + 1, j + 1);
+        }
+    auto endPart = [&](size_t first) {
+        if (vertices.size() > first)
+            parts.emplace_back(static_cast<uint32_t>(first), static_cast<uint32_t>(vertices.size() - first));
+    };
+    // Tile edges along one axis: every TILE_CELLS across the grid, every OUTER_TILE_CELLS beyond
+    // it out to the flat ground's end. Tiles share whole edges, so no seam can open between them.
+    const float x0 = lo.x - m_extent, x1 = hi.x + m_extent, z0 = lo.y - m_extent, z1 = hi.y + m_extent;
+    auto cuts = [&](float from, float origin, int count, float to) {
+        const float g0 = origin, g1 = origin + static_cast<float>(count - 1) * cell;
+        const float outer = cell * static_cast<float>(OUTER_TILE_CELLS);
+        std::vector<float> v;
+        for (float t = g0 - outer; t > from; t -= outer) v.push_back(t);
+        if (from < g0) v.push_back(from);
+        std::reverse(v.begin(), v.end());
+        for (int k = 0; k < count - 1; k += TILE_CELLS) v.push_back(origin + static_cast<float>(k) * cell);
+        v.push_back(g1);
+        for (float t = g1 + outer; t < to; t += outer) v.push_back(t);
+        if (to > g1) v.push_back(to);
+        return v;
+    };
+    const std::vector<float> xs = cuts(x0, m_originX, m_countX, x1), zs = cuts(z0, m_originZ, m_countZ, z1);
+    auto cellOf = [&](float t, float origin) { return static_cast<int>(std::lround((t - origin) / cell)); };
+    const float gx1 = m_originX + static_cast<float>(m_countX - 1) * cell;
+    const float gz1 = m_originZ + static_cast<float>(m_countZ - 1) * cell;
+    for (size_t b = 0; b + 1 < zs.size(); ++b)
+        for (size_t a = 0; a + 1 < xs.size(); ++a) {
+            const size_t first = vertices.size();
+            // Within the grid: the cells that rise above the flat ground first, so the tile's
+            // flat quad under them is hidden before it is shaded.
+            if (xs[a] >= m_originX && xs[a + 1] <= gx1 && zs[b] >= m_originZ && zs[b + 1] <= gz1) {
+                const int i0 = cellOf(xs[a], m_originX), i1 = cellOf(xs[a + 1], m_originX);
+                const int j0 = cellOf(zs[b], m_originZ), j1 = cellOf(zs[b + 1], m_originZ);
+                for (int j = j0; j < j1; ++j)
+                    for (int i = i0; i < i1; ++i) {
+                        // Clockwise from above, as the engine's front faces wind.
+                        addTriangle(i, j, i, j + 1, i + 1, j, 0u);
+                        addTriangle(i + 1, j, i, j + 1, i + 1, j + 1, 1u);
+                    }
+            }
+            addFlat(xs[a], zs[b], xs[a + 1], zs[b + 1]);
+            endPart(first);
         }
 
-    // The flat ground: one quad around everything.
-    const float x0 = lo.x - m_extent, x1 = hi.x + m_extent, z0 = lo.y - m_extent, z1 = hi.y + m_extent;
+    // The collision's flat ground: one quad around everything.
     const glm::vec3 corners[4] = {local(x0, ground, z0), local(x0, ground, z1), local(x1, ground, z0),
                                   local(x1, ground, z1)};
-    const glm::vec4 grass(m_grassColor.r, m_grassColor.g, m_grassColor.b, 1.0f);
     const uint32_t base = static_cast<uint32_t>(collision->vertices.size());
     for (const glm::vec3& c : corners) collision->vertices.push_back(c);
-    for (int k : {0, 1, 2, 2, 1, 3}) {
-        collision->indices.push_back(base + static_cast<uint32_t>(k));
-        vertices.push_back(corners[k]);
-        colors.push_back(grass);
-    }
+    for (int k : {0, 1, 2, 2, 1, 3}) collision->indices.push_back(base + static_cast<uint32_t>(k));
 
     std::vector<uint32_t> indices(vertices.size());
     for (size_t k = 0; k < indices.size(); ++k) indices[k] = static_cast<uint32_t>(k);
@@ -244,6 +305,7 @@ void TrackGround::Build() {
         mesh->SetColors(std::move(colors));
         mesh->SetIndices(std::move(indices));
         mesh->RecalculateNormals();  // no shared vertices: every triangle keeps its own normal
+        mesh->SetParts(parts);
         renderer->SetMesh(std::move(mesh));
     }
     m_collision = collision;

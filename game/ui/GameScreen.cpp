@@ -117,14 +117,15 @@ void GameScreen::StartFruitBonusSequence() {
 }
 
 engine::Coroutine GameScreen::LevelCompleteSequence() {
+    // Judged at the finish, on what reaches the station: only fruit earns the fruit bonus.
+    CargoManager* cargoAtFinish = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
+    const bool fruitAboard = cargoAtFinish && cargoAtFinish->NumberOfFruitInTruck() >= 1;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     if (gm && gm->IsWithinTimeLimit() && m_showQuickDeliveryText) {
         StartQuickDeliverySequence();
         co_await engine::WaitForSeconds(MESSAGE_SECONDS);
     }
-    CargoManager* cargo = CargoManager::HasInstance() ? CargoManager::Instance() : nullptr;
-    // Only fruit earns the fruit bonus; crates reaching the station do not.
-    if (cargo && cargo->NumberOfFruitInTruck() >= 1) StartFruitBonusSequence();
+    if (fruitAboard) StartFruitBonusSequence();
     co_await engine::WaitForSeconds(MESSAGE_SECONDS);
 }
 

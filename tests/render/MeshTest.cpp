@@ -114,3 +114,22 @@ TEST(MeshRendererTest, WorldBoundsFollowTheTransform) {
     EXPECT_EQ(mr->mesh(), nullptr);
     EXPECT_EQ(mr->bounds().size(), glm::vec3(0.0f));
 }
+
+TEST(MeshTest, PartsKeepTheBoxesOfTheirTrianglesUntilTheIndicesChange) {
+    auto m = Mesh::Create("Land");
+    m->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {10, 2, 10}, {11, 2, 10}, {10, 3, 11}});
+    m->SetIndices({0, 2, 1, 3, 5, 4});
+    m->SetParts({{0, 3}, {3, 3}});
+    ASSERT_EQ(m->parts().size(), 2u);
+    EXPECT_EQ(m->parts()[0].bounds, Bounds::FromMinMax({0, 0, 0}, {1, 0, 1}));
+    EXPECT_EQ(m->parts()[1].bounds, Bounds::FromMinMax({10, 2, 10}, {11, 3, 11}));
+    EXPECT_TRUE(m->IsDrawable());
+
+    m->SetParts({{0, 3}, {3, 6}});  // past the indices
+    EXPECT_EQ(m->Validate(), "part at index 3 of 6 indices is not whole triangles within the 6 indices");
+    EXPECT_FALSE(m->IsDrawable());
+
+    m->SetIndices({0, 2, 1});
+    EXPECT_TRUE(m->parts().empty()) << "parts of the old indices would draw the wrong triangles";
+    EXPECT_TRUE(m->IsDrawable());
+}

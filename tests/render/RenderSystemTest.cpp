@@ -32,6 +32,8 @@ public:
         bool blended = false;
         size_t count = 0;
         bool doubleSided = false;
+        std::vector<MeshPart> parts{};
+        bool shadowed = true;
     };
     explicit RecordingBackend(bool graphical, bool shadows = false) : m_graphical(graphical), m_shadows(shadows) {}
     bool IsGraphical() const override { return m_graphical; }
@@ -54,7 +56,15 @@ public:
     }
     void DrawMeshes(const std::shared_ptr<Mesh>& m, const MeshInstance* inst, size_t n, MeshDrawMode mode) override {
         draws.push_back({"mesh", m, std::vector<MeshInstance>(inst, inst + n), mode.blended, n, mode.doubleSided});
+        draws.back().shadowed = mode.shadowed;
         order.push_back(mode.blended ? "blended" : "opaque");
+    }
+    void DrawMeshParts(const std::shared_ptr<Mesh>& m, const MeshInstance& inst, const MeshPart* parts, size_t n,
+                       MeshDrawMode mode) override {
+        draws.push_back({"parts", m, {inst}, mode.blended, n, mode.doubleSided});
+        draws.back().parts.assign(parts, parts + n);
+        draws.back().shadowed = mode.shadowed;
+        order.push_back("parts");
     }
     void DrawParticles(const ParticleInstance* p, size_t n) override {
         draws.push_back({"particles", nullptr, {}, true, n});
@@ -308,6 +318,59 @@ TEST_F(RenderSystemTest, OpaqueMeshesCastShadowsBeforeTheCameraDrawsWhenTheLight
     EXPECT_EQ(rec->order.front(), "camera");
     EXPECT_FALSE(rec->passes[0].shadows);
     Runtime::Get().RemoveSubsystem(&shadowed);
+    Runtime::Get().AddSubsystem(m_renderer.get());
+}
+
+TEST_F(RenderSystemTest, SplitMeshesDrawTheirSeenPartsAndOnlyWhatACasterMayShadowReadsTheMap) {
+    Runtime::Get().RemoveSubsystem(m_renderer.get());
+    auto b = std::make_unique<RecordingBackend>(true, true);
+    RecordingBackend* rec = b.get();
+    RenderSystem renderer(std::move(b));
+    Runtime::Get().AddSubsystem(&renderer);
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({90, 0, 0});  // shining straight down
+    sun->AddComponent<Light>();
+
+    // Land in three tiles: two ahead of the camera (the first under a crate), one far aside.
+    std::vector<glm::vec3> v;
+    std::vector<uint32_t> idx;
+    for (glm::vec2 corner : {glm::vec2(-1, 0), glm::vec2(-1, 10), glm::vec2(500, 0)}) {
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        v.insert(v.end(), {{corner.x, 0, corner.y}, {corner.x, 0, corner.y + 2}, {corner.x + 2, 0, corner.y},
+                           {corner.x + 2, 0, corner.y + 2}});
+        for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(base + k);
+    }
+    auto land = Mesh::Create("Land");
+    land->SetVertices(v);
+    land->SetIndices(idx);
+    land->SetParts({{0, 6}, {6, 6}, {12, 6}});
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->SetMesh(land);
+    ground->m_castShadows = false;
+    Box({0, 1, 1});                                       // the crate, over the first tile
+    Box({6, 0.5f, 40}, nullptr, "Sphere")->m_castShadows = false;  // nothing over it
+
+    m_world.Step();
+    std::vector<RecordingBackend::Draw> parts, meshes;
+    for (const auto& d : rec->draws) {
+        if (d.kind == "parts") parts.push_back(d);
+        if (d.kind == "mesh") meshes.push_back(d);
+    }
+    ASSERT_EQ(parts.size(), 2u) << "one draw for the tile in the crate's shadow, one for the other seen tile";
+    for (const auto& d : parts) {
+        ASSERT_EQ(d.parts.size(), 1u);
+        EXPECT_EQ(d.parts[0].firstIndex, d.shadowed ? 0u : 6u) << "the far tile is left out";
+        EXPECT_EQ(d.parts[0].indexCount, 6u);
+    }
+    EXPECT_NE(parts[0].shadowed, parts[1].shadowed);
+    ASSERT_EQ(meshes.size(), 2u);
+    for (const auto& d : meshes)
+        EXPECT_EQ(d.shadowed, d.mesh == Primitives::Get("Cube")) << "the crate shades itself; the sphere has no caster near";
+
+    sun->GetComponent<Light>()->m_shadows = false;
+    m_world.Step();
+    for (const auto& d : rec->draws) EXPECT_FALSE(d.kind != "caster" && d.shadowed) << d.kind << " without shadows";
+    Runtime::Get().RemoveSubsystem(&renderer);
     Runtime::Get().AddSubsystem(m_renderer.get());
 }
 

@@ -158,6 +158,19 @@ TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
     }
 }
 
+TEST_F(ScreensTest, FruitDrivenToTheStationEarnsTheFruitBonus) {
+    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 3);  // the fourth level's container carries fruit
+    StartDriving();
+    auto* game = TopScreenAs<GameScreen>();
+    ASSERT_NE(game, nullptr);
+    Hold(true);
+    ASSERT_TRUE(RunUntil([&] { return TruckCtl()->HasFinished() || TruckCtl()->IsOutOfFuel(); }, 60.0f));
+    ASSERT_TRUE(TruckCtl()->HasFinished());
+    Hold(false);
+    ASSERT_GE(CargoManager::Instance()->NumberOfFruitInTruck(), 1);
+    EXPECT_TRUE(RunUntil([&] { return Shown(game, "FruitBonus"); }, 5.0f));
+}
+
 TEST(BonusTimerText, MinutesAndSecondsRoundedUp) {
     const std::pair<float, const char*> cases[] = {
         {9.2f, "QUICK 0:10"}, {10.0f, "QUICK 0:10"}, {0.01f, "QUICK 0:01"}, {60.0f, "QUICK 1:00"}, {75.5f, "QUICK 1:16"}};

@@ -89,10 +89,13 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--plays-per-session", opts.playsPerSession, "Economy model: levels played before leaving")
         ->check(CLI::Range(1, 1000));
     app.add_option("--hours-away", opts.hoursAway, "Economy model: hours away between sessions (0: never away)")
+        ->check(FINITE)
         ->check(CLI::Range(0.0f, 1000.0f));
     app.add_option("--loss-chance", opts.lossChance, "Economy model: share of attempts lost")
+        ->check(FINITE)
         ->check(CLI::Range(0.0f, 0.95f));
     app.add_option("--bonus-chance", opts.bonusChance, "Economy model: share of wins inside the bonus time")
+        ->check(FINITE)
         ->check(CLI::Range(0.0f, 1.0f));
     app.add_option("--screenshot", opts.screenshotFile, "Write a PNG of frame --at-frame");
     app.add_option("--at-frame", opts.screenshotFrame, "Frame number for --screenshot");

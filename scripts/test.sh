@@ -28,3 +28,10 @@ if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS" -R "$regex"
 fi
+
+# The browser test (web build with emscripten, played in headless chromium) is left out by
+# default: on two cores its first run (libraries from source, game build, test) adds about half
+# an hour. HAUL_WEB_TEST=1 adds it.
+if [ "${HAUL_WEB_TEST:-0}" = "1" ]; then
+  HAUL_JOBS="$JOBS" bash scripts/web-test.sh
+fi

@@ -244,12 +244,22 @@ void Runtime::DestroyObjectNow(GameObject* go) {
         sib.erase(std::find(sib.begin(), sib.end(), go->m_transform));
         go->m_transform->m_parent = nullptr;
     }
-    for (auto& o : m_objects)
-        if (o.get() == go) {
-            o.reset();
+    // Objects die in runs (a discarded scene, a subtree): the slot is looked for outward from
+    // the last one freed, which keeps a scene's teardown linear instead of quadratic.
+    const size_t n = m_objects.size();
+    const size_t start = n ? std::min(m_freedHint, n - 1) : 0;
+    for (size_t d = 0; d < n; ++d) {
+        size_t found = n;
+        if (start + d < n && m_objects[start + d].get() == go) found = start + d;
+        else if (d > 0 && d <= start && m_objects[start - d].get() == go) found = start - d;
+        if (found != n) {
+            m_objects[found].reset();
             m_objectsDirty = true;
+            m_freedHint = found;
             break;
         }
+        if (start + d >= n && d >= start) break;  // looked both ways to the ends
+    }
 }
 
 void Runtime::EndOfFrame() {

@@ -25,13 +25,17 @@ ContentCheck::Result ContentCheck::CheckGame(const std::string& firstScene) {
     Result result;
     engine::SceneManager::CheckScene(firstScene, [&](engine::Scene& scene) {
         for (engine::GameObject* root : scene.GetRootGameObjects()) {
-            if (root->GetComponentInChildren<GameManager>(true)) result.hasGameManager = true;
+            if (auto* gm = root->GetComponentInChildren<GameManager>(true)) {
+                result.hasGameManager = true;
+                result.trainLevels = gm->TrainScenarioNames();
+            }
             if (auto* scenarios = root->GetComponentInChildren<ScenarioManager>(true))
                 if (result.levels.empty()) result.levels = scenarios->ScenarioNames();
         }
     });
     // The scenario manager's own check has made sure every listed scene exists.
     for (const std::string& name : result.levels) engine::SceneManager::CheckScene(name);
+    for (const std::string& name : result.trainLevels) engine::SceneManager::CheckScene(name);
     if (result.hasGameManager) CheckScreens();
     return result;
 }

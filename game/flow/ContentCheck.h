@@ -11,6 +11,7 @@ public:
     struct Result {
         bool hasGameManager = false;      // the first scene runs the level flow
         std::vector<std::string> levels;  // the level scenes of its scenario list
+        std::vector<std::string> trainLevels;  // the train levels between them
     };
     /// Throws ContentError at the first fault.
     static Result CheckGame(const std::string& firstScene);

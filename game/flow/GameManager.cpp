@@ -45,6 +45,10 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Check([](const GameManager& gm, const engine::FieldFail& fail) {
             // Every screen is created under this canvas: without it no screen ever shows.
             if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
+            for (size_t i = 0; i < gm.m_trainScenarioNames.size(); ++i)
+                if (!engine::SceneManager::CanLoadScene(gm.m_trainScenarioNames[i]))
+                    fail("m_trainScenarioNames[" + std::to_string(i) + "]",
+                         "no scene named '" + gm.m_trainScenarioNames[i] + "'");
         });
 }
 

@@ -99,6 +99,8 @@ public:
     void CheckForNearbyPickups(VehicleController* truckController);
     float FinishLinePositionAdjust() const { return m_finishLinePositionAdjust; }
     bool ShouldLoadScenarios() const { return m_loadScenarios; }
+    /// The train level scenes that come between truck levels (checked at start-up too).
+    const std::vector<std::string>& TrainScenarioNames() const { return m_trainScenarioNames; }
     OverheadCam2* Camera() const;
     engine::Transform* UnitHUDParent() const;
     bool GotTimeBonus() const { return m_gotTimeBonus; }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <limits>
 
+#include "engine/math/NumberText.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "savedata/BucketAudio.h"
@@ -24,19 +25,6 @@ namespace {
 // int kept as 3.0 or "3", money kept as the number 12345 or the text "12345.0"); nothing for a
 // value that has none.
 
-std::optional<double> NumberText(const std::string& text) {
-    size_t b = text.find_first_not_of(" \t\r\n");
-    size_t e = text.find_last_not_of(" \t\r\n");
-    if (b == std::string::npos) return std::nullopt;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+') ++first;
-    double v = 0.0;
-    auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 template <class Int>
 std::optional<Int> Integral(double v) {
     // The upper bound is exclusive: the largest long is not exactly a double.
@@ -50,7 +38,7 @@ std::optional<Int> Integral(double v) {
 std::optional<int64_t> ReadLong(const SaveValue& v) {
     if (const std::string* text = v.AsString()) {
         if (std::optional<int64_t> l = DecimalText::ParseLong(*text)) return l;
-        if (std::optional<double> d = NumberText(*text)) return Integral<int64_t>(*d);
+        if (std::optional<double> d = engine::ParseNumberText(*text)) return Integral<int64_t>(*d);
         return std::nullopt;
     }
     if (const int32_t* i = v.AsInt()) return *i;
@@ -70,7 +58,7 @@ std::optional<float> ReadFloat(const SaveValue& v) {
     if (const int32_t* i = v.AsInt()) return static_cast<float>(*i);
     if (const int64_t* l = v.AsLong()) return static_cast<float>(*l);
     if (const std::string* text = v.AsString())
-        if (std::optional<double> d = NumberText(*text)) return static_cast<float>(*d);
+        if (std::optional<double> d = engine::ParseNumberText(*text)) return static_cast<float>(*d);
     return std::nullopt;
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/math/NumberText.h"
 #include "engine/platform/PersistentStorage.h"
 #include "engine/runtime/Log.h"
 
@@ -146,19 +147,6 @@ const char* StorageName(int storage) {
     }
 }
 
-/// A whole decimal or floating-point number in `text` (surrounding spaces allowed).
-std::optional<double> ParseNumber(const std::string& text) {
-    size_t b = text.find_first_not_of(" \t\r\n");
-    size_t e = text.find_last_not_of(" \t\r\n");
-    if (b == std::string::npos) return std::nullopt;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+') ++first;
-    double v = 0.0;
-    auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
 
 std::optional<int> IntegralInt(double v) {
     if (!(v >= INT_MIN && v <= INT_MAX) || std::trunc(v) != v) return std::nullopt;
@@ -179,7 +167,7 @@ std::optional<Value> DecodeRow(sqlite3_stmt* s, int type) {
         }
         std::optional<double> number;
         if (storage == SQLITE_FLOAT) number = sqlite3_column_double(s, 2);
-        if (storage == SQLITE_TEXT) number = ParseNumber(ColumnText(s, 2));
+        if (storage == SQLITE_TEXT) number = ParseNumberText(ColumnText(s, 2));
         if (number)
             if (std::optional<int> i = IntegralInt(*number)) return Value(*i);
         return std::nullopt;
@@ -188,7 +176,7 @@ std::optional<Value> DecodeRow(sqlite3_stmt* s, int type) {
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
             return Value(static_cast<float>(sqlite3_column_double(s, 2)));
         if (storage == SQLITE_TEXT)
-            if (std::optional<double> number = ParseNumber(ColumnText(s, 2))) return Value(static_cast<float>(*number));
+            if (std::optional<double> number = ParseNumberText(ColumnText(s, 2))) return Value(static_cast<float>(*number));
         return std::nullopt;
     }
     if (type == TYPE_STRING) {

@@ -9,17 +9,13 @@
 
 #include "tests/support/Process.h"
 
+using haul::test::ReadFile;
+
 namespace fs = std::filesystem;
 using haul::test::RunHaul;
 using haul::test::TempDir;
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 nlohmann::json ReadReport(const std::string& path) {
     auto j = nlohmann::json::parse(ReadFile(path), nullptr, false);

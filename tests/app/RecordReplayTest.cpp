@@ -5,19 +5,9 @@
 
 #include "tests/support/Process.h"
 
+using haul::test::ReadFile;
 using haul::test::RunHaul;
 using haul::test::TempDir;
-
-namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-} // namespace
 
 // A recorded run replayed headless is the same run: the same trace and the same report, byte
 // for byte, both from a fresh game and from one continued on a saved state (the replay starts
@@ -39,10 +29,10 @@ TEST(RecordReplay, AReplayReproducesTheRecordedRunFromItsSavedState) {
         auto rep = RunHaul({"--headless", "--replay", dir / (tag + ".rec"), "--trace", dir / (tag + "2.trace"),
                             "--report", dir / (tag + "2.json")});
         ASSERT_EQ(rep.exitCode, 0) << rep.output;
-        const std::string trace = Slurp(dir / (tag + "1.trace"));
+        const std::string trace = ReadFile(dir / (tag + "1.trace"));
         EXPECT_NE(trace.find("\"kind\":\"truck\""), std::string::npos) << "the recorded run drove nothing";
-        EXPECT_EQ(trace, Slurp(dir / (tag + "2.trace")));
-        EXPECT_EQ(Slurp(dir / (tag + "1.json")), Slurp(dir / (tag + "2.json")));
+        EXPECT_EQ(trace, ReadFile(dir / (tag + "2.trace")));
+        EXPECT_EQ(ReadFile(dir / (tag + "1.json")), ReadFile(dir / (tag + "2.json")));
     }
     // The second recording started from the first run's progress, and says so in its header.
     std::string header;
@@ -55,8 +45,8 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
     TempDir dir;
     auto rec = RunHaul({"--headless", "--frames", "30", "--data-dir", dir / "data", "--record", dir / "ok.rec"});
     ASSERT_EQ(rec.exitCode, 0) << rec.output;
-    std::ofstream(dir / "flag.rec") << Slurp(dir / "ok.rec") << "f 0.016 1 hx 0 0 0\n";
-    std::ofstream(dir / "nan.rec") << Slurp(dir / "ok.rec") << "f nan 1 - 0 0 0\n";
+    std::ofstream(dir / "flag.rec") << ReadFile(dir / "ok.rec") << "f 0.016 1 hx 0 0 0\n";
+    std::ofstream(dir / "nan.rec") << ReadFile(dir / "ok.rec") << "f nan 1 - 0 0 0\n";
     std::ofstream(dir / "text.rec") << "hold the button for a while\n";
     struct Case {
         const char* name;

@@ -19,19 +19,14 @@
 #include "engine/runtime/Log.h"
 #include "tests/support/Process.h"
 
+using haul::test::ReadFile;
+
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
 using haul::test::RunHaul;
 using haul::test::TempDir;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 /// Every entry of a folder with its length and a hash of its bytes (links as "-> target").
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {

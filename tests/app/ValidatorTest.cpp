@@ -7,18 +7,13 @@
 
 #include "tests/support/Process.h"
 
+using haul::test::ReadFile;
+
 namespace fs = std::filesystem;
 using haul::test::RunHaul;
 using haul::test::TempDir;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void Rewrite(const fs::path& path, const std::string& pattern, const std::string& replacement) {
     const std::string text = ReadFile(path);

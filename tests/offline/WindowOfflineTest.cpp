@@ -40,36 +40,20 @@
 #include "tests/support/Process.h"
 #include "tests/support/game/GameStatics.h"
 
+using haul::test::Shell;
+using haul::test::ReadFile;
+using haul::test::FirstLineOf;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int WIDTH = 540, HEIGHT = 960;
-
-bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string FirstLineOf(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[256] = {};
-        if (fgets(buf, sizeof buf, p)) out.assign(buf, strcspn(buf, "\n"));
-        pclose(p);
-    }
-    return out;
-}
 
 int Count(const std::string& text, const std::string& needle) {
     int n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
     return n;
 }
-
 
 /// Window coordinates (top-left origin) of an element's centre.
 glm::ivec2 WindowPoint(const engine::RectTransform* rt) {

@@ -25,16 +25,14 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/Process.h"
+
+using haul::test::ReadFile;
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

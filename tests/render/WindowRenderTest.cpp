@@ -26,6 +26,8 @@
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/Process.h"
 
+using haul::test::Shell;
+
 using namespace engine;
 
 namespace {
@@ -200,7 +202,6 @@ struct PauseWatch : Component {
     void OnApplicationPause(bool paused) override { calls.push_back(paused); }
 };
 
-bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
 } // namespace
 
 TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {

@@ -14,28 +14,11 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
+using haul::test::Shell;
+using haul::test::ReadFile;
+using haul::test::FirstLineOf;
+
 namespace fs = std::filesystem;
-
-namespace {
-bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string FirstLineOf(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[256] = {};
-        if (fgets(buf, sizeof buf, p)) out.assign(buf, strcspn(buf, "\n"));
-        pclose(p);
-    }
-    return out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-} // namespace
 
 TEST(QuitKey, CtrlQQuitsThroughTheQuitSequenceAndAPlainQDoesNot) {
     if (!Shell("command -v xdotool") || !Shell("command -v Xvfb")) GTEST_SKIP() << "needs xdotool and Xvfb";

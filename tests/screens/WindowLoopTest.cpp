@@ -42,6 +42,10 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
+using haul::test::Shell;
+using haul::test::ReadFile;
+using haul::test::FirstLineOf;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -50,27 +54,6 @@ namespace {
 // Set in the game process: the working folder shared with the test that started it.
 constexpr const char* GAME_DIR_ENV = "HAUL_WINDOW_LOOP_DIR";
 constexpr int WIDTH = 540, HEIGHT = 960;
-
-bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string FirstLineOf(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[256] = {};
-        if (fgets(buf, sizeof buf, p)) out.assign(buf, strcspn(buf, "\n"));
-        pclose(p);
-    }
-    return out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-
 
 } // namespace
 

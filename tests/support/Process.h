@@ -29,4 +29,11 @@ private:
     std::string m_path;
 };
 
+/// The whole file as bytes ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+/// Runs a shell command with its output thrown away; true when it exits 0.
+bool Shell(const std::string& cmd);
+/// The first line a shell command prints ("" when none).
+std::string FirstLineOf(const std::string& cmd);
+
 } // namespace haul::test

@@ -27,12 +27,11 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
+using haul::test::Shell;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
 
 /// The trace's JSON lines, re-read as the game appends to them.
 class TraceReader {

@@ -240,13 +240,13 @@ std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::
     return names;
 }
 
-PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
+PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
     char tmpl[] = "/tmp/haul_validate_XXXXXX";
     const char* made = mkdtemp(tmpl);
     const fs::path dir = made ? fs::path(made) : fs::temp_directory_path() / fmt::format("haul_validate_{}", getpid());
     fs::create_directories(dir);
     engine::PlayerPrefs::Open(dir.string());
-    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, spec.levelIndex);
+    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, plan.levelIndex);
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();
 
@@ -254,9 +254,9 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
     opts.headless = true;
     opts.dataDir = dir.string();
     opts.assetsDir = assetsDir;
-    opts.scene = spec.mainScene == "Main" ? "" : spec.mainScene;
-    opts.autoplay = spec.driver == Driver::BOT;
-    if (spec.driver == Driver::RECKLESS) {
+    opts.scene = plan.mainScene == "Main" ? "" : plan.mainScene;
+    opts.autoplay = plan.driver == Driver::BOT;
+    if (plan.driver == Driver::RECKLESS) {
         // Pressed on the start screen and never let go.
         opts.inputFile = (dir / "hold.txt").string();
         std::ofstream(opts.inputFile) << "0.6 down\n";
@@ -271,9 +271,9 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
         app.AddFrameHook([&]() {
             // The upgrade levels go into the save store before the level spawns its vehicle.
             if (!upgradesSet && VTCore::ServiceHub::Instance().Core()) {
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.power, UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, spec.offline,
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.power, UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.offline,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
                 upgradesSet = true;
             }
@@ -295,10 +295,10 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
                 const bool driving = tc->State() == TruckController::TruckState::DRIVING;
                 if (driving && thrustAt < 0.0f && tc->Fuel() < tc->MaxFuel()) thrustAt = engine::Time::time();
                 if (driving) {
-                    const bool hold = spec.driver == Driver::CAREFUL &&
+                    const bool hold = plan.driver == Driver::CAREFUL &&
                                       CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
-                    if (spec.driver == Driver::CAREFUL) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);
-                } else if (spec.driver == Driver::CAREFUL) {
+                    if (plan.driver == Driver::CAREFUL) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);
+                } else if (plan.driver == Driver::CAREFUL) {
                     // Answers the start screen with a press, as a player does.
                     const bool waiting = tc->State() == TruckController::TruckState::WAITING_AT_START;
                     engine::Input::SetHeld(engine::InputChannel::Scripted, waiting && engine::Time::time() > 0.6f);
@@ -315,7 +315,7 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec) {
                 r.power = train->Power();
                 const bool driving = train->State() == Train::TrainState::DRIVING;
                 if (driving && thrustAt < 0.0f && train->Fuel() < train->MaxFuel()) thrustAt = engine::Time::time();
-                if (spec.driver == Driver::CAREFUL)
+                if (plan.driver == Driver::CAREFUL)
                     engine::Input::SetHeld(engine::InputChannel::Scripted,
                                            driving ? CarefulTrainHold(*train) : engine::Time::time() > 0.6f);
                 if (train->HasFinished() && !finished) {
@@ -370,9 +370,9 @@ std::string Describe(const PlayResult& r) {
     return fmt::format("does not end within {:.0f} s", PLAY_TIME_LIMIT);
 }
 
-std::string Upgrades(const PlaySpec& s) { return fmt::format("{}/{}/{}", s.fuel, s.power, s.offline); }
+std::string Upgrades(const PlayPlan& s) { return fmt::format("{}/{}/{}", s.fuel, s.power, s.offline); }
 
-std::string Row(const PlaySpec& s, const PlayResult& r) {
+std::string Row(const PlayPlan& s, const PlayResult& r) {
     const std::string time = r.driveTime < 0.0f ? "-" : fmt::format("{:.1f}", r.driveTime);
     const std::string limit = r.bonusLimit > 0.0f ? fmt::format("{:.1f} s", r.bonusLimit) : "none";
     std::string outcome = r.outcome;
@@ -447,7 +447,7 @@ int RunLevelValidator(const AppOptions& opts) {
 
     struct LevelPlays {
         const LevelEntry* level;
-        std::vector<PlaySpec> specs;
+        std::vector<PlayPlan> plans;
     };
     std::vector<LevelPlays> plan;
     ProcessPool pool(jobs);
@@ -456,15 +456,15 @@ int RunLevelValidator(const AppOptions& opts) {
         const AffordedLevels a = afforded[l.index], s = strongest[l.index];
         LevelPlays lp{&l, {}};
         auto add = [&](Driver d, AffordedLevels u, const std::string& label) {
-            lp.specs.push_back({l.mainScene, l.index, d, u.fuel, u.power, u.offline, label});
+            lp.plans.push_back({l.mainScene, l.index, d, u.fuel, u.power, u.offline, label});
         };
         add(Driver::BOT, a, "bot");
         add(Driver::CAREFUL, a, "careful");
         add(Driver::RECKLESS, a, "reckless");
         add(Driver::BOT, {1, 1, 1}, "bot, weakest");
         add(Driver::BOT, s, "bot, strongest");
-        for (const PlaySpec& spec : lp.specs)
-            pool.Add([&opts, spec]() { return ToJson(PlayLevel(opts.assetsDir, spec)).dump(); });
+        for (const PlayPlan& play : lp.plans)
+            pool.Add([&opts, play]() { return ToJson(PlayLevel(opts.assetsDir, play)).dump(); });
         plan.push_back(lp);
     }
     std::printf("Validating levels %d-%d of %d (%d plays on %d processes). Upgrades are fuel/power/offline levels; "
@@ -476,7 +476,7 @@ int RunLevelValidator(const AppOptions& opts) {
     size_t k = 0;
     for (const LevelPlays& lp : plan) {
         std::vector<PlayResult> results;
-        for (size_t i = 0; i < lp.specs.size(); ++i) {
+        for (size_t i = 0; i < lp.plans.size(); ++i) {
             nlohmann::json j = nlohmann::json::parse(raw[k++], nullptr, false);
             PlayResult r = j.is_object() ? FromJson(j) : PlayResult{};
             if (!j.is_object()) r.outcome = "crashed";
@@ -490,10 +490,10 @@ int RunLevelValidator(const AppOptions& opts) {
                     bot.emptyStops ? ", ends on an empty container" : "");
         std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s\n", "driver", "upgrades", "tank", "power",
                     "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups");
-        for (size_t i = 0; i < results.size(); ++i) std::printf("%s\n", Row(lp.specs[i], results[i]).c_str());
+        for (size_t i = 0; i < results.size(); ++i) std::printf("%s\n", Row(lp.plans[i], results[i]).c_str());
 
         // The deciding margin: how the level goes at what the player can afford.
-        const PlaySpec& as = lp.specs[0];
+        const PlayPlan& as = lp.plans[0];
         const PlayResult* best = nullptr;
         for (int i : {0, 1})
             if (results[i].outcome == "complete" && (!best || results[i].fuelLeft > best->fuelLeft)) best = &results[i];

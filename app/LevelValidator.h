@@ -18,7 +18,7 @@ enum class Driver { BOT, CAREFUL, RECKLESS };
 const char* DriverName(Driver d);
 
 /// One play: a level from a fresh saved state, a driver, the upgrade levels it starts with.
-struct PlaySpec {
+struct PlayPlan {
     std::string mainScene;  // "Main" or "train/TrainMain"
     int levelIndex = 0;     // the saved level number within that scene's list
     Driver driver = Driver::BOT;
@@ -43,7 +43,7 @@ struct PlayResult {
 
 /// Plays one level in this process (the real game, headless). Use a fresh process per play:
 /// the game's single instances and event lists live in statics.
-PlayResult PlayLevel(const std::string& assetsDir, const PlaySpec& spec);
+PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan);
 
 /// The shipped levels: scenario names of a main scene's scenario manager, read from its file.
 std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::string& mainScene);

@@ -28,24 +28,6 @@ using haul::test::TempDir;
 
 namespace {
 
-/// Every entry of a folder with its length and a hash of its bytes (links as "-> target").
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_symlink())
-            out[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            out[name] = std::to_string(fs::file_size(entry.path())) + " bytes, hash " +
-                        std::to_string(std::hash<std::string>()(ReadFile(entry.path())));
-        else
-            out[name] = "<dir>";
-    }
-    return out;
-}
-
 /// A folder holding a game that has reached level 6 with 750 coins.
 void SaveLevelSix(const std::string& dir) {
     ASSERT_TRUE(PlayerPrefs::Open(dir));
@@ -88,8 +70,8 @@ TEST(SavedState, TroubleAtTheFolderRunsWithoutSavingAndLeavesItAsItWas) {
         TempDir data, out;
         SaveLevelSix(data.path());
         c.before(data.path());
-        const auto folder = Snapshot(data.path());
-        const auto elsewhere = Snapshot(outside.path());
+        const auto folder = haul::test::FolderSnapshot(data.path());
+        const auto elsewhere = haul::test::FolderSnapshot(outside.path());
         auto r = RunHaul({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--report",
                           out / "report.json"});
         EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -100,8 +82,8 @@ TEST(SavedState, TroubleAtTheFolderRunsWithoutSavingAndLeavesItAsItWas) {
         ASSERT_EQ(report["levels"].size(), 1u);
         EXPECT_EQ(report["levels"][0]["index"], c.startLevel);
         EXPECT_GT(report["levels"][0]["coinsPaid"].get<int>(), 0) << "the level was played and paid";
-        EXPECT_EQ(Snapshot(data.path()), folder);
-        EXPECT_EQ(Snapshot(outside.path()), elsewhere);
+        EXPECT_EQ(haul::test::FolderSnapshot(data.path()), folder);
+        EXPECT_EQ(haul::test::FolderSnapshot(outside.path()), elsewhere);
         c.after();
         for (const auto& entry : fs::directory_iterator(outside.path())) fs::remove_all(entry.path());
     }
@@ -179,11 +161,11 @@ TEST(SavedState, ADumpChangesNothing) {
         SCOPED_TRACE(c.name);
         TempDir data;
         c.make(data.path());
-        const auto before = Snapshot(data.path());
+        const auto before = haul::test::FolderSnapshot(data.path());
         auto r = RunHaul({"--dump-prefs", "--data-dir", data.path()});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_NE(r.output.find(c.shows), std::string::npos) << r.output;
-        EXPECT_EQ(Snapshot(data.path()), before);
+        EXPECT_EQ(haul::test::FolderSnapshot(data.path()), before);
     }
     TempDir parent;
     auto r = RunHaul({"--dump-prefs", "--data-dir", parent / "none"});

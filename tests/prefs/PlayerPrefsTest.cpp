@@ -259,22 +259,6 @@ int RunInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-/// Every entry of a folder with its length and a hash of its bytes (links as "-> target").
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_symlink())
-            out[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            out[name] = std::to_string(fs::file_size(entry.path())) + " bytes, hash " +
-                        std::to_string(std::hash<std::string>()(ReadFile(entry.path())));
-        else
-            out[name] = "<dir>";
-    }
-    return out;
-}
-
 /// Lowers the descriptor limit so that only `spare` more descriptors can be opened.
 void LeaveSpareDescriptors(int spare) {
     int open = 0;
@@ -337,8 +321,8 @@ TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
         PlayerPrefs::SetString("BUCKET_GAMEPLAYSUBMODULE", "{\"simple_bank_money\":\"750\"}");
         PlayerPrefs::Close();
         c.plant();
-        const auto before = Snapshot(m_dir);
-        const auto outsideBefore = Snapshot(outside);
+        const auto before = haul::test::FolderSnapshot(m_dir);
+        const auto outsideBefore = haul::test::FolderSnapshot(outside);
 
         const int code = RunInChild([&] {
             c.limit();
@@ -358,8 +342,8 @@ TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
         }
         std::error_code ec;
         fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::owner_write, ec);
-        EXPECT_EQ(Snapshot(m_dir), before);
-        EXPECT_EQ(Snapshot(outside), outsideBefore) << "nothing is written through a link";
+        EXPECT_EQ(haul::test::FolderSnapshot(m_dir), before);
+        EXPECT_EQ(haul::test::FolderSnapshot(outside), outsideBefore) << "nothing is written through a link";
     }
     // In the same process the trouble is logged, naming the file, and the player is told.
     fs::remove_all(m_dir);
@@ -526,7 +510,7 @@ TEST_F(PlayerPrefsTest, ReadOnlyOpenChangesNothing) {
         SCOPED_TRACE(c.name);
         WriteFile(DbPath(), valid);
         c.make();
-        const auto before = Snapshot(m_dir);
+        const auto before = haul::test::FolderSnapshot(m_dir);
         std::string problem;
         PlayerPrefs::OpenReadOnly(m_dir.string(), problem);
         if (c.reads) {
@@ -537,7 +521,7 @@ TEST_F(PlayerPrefsTest, ReadOnlyOpenChangesNothing) {
         PlayerPrefs::SetInt("LevelNum", 1);
         EXPECT_FALSE(PlayerPrefs::Save());
         PlayerPrefs::Close();
-        EXPECT_EQ(Snapshot(m_dir), before);
+        EXPECT_EQ(haul::test::FolderSnapshot(m_dir), before);
         for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove_all(entry.path());
     }
     std::string problem;

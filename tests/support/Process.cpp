@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,24 @@ std::string FirstLineOf(const std::string& cmd) {
         char buf[256] = {};
         if (fgets(buf, sizeof buf, p)) out.assign(buf, strcspn(buf, "\n"));
         pclose(p);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            out[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            out[name] = std::to_string(fs::file_size(entry.path())) + " bytes, hash " +
+                        std::to_string(std::hash<std::string>()(ReadFile(entry.path())));
+        else
+            out[name] = "<dir>";
     }
     return out;
 }

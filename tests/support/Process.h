@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ std::string ReadFile(const std::string& path);
 bool Shell(const std::string& cmd);
 /// The first line a shell command prints ("" when none).
 std::string FirstLineOf(const std::string& cmd);
+
+/// Every entry of a folder with its length and a hash of its bytes (links as "-> target",
+/// folders as "<dir>"); empty when the folder is missing. Two snapshots compare equal when
+/// nothing in the folder changed.
+std::map<std::string, std::string> FolderSnapshot(const std::string& dir);
 
 } // namespace haul::test

@@ -165,6 +165,12 @@ protected:
     haul::test::TempDir m_dir;
 };
 
+bool TruckIsUp(const std::vector<nlohmann::json>& lines) {
+    for (const auto& j : lines)
+        if (ToProgress(j)) return true;
+    return false;
+}
+
 Progress LastProgress(const std::vector<nlohmann::json>& lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
         if (auto p = ToProgress(*it)) return *p;
@@ -187,19 +193,9 @@ TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCo
     TraceReader reader(trace);
 
     // The first level is up with its truck waiting at the start.
-    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) {
-        for (const auto& j : lines)
-            if (ToProgress(j)) return true;
-        return false;
-    })) << "no truck in the trace";
+    ASSERT_TRUE(WaitFor(reader, TruckIsUp)) << "no truck in the trace";
     ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
-    {
-        FILE* p = popen(("DISPLAY=" + m_display + " xdotool search --name '^Haul$' 2>/dev/null").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buf[64] = {};
-        if (fgets(buf, sizeof buf, p)) m_window = std::string(buf, strcspn(buf, "\n"));
-        pclose(p);
-    }
+    m_window = haul::test::FirstLineOf("DISPLAY=" + m_display + " xdotool search --name '^Haul$'");
     ASSERT_FALSE(m_window.empty());
     const Progress start = LastProgress(reader.Lines());
     EXPECT_NEAR(start.distance, 50.0, 0.5);
@@ -255,11 +251,7 @@ TEST_F(WindowDriveTest, ARunRecordedInTheWindowReplaysHeadlessIntoTheSameTrace) 
                               m_dir / "window.json", "--record", recording, "--width", "540", "--height", "960"},
                              {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
     TraceReader reader(trace);
-    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) {
-        for (const auto& j : lines)
-            if (ToProgress(j)) return true;
-        return false;
-    })) << "no truck in the trace";
+    ASSERT_TRUE(WaitFor(reader, TruckIsUp)) << "no truck in the trace";
     ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
     ASSERT_TRUE(Xdo("search --name '^Haul$' mousemove --window %1 270 480 mousedown 1"));
     ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return LastProgress(lines).distance > 150.0; }))

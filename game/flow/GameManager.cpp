@@ -83,6 +83,9 @@ void GameManager::RegisterLevel(Level* level) {
         return;
     }
     m_level = level;
+    // The cargo counts belong to the level: one without a cargo volume (a train level met
+    // after a truck level) must not report or show the last truck level's load.
+    if (CargoManager* cargo = CargoManager::Existing()) cargo->Reset();
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
     m_truckHasStarted = false;

@@ -72,7 +72,10 @@ TEST(EndToEnd, FromAFreshStateTheBotWinsEveryTruckLevelOnWhatItEarnsAndBuys) {
     int trains = 0;
     for (const auto& level : report["levels"]) {
         EXPECT_EQ(level["outcome"], "complete") << level.dump();
-        if (level.value("scene", "").rfind("train/", 0) == 0) ++trains;
+        if (level.value("scene", "").rfind("train/", 0) == 0) {
+            ++trains;
+            EXPECT_EQ(level["cargoSpawned"], 0) << "a train carries no cargo: " << level.dump();
+        }
     }
     EXPECT_EQ(trains, 4);
     EXPECT_EQ(report["levelNum"], 20);

@@ -137,7 +137,7 @@ TEST(WindowOffline, CollectThePopUpAndBuyFuelInTheRealWindow) {
         }
         return false;
     };
-    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const std::string x = haul::test::Xdotool(display);
     ASSERT_TRUE(waitFor("\"paused\":true", 1)) << "no pop-up:\n" << ReadFile(dir / "game.txt");
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {
@@ -146,7 +146,7 @@ TEST(WindowOffline, CollectThePopUpAndBuyFuelInTheRealWindow) {
     }
     ASSERT_FALSE(window.empty());
     // A click that only focuses the window does not reach the game.
-    ASSERT_TRUE(Shell(x + "windowfocus --sync " + window));
+    ASSERT_TRUE(haul::test::FocusWindow(display, window));
     auto click = [&](glm::ivec2 p) {
         return Shell(x + "mousemove --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
                      " mousedown 1 sleep 0.15 mouseup 1");

@@ -214,7 +214,14 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
     ws.title = "Haul window test " + std::to_string(::getpid());
     ASSERT_TRUE(m_window.Open(ws));
     auto* watch = GameObject::Create("Watch")->AddComponent<PauseWatch>();
-    const std::string find = "xdotool search --name '^" + ws.title + "$'";
+    const std::string x = haul::test::Xdotool("");
+    const std::string find = x + "search --name '^" + ws.title + "$'";
+    std::string id;
+    for (int i = 0; i < 300 && id.empty(); ++i) {
+        id = haul::test::FirstLineOf(find);
+        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(id.empty()) << "the window was not found";
     // Events from another process arrive when they arrive: wait for them, up to a generous limit.
     auto pumpUntil = [&](const std::function<bool()>& done, double seconds = 10.0) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -226,26 +233,26 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
         return done();
     };
 
-    ASSERT_TRUE(Shell(find + " windowfocus --sync"));
+    ASSERT_TRUE(haul::test::FocusWindow("", id));
     pumpUntil([] { return false; }, 0.3);  // settle: take the events of the first focus
     watch->calls.clear();
-    ASSERT_TRUE(Shell("xdotool windowfocus $(xdotool search --maxdepth 0 --name '')"));
+    ASSERT_TRUE(Shell(x + "windowfocus $(" + x + "search --maxdepth 0 --name '')"));
     EXPECT_TRUE(pumpUntil([] { return Application::isPaused(); }));
     EXPECT_FALSE(Application::isFocused());
-    ASSERT_TRUE(Shell(find + " windowfocus --sync"));
+    ASSERT_TRUE(haul::test::FocusWindow("", id));
     EXPECT_TRUE(pumpUntil([] { return !Application::isPaused(); }));
     EXPECT_TRUE(Application::isFocused());
     EXPECT_EQ(watch->calls, (std::vector<bool>{true, false}));
 
-    ASSERT_TRUE(Shell(find + " mousemove --window %1 100 200 mousedown 1"));
+    ASSERT_TRUE(Shell(x + "mousemove --window " + id + " 100 200 mousedown 1"));
     EXPECT_TRUE(pumpUntil([] { return Input::pointerHeld(); }));
     EXPECT_EQ(Input::pointerPosition(), glm::vec2(100, 760));  // pixels from the bottom left
-    ASSERT_TRUE(Shell("xdotool mouseup 1"));
+    ASSERT_TRUE(Shell(x + "mouseup 1"));
     EXPECT_TRUE(pumpUntil([] { return !Input::pointerHeld(); }));
 
-    ASSERT_TRUE(Shell("xdotool keydown space"));
+    ASSERT_TRUE(Shell(x + "keydown space"));
     EXPECT_TRUE(pumpUntil([] { return Input::pointerHeld(); }));
-    ASSERT_TRUE(Shell("xdotool keyup space"));
+    ASSERT_TRUE(Shell(x + "keyup space"));
     EXPECT_TRUE(pumpUntil([] { return !Input::pointerHeld(); }));
     Input::Reset();
 }

@@ -37,15 +37,15 @@ TEST(QuitKey, CtrlQQuitsThroughTheQuitSequenceAndAPlainQDoesNot) {
                                {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, -1, dir / "game.txt"));
         std::string window;
         for (int i = 0; i < 600 && window.empty(); ++i) {
-            window = FirstLineOf("DISPLAY=" + display + " xdotool search --name '^Haul$'");
+            window = FirstLineOf(haul::test::Xdotool(display) + "search --name '^Haul$'");
             if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_FALSE(window.empty()) << ReadFile(dir / "game.txt");
         // Frames are running: the level has registered and filled its container.
         for (int i = 0; i < 300 && ReadFile(dir / "log").find("spawn cargo item") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(Shell("DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key --window " + window +
-                          " " + c.keys));
+        ASSERT_TRUE(haul::test::FocusWindow(display, window));
+        ASSERT_TRUE(Shell(haul::test::Xdotool(display) + "key --window " + window + " " + c.keys));
         const int code = game.Wait(c.quits ? 30.0 : 2.0);
         if (!c.quits) {
             EXPECT_EQ(code, -1) << "a plain Q must not quit: " << ReadFile(dir / "game.txt");

@@ -127,9 +127,9 @@ public:
                 ADD_FAILURE() << "the game did not open a window";
                 return false;
             }
-            m_window = FirstLineOf("xdotool search --name '^Haul$'");
+            m_window = FirstLineOf(haul::test::Xdotool("") + "search --name '^Haul$'");
             if (m_window.empty()) return true;
-            EXPECT_TRUE(Xdo("windowfocus --sync " + m_window));
+            EXPECT_TRUE(haul::test::FocusWindow("", m_window));
             Next();
             return true;
         case 1:  // the first level's start screen, settled: a picture, then a press on it
@@ -190,7 +190,7 @@ public:
     }
 
 private:
-    bool Xdo(const std::string& args) { return Shell("xdotool " + args); }
+    bool Xdo(const std::string& args) { return Shell(haul::test::Xdotool("") + args); }
     void Next() {
         ++m_phase;
         m_phaseStart = Clock::now();

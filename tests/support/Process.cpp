@@ -96,6 +96,20 @@ std::string FirstLineOf(const std::string& cmd) {
     return out;
 }
 
+std::string Xdotool(const std::string& display, int seconds) {
+    return (display.empty() ? std::string() : "DISPLAY=" + display + " ") + "timeout " + std::to_string(seconds) +
+           " xdotool ";
+}
+
+bool FocusWindow(const std::string& display, const std::string& window, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        if (Shell(Xdotool(display, 3) + "windowfocus --sync " + window)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 std::map<std::string, std::string> FolderSnapshot(const std::string& dir) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> out;

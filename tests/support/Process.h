@@ -37,6 +37,14 @@ bool Shell(const std::string& cmd);
 /// The first line a shell command prints ("" when none).
 std::string FirstLineOf(const std::string& cmd);
 
+/// The shell words that run xdotool on `display` ("" keeps $DISPLAY), stopped after `seconds`:
+/// its --sync waits have no end of their own, so a window that never shows up or never takes
+/// the focus would hang the test.
+std::string Xdotool(const std::string& display, int seconds = 20);
+/// Gives `window` the focus, trying again while it is still being mapped (a window that is not
+/// yet viewable refuses the focus); false when it has not taken it after `seconds`.
+bool FocusWindow(const std::string& display, const std::string& window, double seconds = 30);
+
 /// Every entry of a folder with its length and a hash of its bytes (links as "-> target",
 /// folders as "<dir>"); empty when the folder is missing. Two snapshots compare equal when
 /// nothing in the folder changed.

@@ -115,7 +115,16 @@ protected:
     }
 
     /// xdotool on our display.
-    bool Xdo(const std::string& args) { return Shell("DISPLAY=" + m_display + " xdotool " + args); }
+    bool Xdo(const std::string& args) { return Shell(haul::test::Xdotool(m_display) + args); }
+
+    /// Finds the game's window and gives it the focus; false when neither happens in time.
+    bool FindAndFocusWindow() {
+        for (int i = 0; i < 300 && m_window.empty(); ++i) {
+            m_window = haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name '^Haul$'");
+            if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return !m_window.empty() && haul::test::FocusWindow(m_display, m_window);
+    }
 
     /// Waits (up to `seconds`) until `done` holds, re-reading the trace.
     bool WaitFor(TraceReader& trace, const std::function<bool(const std::vector<nlohmann::json>&)>& done,
@@ -194,9 +203,7 @@ TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCo
 
     // The first level is up with its truck waiting at the start.
     ASSERT_TRUE(WaitFor(reader, TruckIsUp)) << "no truck in the trace";
-    ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
-    m_window = haul::test::FirstLineOf("DISPLAY=" + m_display + " xdotool search --name '^Haul$'");
-    ASSERT_FALSE(m_window.empty());
+    ASSERT_TRUE(FindAndFocusWindow());
     const Progress start = LastProgress(reader.Lines());
     EXPECT_NEAR(start.distance, 50.0, 0.5);
     EXPECT_EQ(start.speed, 0.0);
@@ -252,8 +259,8 @@ TEST_F(WindowDriveTest, ARunRecordedInTheWindowReplaysHeadlessIntoTheSameTrace) 
                              {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
     TraceReader reader(trace);
     ASSERT_TRUE(WaitFor(reader, TruckIsUp)) << "no truck in the trace";
-    ASSERT_TRUE(Xdo("search --sync --name '^Haul$' windowfocus --sync"));
-    ASSERT_TRUE(Xdo("search --name '^Haul$' mousemove --window %1 270 480 mousedown 1"));
+    ASSERT_TRUE(FindAndFocusWindow());
+    ASSERT_TRUE(Xdo("mousemove --window " + m_window + " 270 480 mousedown 1"));
     ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return LastProgress(lines).distance > 150.0; }))
         << "the held button did not drive the truck";
     ASSERT_TRUE(Xdo("mouseup 1"));

@@ -23,7 +23,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/UnitHUD.h"
 #include "savedata/Vantor.h"
 
@@ -163,8 +162,6 @@ UnitHUD* Train::AddFuelGaugeUnitHUD(engine::Transform* target, const std::string
 
 // ---------------------------------------------------------------- queries
 
-float Train::FuelTankLevel() const { return m_maxFuel > 0.0f ? m_fuel / m_maxFuel : 0.0f; }
-
 float Train::DistanceTravelled() const {
     TrainCar* front = GetCar(0);
     return front ? front->Position() : 0.0f;
@@ -248,46 +245,24 @@ void Train::PositionCarriages() {
 }
 
 void Train::DoDriving(float dt) {
-    const glm::vec3 f = FrontForward();
-    const float run = std::sqrt(f.x * f.x + f.z * f.z);
-    // Straight up or down has no run; keep the last slope rather than divide by zero.
-    if (run > 1e-6f) m_gradient = f.y / run;
+    m_gradient = GradientOf(FrontForward(), m_gradient);
 
     float a = m_gradient * m_gravityMultiplier * engine::Physics::gravity().y;
     if (m_touchingScreen && m_fuel > 0.0f) {
-        m_fuel -= m_rateOfFuelBurn * dt;
-        if (m_fuel <= 0.0f) m_fuel = 0.0f;
-        a += m_power;
-        if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
-        SetSmokeRate(THRUST_SMOKE_RATE);
+        m_fuel = BurnFuel(m_fuel, m_rateOfFuelBurn, dt);
+        a = ThrustAcceleration(a + m_power, m_minAccelerationWhenThrusting);
+        SetSmokeRate(m_smokeParticleSystem.Get(), THRUST_SMOKE_RATE);
     } else {
-        SetSmokeRate(0.0f);
+        SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     }
 
     const float x0 = DistanceTravelled();
-    if (m_fuel == 0.0f) CheckOutOfFuel(x0);
+    if (IsOutOfFuel()) CheckOutOfFuel(x0, m_speed);
+    m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
 
-    const float friction = std::max(m_friction * std::fabs(m_speed), m_minFriction);
-    m_speed += a * dt;
-    // Friction brings the train to rest but never reverses it.
-    const float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
-    m_speed -= sign * std::min(friction * dt, std::fabs(m_speed));
-
-    Track* track = Track::Existing();
-    if (track && x0 > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
+    if (SucceedsAt(x0)) StartLevelSuccessSequence();
     if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f;  // no rolling back behind the start
-    if (m_levelFailedScreenShown) m_speed = 0.0f;
-}
-
-void Train::CheckOutOfFuel(float x0) {
-    if (m_levelFailSequenceHasStarted) return;
-    Track* track = Track::Existing();
-    if (!track) return;
-    const float r = track->FinishPos() - x0;
-    const bool fails = m_speed <= 0.0f || (r > OUT_OF_FUEL_NEAR_DISTANCE && r / m_speed > OUT_OF_FUEL_TIME_LIMIT);
-    if (!fails) return;
-    m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    if (m_levelFailedScreenShown || m_stopped) m_speed = 0.0f;
 }
 
 void Train::DoCentripetal(float dt) {
@@ -354,17 +329,13 @@ void Train::DoChuffing(float dt) {
     }
 }
 
-void Train::SetSmokeRate(float rate) {
-    if (engine::ParticleSystem* smoke = m_smokeParticleSystem.Get()) smoke->emission().rateOverTime = rate;
-}
-
 // ---------------------------------------------------------------- the end of a level
 
 void Train::FallOff() {
     if (m_state == TrainState::FALLEN_OFF) return;
     Vantor::TriggerHaptics(Haptic::HEAVY);
     CameraShake::Kick(DERAIL_SHAKE);
-    SetSmokeRate(0.0f);
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)
         if (TrainCar* c = car.Get()) c->FallOff(m_speed);
@@ -374,9 +345,15 @@ void Train::FallOff() {
     // prompt up over the failed screen.
     StopTutorial();
     // A failure already on its way (out of fuel) opens the failed screen: one is enough.
-    if (m_levelFailSequenceHasStarted) return;
-    m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    StartLevelFailSequence();
+}
+
+void Train::Stop() {
+    CancelLevelFailSequence();
+    m_stopped = true;
+    m_speed = 0.0f;
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
+    StopTutorial();
 }
 
 void Train::StopTutorial() {
@@ -386,10 +363,7 @@ void Train::StopTutorial() {
     GameplayEvents::SendTutorialClearAllEvent();
 }
 
-engine::Coroutine Train::LevelFailSequence() {
-    co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
-    if (GameManager* gm = GameManager::Existing())
-        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
+void Train::OnLevelFailShown() {
     m_levelFailedScreenShown = true;
     StopTutorial();  // the train is held at rest from now on
 }
@@ -400,23 +374,17 @@ void Train::StartLevelSuccessSequence() {
     Track* track = Track::Existing();
     const float distance = (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset;
     // The constant braking that brings the train to rest m_stationOffset past the station.
-    m_endOfRaceDeceleration =
-        distance > 0.0f ? (m_speed * m_speed) / (distance * -2.0f) : -engine::Mathf::POSITIVE_INFINITY;
+    m_endOfRaceDeceleration = StoppingDeceleration(m_speed, distance);
     GameplayEvents::SendFireworksEvent();
     m_endOfRaceSequenceTimer = 0.0f;
     m_levelCompleteScreenShown = false;
 }
 
 void Train::DoEndOfRace(float dt) {
-    SetSmokeRate(0.0f);
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     m_speed = m_speed + m_endOfRaceDeceleration * dt;
     if (!(m_speed > 0.0f)) m_speed = 0.0f;
-    m_endOfRaceSequenceTimer += dt;
-    if (m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION && !m_levelCompleteScreenShown) {
-        if (GameManager* gm = GameManager::Existing())
-            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
-        m_levelCompleteScreenShown = true;
-    }
+    CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 
 // ---------------------------------------------------------------- tutorial

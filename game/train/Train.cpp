@@ -95,8 +95,7 @@ void Train::Start() {
 void Train::OnDisable() { isSetup = false; }
 
 void Train::OnDestroy() {
-    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     GameplayEvents::GameStarted.Unsubscribe({this, &Train::OnGameStarted});
 }
 
@@ -152,12 +151,7 @@ void Train::Setup() {
 }
 
 UnitHUD* Train::AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name) {
-    if (!m_fuelGaugePrefab || !m_fuelGaugePrefab.GetComponent<UnitHUD>()) return nullptr;
-    GameManager* gm = GameManager::Existing();
-    engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
-    UnitHUD* gauge = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent);
-    if (gauge) gauge->Init(target, name, true);
-    return gauge;
+    return CreateFuelGauge(m_fuelGaugePrefab, target, name);
 }
 
 // ---------------------------------------------------------------- queries
@@ -339,8 +333,7 @@ void Train::FallOff() {
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)
         if (TrainCar* c = car.Get()) c->FallOff(m_speed);
-    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
     StopTutorial();

@@ -211,10 +211,9 @@ private:
     float m_touchWarnTime = 0.0f;
     float m_smoothedTiltAngle = 0.0f;
     float m_chuffTimer = 0.0f;
-    // m_endOfRaceDeceleration, m_endOfRaceSequenceTimer, m_levelCompleteScreenShown and
-    // m_levelFailSequenceHasStarted are Vehicle's.
+    // m_endOfRaceDeceleration, m_endOfRaceSequenceTimer, m_levelCompleteScreenShown,
+    // m_levelFailSequenceHasStarted and m_unitHUD are Vehicle's.
     bool m_levelFailedScreenShown = false;
     bool m_stopped = false;
-    engine::Ref<UnitHUD> m_unitHUD;
     engine::CoroutineId m_tutorial{};
 };

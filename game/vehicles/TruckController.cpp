@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
@@ -55,20 +54,12 @@ void TruckController::Awake() {
 
 void TruckController::Start() {
     m_fuel = m_maxFuel;
-    if (m_fuelGaugePrefab && m_fuelGaugePrefab.GetComponent<UnitHUD>()) {
-        GameManager* gm = GameManager::Instance();
-        engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
-        if (UnitHUD* ring = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent)) {
-            ring->Init(transform(), "name", true);
-            m_unitHUD = ring;
-        }
-    }
+    m_unitHUD = CreateFuelGauge(m_fuelGaugePrefab, transform(), "name");
     m_startedMoving = false;
 }
 
 void TruckController::OnDestroy() {
-    if (UnitHUD* ring = m_unitHUD.Get()) engine::Destroy(ring->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     GameplayEvents::GameStarted.Unsubscribe({this, &TruckController::OnGameStarted});
     GameplayEvents::Paused.Unsubscribe({this, &TruckController::OnPaused});
 }

@@ -126,10 +126,9 @@ private:
     float m_speed = 0.0f;
     bool m_touchingScreen = false;
     float m_fuel = 0.0f;
-    // m_levelCompleteScreenShown, m_levelFailSequenceHasStarted, m_endOfRaceDeceleration and
-    // m_endOfRaceSequenceTimer are Vehicle's.
+    // m_levelCompleteScreenShown, m_levelFailSequenceHasStarted, m_endOfRaceDeceleration,
+    // m_endOfRaceSequenceTimer and m_unitHUD are Vehicle's.
     TruckState m_state = TruckState::WAITING_AT_START;
-    engine::Ref<UnitHUD> m_unitHUD;
     bool m_startedMoving = false;
     bool m_paused = false;
 };

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Prefab.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Track.h"
 #include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/UnitHUD.h"
 
 float Vehicle::FuelTankLevel() const {
     const float max = MaxFuel();
@@ -85,4 +89,18 @@ void Vehicle::CountDownToLevelComplete(float dt, float duration) {
             gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
         m_levelCompleteScreenShown = true;
     }
+}
+
+UnitHUD* Vehicle::CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name) {
+    if (!prefab || !prefab.GetComponent<UnitHUD>()) return nullptr;
+    GameManager* gm = GameManager::Existing();
+    engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
+    UnitHUD* gauge = engine::Instantiate<UnitHUD>(prefab, parent);
+    if (gauge) gauge->Init(target, name, true);
+    return gauge;
+}
+
+void Vehicle::DestroyFuelGauge() {
+    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
+    m_unitHUD.Reset();
 }

@@ -1,18 +1,25 @@
 #pragma once
+#include <string>
+
 #include <glm/vec3.hpp>
 
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 class ParticleSystem;
+class Prefab;
+class Transform;
 } // namespace engine
+class UnitHUD;
 
 /// What the game asks of the vehicle a level is played with (the truck, the train), and the
 /// rules every such vehicle keeps alike: the fuel queries, when running dry loses the level,
 /// when passing the finish wins it, the failure sequence (once, after FAIL_SEQUENCE_DELAY,
 /// cancelled by Stop), the braking to the station, the end-of-race countdown to the
-/// level-complete screen, the thrust smoke and the slope and friction of the driving model.
+/// level-complete screen, the fuel gauge on screen, the thrust smoke and the slope and
+/// friction of the driving model.
 ///
 /// A vehicle is a component that also derives from this: it answers the queries from its own
 /// fields and calls the shared rules from its steps, and the game manager asks it through
@@ -100,11 +107,17 @@ protected:
     /// The end-of-race countdown: counts `dt` and opens the level-complete screen once the
     /// count exceeds `duration`, once.
     void CountDownToLevelComplete(float dt, float duration);
+    /// A copy of `prefab` (a UnitHUD template) under the game manager's HUD parent, following
+    /// `target` with the label `name`; none when the template has no UnitHUD.
+    static UnitHUD* CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name);
+    /// Takes the fuel gauge (m_unitHUD) off the screen for good.
+    void DestroyFuelGauge();
 
     bool m_levelFailSequenceHasStarted = false;
     float m_endOfRaceDeceleration = 0.0f;
     float m_endOfRaceSequenceTimer = 0.0f;
     bool m_levelCompleteScreenShown = false;
+    engine::Ref<UnitHUD> m_unitHUD;
 
 private:
     engine::Coroutine LevelFailSequence();

@@ -204,7 +204,8 @@ void Train::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     PositionCarriages();
     m_touchingScreen = Held();
-    if (m_state == TrainState::DRIVING) {
+    // A stopped train (Stop) takes no more steps: the cars only keep in line where they are.
+    if (IsDriving()) {
         DoDriving(dt);
         DoCentripetal(dt);
         DoWarnings(dt);
@@ -213,7 +214,7 @@ void Train::LateUpdate() {
         return;
     }
     if (TrainCar* front = GetCar(0)) front->ShowSkiddingEffects(TrainCar::Side::BOTH, 0.0f);
-    if (m_state == TrainState::END_OF_RACE) {
+    if (m_state == TrainState::END_OF_RACE && !m_stopped) {
         DoEndOfRace(dt);
         DoTilt(dt);
     }
@@ -256,7 +257,7 @@ void Train::DoDriving(float dt) {
 
     if (SucceedsAt(x0)) StartLevelSuccessSequence();
     if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f;  // no rolling back behind the start
-    if (m_levelFailedScreenShown || m_stopped) m_speed = 0.0f;
+    if (m_levelFailedScreenShown) m_speed = 0.0f;
 }
 
 void Train::DoCentripetal(float dt) {

@@ -33,8 +33,8 @@ class UnitHUD;
 /// train keeps their spacing. Its owner (TrainLevel) calls SetSpline, SetMaxFuel, SetPower and
 /// Setup before the train first runs. The template must give it at least two cars.
 ///
-/// The rules it shares with the truck (the out-of-fuel test, the failure sequence, the fuel
-/// queries, the braking and the countdown at the end) are Vehicle's.
+/// The rules it shares with the truck (the fuel queries, the out-of-fuel test, the failure
+/// sequence, the end of a level, the fuel gauge) are Vehicle's.
 ///
 /// Units: distances along the track in world units, speeds in units per second, accelerations
 /// in units per second squared, angles in degrees, fuel in tank units.
@@ -87,7 +87,7 @@ public:
     /// The front car's distance along the track.
     float DistanceTravelled() const;
     float DistanceAlongTrack() const override { return DistanceTravelled(); }
-    /// Holds the train at rest from now on and ends a running tutorial.
+    /// Halts the train where it is for good (no more driving steps) and ends a running tutorial.
     void Stop() override;
     float CentripetalAcceleration() const { return m_smoothedCentripetalAcceleration; }
     /// 0..1; 0 unless the screen is held. Re-reads the danger band from the power curve.

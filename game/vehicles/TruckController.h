@@ -15,8 +15,8 @@ class UnitHUD;
 /// friction change. Decides when the level is won (the truck passes the track's finish
 /// position) and lost (the tank is empty and the truck will not make it), runs the stop at the
 /// station with the cargo delivery, and answers the fuel and progress queries. The rules it
-/// shares with every vehicle (the out-of-fuel test, the failure sequence, the fuel queries) are
-/// Vehicle's.
+/// shares with the train (the fuel queries, the out-of-fuel test, the failure sequence, the end
+/// of a level, the fuel ring) are Vehicle's.
 ///
 /// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
 /// units per second, distances in world units from the spline's start, fuel in tank units.

@@ -219,4 +219,3 @@ void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
     m_lastVerticalSpeed = vy;
     m_hasLastVerticalSpeed = true;
 }
-

@@ -28,16 +28,16 @@ struct VehicleKind {
     std::function<bool(GameManager&)> hold;
 };
 
-const VehicleKind TRUCK{
-    "truck", false, [](GameManager& gm, float fuel) { VehicleTestAccess::SetFuel(*gm.GetTruckController(), fuel); },
-    [](GameManager&) { return true; }};  // the first level is won by holding
-const VehicleKind TRAIN{
-    "train", true, [](GameManager& gm, float fuel) { TrainTestAccess::SetFuel(*gm.GetTrain(), fuel); },
-    // Held flat out the first bend derails it: let go while the curve pulls hard.
-    [](GameManager& gm) {
-        const Train* t = gm.GetTrain();
-        return t->RawCentripetalAcceleration() < 0.5f * t->MaxWarningAcceleration();
-    }};
+const VehicleKind TRUCK{"truck", false,
+                        [](GameManager& gm, float fuel) { VehicleTestAccess::SetFuel(*gm.GetTruckController(), fuel); },
+                        [](GameManager&) { return true; }}; // the first level is won by holding
+const VehicleKind TRAIN{"train", true,
+                        [](GameManager& gm, float fuel) { TrainTestAccess::SetFuel(*gm.GetTrain(), fuel); },
+                        // Held flat out the first bend derails it: let go while the curve pulls hard.
+                        [](GameManager& gm) {
+                            const Train* t = gm.GetTrain();
+                            return t->RawCentripetalAcceleration() < 0.5f * t->MaxWarningAcceleration();
+                        }};
 
 } // namespace
 
@@ -48,16 +48,16 @@ TEST(VehicleOutOfFuel, FailsWhenFarOutAndSlowOrNotMovingForward) {
         bool fails;
     };
     const Case cases[] = {
-        {150.0f, 10.0f, true},    // 15 s to go
-        {150.0f, 20.0f, false},   // 7.5 s to go: coasts on
-        {80.0f, 10.0f, false},    // close enough to coast in, whatever the time
-        {80.0f, 1.0f, false},     // 80 s away but within 100 units
-        {80.0f, 0.0f, true},      // stopped
-        {80.0f, -2.0f, true},     // rolling back
-        {100.0f, 1.0f, false},    // exactly 100 is not "far out"
-        {101.0f, 10.1f, false},   // exactly 10 s is not "too slow"
-        {101.0f, 10.0f, true},
-        {-5.0f, 3.0f, false},     // already past the finish
+        {150.0f, 10.0f, true},  // 15 s to go
+        {150.0f, 20.0f, false}, // 7.5 s to go: coasts on
+        {80.0f, 10.0f, false},  // close enough to coast in, whatever the time
+        {80.0f, 1.0f, false},   // 80 s away but within 100 units
+        {80.0f, 0.0f, true},    // stopped
+        {80.0f, -2.0f, true},   // rolling back
+        {100.0f, 1.0f, false},  // exactly 100 is not "far out"
+        {101.0f, 10.1f, false}, // exactly 10 s is not "too slow"
+        {101.0f, 10.0f, true},  // just over 10 s
+        {-5.0f, 3.0f, false},   // already past the finish
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "d=" << c.distanceToFinish << " v=" << c.speed);
@@ -102,7 +102,7 @@ protected:
 TEST_F(VehicleRulesTest, RunningDryFarOutFailsOnceAfterTheDelayUnlessTheLevelEndsAnotherWay) {
     struct Case {
         const VehicleKind* kind;
-        bool emptiedMeanwhile;  // the container empties while the failure wait runs
+        bool emptiedMeanwhile; // the container empties while the failure wait runs
     };
     for (const Case& c : {Case{&TRUCK, false}, Case{&TRAIN, false}, Case{&TRUCK, true}, Case{&TRAIN, true}}) {
         SCOPED_TRACE(std::string(c.kind->name) + (c.emptiedMeanwhile ? ", emptied meanwhile" : ""));

@@ -366,12 +366,9 @@ void Train::StartLevelSuccessSequence() {
     if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel();
     m_state = TrainState::END_OF_RACE;
     Track* track = Track::Existing();
-    const float distance = (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset;
-    // The constant braking that brings the train to rest m_stationOffset past the station.
-    m_endOfRaceDeceleration = StoppingDeceleration(m_speed, distance);
+    // Braking that brings the train to rest m_stationOffset past the station.
+    BeginEndOfRace(m_speed, (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset);
     GameplayEvents::SendFireworksEvent();
-    m_endOfRaceSequenceTimer = 0.0f;
-    m_levelCompleteScreenShown = false;
 }
 
 void Train::DoEndOfRace(float dt) {

@@ -157,13 +157,9 @@ void TruckController::StartLevelSuccessSequence() {
         gm->AdvanceToNextLevel();  // the next level index is saved now
     }
     m_state = TruckState::END_OF_RACE;
-    m_endOfRaceSequenceTimer = 0.0f;
-    m_levelCompleteScreenShown = false;
-
-    // The constant deceleration that stops the truck over the finish-to-station distance.
+    // Braking that would stop the truck over the finish-to-station distance.
     Track* track = Track::Existing();
-    float distance = track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f;
-    m_endOfRaceDeceleration = StoppingDeceleration(m_speed, distance);
+    BeginEndOfRace(m_speed, track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f);
 
     engine::Debug::Log("SendLevelCompleteEvent");
     GameplayEvents::SendLevelCompleteEvent();

@@ -82,6 +82,12 @@ engine::Coroutine Vehicle::LevelFailSequence() {
     OnLevelFailShown();
 }
 
+void Vehicle::BeginEndOfRace(float speed, float distance) {
+    m_endOfRaceDeceleration = StoppingDeceleration(speed, distance);
+    m_endOfRaceSequenceTimer = 0.0f;
+    m_levelCompleteScreenShown = false;
+}
+
 void Vehicle::CountDownToLevelComplete(float dt, float duration) {
     m_endOfRaceSequenceTimer += dt;
     if (m_endOfRaceSequenceTimer > duration && !m_levelCompleteScreenShown) {

@@ -104,6 +104,9 @@ protected:
     void StartLevelFailSequence();
     /// Stops a failure wait still running (the flag stays: the level cannot succeed either).
     void CancelLevelFailSequence();
+    /// The end of a won race begins: the braking that brings `speed` to rest over `distance`
+    /// (m_endOfRaceDeceleration) and the countdown to the level-complete screen from 0.
+    void BeginEndOfRace(float speed, float distance);
     /// The end-of-race countdown: counts `dt` and opens the level-complete screen once the
     /// count exceeds `duration`, once.
     void CountDownToLevelComplete(float dt, float duration);

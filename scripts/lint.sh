@@ -63,6 +63,7 @@ else
       > "$BUILD/clang-tidy.log" 2>&1; then
     status=1
   fi
+  sed -i 's/\x1b\[[0-9;]*m//g' "$BUILD/clang-tidy.log" # run-clang-tidy always asks for colour
   # The findings, each once (a header's shows up in every file that includes it).
   if grep -E "^/.*: (warning|error): " "$BUILD/clang-tidy.log" | sort -u | grep .; then
     echo "lint: clang-tidy findings above (details in $BUILD/clang-tidy.log)" >&2

@@ -5,6 +5,7 @@
 // third row runs the cube frames through the null back end to show the engine's own share.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -35,7 +36,7 @@ struct Samples {
     std::vector<double> wall, cpu;
     static double Percentile(std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
-        size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+        size_t i = std::min(v.size() - 1, static_cast<size_t>(std::llround(p * static_cast<double>(v.size() - 1))));
         return v[i];
     }
 };

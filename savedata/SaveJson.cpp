@@ -149,6 +149,7 @@ void WriteString(std::string& out, std::string_view s) {
     out += '"';
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
+        // clang-format off
         switch (c) {
             case '"': out += "\\\""; ++i; continue;
             case '\\': out += "\\\\"; ++i; continue;
@@ -159,6 +160,7 @@ void WriteString(std::string& out, std::string_view s) {
             case '\f': out += "\\f"; ++i; continue;
             default: break;
         }
+        // clang-format on
         if (c < 0x20) {
             out += "\\u00";
             out += HEX[c >> 4];

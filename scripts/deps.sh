@@ -6,7 +6,8 @@ PKGS=(build-essential cmake pkg-config
       zlib1g-dev libsqlite3-dev libstb-dev fonts-dejavu-core libfmt-dev libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool libgl1-mesa-dri mesa-utils python3
-      desktop-file-utils appstream)
+      desktop-file-utils appstream
+      clang-format clang-tidy)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, runs every test, then runs the
-# suites that benefit from it again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, builds with warnings as errors, runs every test and clang-tidy, then
+# runs the suites that benefit from it again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 JOBS=$(nproc)
+# The format check of the whole tree (two seconds) is on once the tree has been formatted as a
+# whole: the commit that does so sets this to 1. Until then `bash scripts/lint.sh` checks only
+# the lines a change touches.
+HAUL_FORMAT_CHECK=0
+if [ "$HAUL_FORMAT_CHECK" = "1" ]; then
+  LINT_ALL=1 LINT_TIDY=0 bash scripts/lint.sh
+fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAUL_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
@@ -13,6 +20,12 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1080x1920x24" ctest --test-dir build --output-on-failure -j"$JOBS"
 else
   ctest --test-dir build --output-on-failure -j"$JOBS"
+fi
+
+# clang-tidy over the project's sources (not the tests), alone on the machine: about 14 minutes
+# on two cores. Every finding fails the run. HAUL_SKIP_TIDY=1 leaves it out.
+if [ "${HAUL_SKIP_TIDY:-0}" != "1" ]; then
+  LINT_FORMAT=0 LINT_JOBS="$JOBS" bash scripts/lint.sh
 fi
 
 if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then

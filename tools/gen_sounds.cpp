@@ -412,6 +412,7 @@ struct Sound {
 };
 
 const std::vector<Sound>& Sounds() {
+    // clang-format off
     static const std::vector<Sound> s_sounds = {
         {"Example", [] { Samples s; AddTone(s, 0, 0.2, 440.0, 0.4, 4.0, Sine); return s; }},
         {"Click", Click},
@@ -434,6 +435,7 @@ const std::vector<Sound>& Sounds() {
         {"Screech", Screech},
         {"Crash", Crash},
     };
+    // clang-format on
     return s_sounds;
 }
 

@@ -7,7 +7,7 @@ namespace {
 /// The asset path under Resources, or empty (with a logged error) for a path that would leave
 /// the asset root.
 std::string UnderResources(const std::string& path) {
-    const std::string assetPath = "Resources/" + path;
+    std::string assetPath = "Resources/" + path; // not const: returned by move
     if (path.empty() || path[0] == '/' || !AssetDatabase::Resolve(assetPath)) {
         Debug::LogError("Resources.Load: path '" + path + "' is not inside the asset root");
         return {};

@@ -14,6 +14,7 @@ inline BodyRecord* HomeOf(const ObjectTag* t) { return t->body ? t->body : t->co
 inline ColliderRecord* Resolve(const ObjectTag* t, int childIndex) {
     if (t->collider) return t->collider;
     const BodyRecord* b = t->body;
+    if (!b) return nullptr;
     if (b->children.size() == 1) return b->children[0];
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= b->children.size()) return nullptr;
     return b->children[static_cast<size_t>(childIndex)];

@@ -34,7 +34,7 @@ void BulletScene::UpdateTriggers() {
             overlaps.emplace_back(c0->collider, c1->collider);
         }
     }
-    m_triggers.Update(std::move(overlaps));
+    m_triggers.Update(overlaps);
 }
 
 } // namespace engine::detail

@@ -61,7 +61,7 @@ void TriggerTracker::Send(const Pair& p, bool enter) {
     Deliver(p.b, p.a, enter);
 }
 
-void TriggerTracker::Update(std::vector<std::pair<Collider*, Collider*>> current) {
+void TriggerTracker::Update(const std::vector<std::pair<Collider*, Collider*>>& current) {
     std::vector<Pair> now;
     now.reserve(current.size());
     for (auto& [x, y] : current)

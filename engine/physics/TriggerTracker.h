@@ -17,7 +17,7 @@ class TriggerTracker {
 public:
     /// The overlaps measured in this step (any order, duplicates allowed). Sends Exit for pairs
     /// that ended, then Enter for new ones, in a fixed order (by the colliders' handles).
-    void Update(std::vector<std::pair<Collider*, Collider*>> current);
+    void Update(const std::vector<std::pair<Collider*, Collider*>>& current);
     /// Ends every overlap of c at once (Exit to both sides when notify).
     void Remove(Collider* c, bool notify = true);
     /// Forgets everything without sending (world teardown).

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+// By value: the browser build keeps the frame function for the life of the page.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void RunMainLoop(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
     auto* kept = new std::function<bool()>(std::move(frame));  // for the life of the page

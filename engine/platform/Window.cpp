@@ -53,6 +53,7 @@ struct Window::Impl {
         rt.SetApplicationPaused(!active);
     }
     void HandleWindowEvent(const SDL_WindowEvent& e) {
+        // clang-format off
         switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; ApplyPauseState(); break;
@@ -66,6 +67,7 @@ struct Window::Impl {
         case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
         default: break;
         }
+        // clang-format on
     }
     static int SDLCALL WatchVisibility(void* impl, SDL_Event* e) {
         if (e->type == SDL_WINDOWEVENT &&

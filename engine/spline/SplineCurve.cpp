@@ -167,7 +167,7 @@ void SplineCurve::BuildSegments() const {
     const int segments = SegmentCount();
     m_segments.assign(static_cast<size_t>(segments), Segment{});
     m_length = 0.0f;
-    if (segments == 0) return;
+    if (n < 2) return; // no segments; tested on n so the modulo below is plainly safe
 
     auto pos = [&](int i) { return m_knots[static_cast<size_t>(((i % n) + n) % n)].position; };
     std::vector<glm::vec3> in(static_cast<size_t>(n), glm::vec3(0.0f));
@@ -284,7 +284,7 @@ SplineCurve::Location SplineCurve::Locate(float distance) const {
     int j = std::clamp(static_cast<int>(cit - seg.cumulative.begin()) - 1, 0, SUBDIVISIONS - 1);
     float lo = static_cast<float>(j) / SUBDIVISIONS;
     float hi = static_cast<float>(j + 1) / SUBDIVISIONS;
-    float span = seg.cumulative[static_cast<size_t>(j + 1)] - seg.cumulative[static_cast<size_t>(j)];
+    float span = seg.cumulative[static_cast<size_t>(j) + 1] - seg.cumulative[static_cast<size_t>(j)];
     float target = local - seg.cumulative[static_cast<size_t>(j)];
     float u = span > 0.0f ? lo + (hi - lo) * Mathf::Clamp01(target / span) : lo;
     // Newton on arc length: the table gives a start within one sub-interval, so a few steps

@@ -105,7 +105,8 @@ bool ExecuteOn(GameObject* go, Fn fn) {
     // A handler may destroy or disable the others; re-check each before calling it.
     for (auto& r : targets) {
         Component* c = r.Get();
-        if (c && !c->IsDestroying() && c->isActiveAndEnabled()) fn(dynamic_cast<H*>(c));
+        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (H* h = dynamic_cast<H*>(c)) fn(h);
     }
     return !targets.empty();
 }

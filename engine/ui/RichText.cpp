@@ -36,11 +36,13 @@ bool RichText::ParseColor(const std::string& text, Color& out) {
         out = Color(ch[0], ch[1], ch[2], ch[3]);
         return true;
     }
+    // clang-format off
     static const std::pair<const char*, Color> NAMES[] = {
         {"white", Color::white()},   {"black", Color::black()},  {"red", Color::red()},
         {"green", Color::green()},   {"blue", Color::blue()},    {"yellow", Color::yellow()},
         {"grey", Color::gray()},     {"gray", Color::gray()},    {"cyan", Color::cyan()},
         {"magenta", Color::magenta()}, {"orange", Color(1.0f, 0.647f, 0.0f, 1.0f)}, {"clear", Color::clear()}};
+    // clang-format on
     std::string name = Lower(text);
     for (const auto& [n, c] : NAMES)
         if (name == n) {

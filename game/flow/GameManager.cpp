@@ -120,8 +120,8 @@ void GameManager::SpawnTruck(Level* level) {
         return;
     }
     engine::GameObject* go = engine::Instantiate(level->TruckPrefab());
-    m_truck = go ? go->GetComponent<Truck>() : nullptr;
-    Truck* truck = m_truck.Get();
+    Truck* truck = go ? go->GetComponent<Truck>() : nullptr;
+    m_truck = truck;
     if (!truck) {
         engine::Debug::LogError("Level '" + level->name() + "' has no truck template with a Truck");
         if (go) engine::Destroy(go);

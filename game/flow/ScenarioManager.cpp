@@ -25,7 +25,7 @@ std::string ScenarioManager::ScenarioNameForIndex(const std::vector<std::string>
     index = std::max(index, 0);
     if (index < n) return names[static_cast<size_t>(index)];
     const int cycle = std::min(CYCLE_LENGTH, n);
-    return names[static_cast<size_t>(n - cycle + (index - n) % cycle)];
+    return names[static_cast<size_t>(n - cycle) + static_cast<size_t>((index - n) % cycle)];
 }
 
 void ScenarioManager::LoadScenario(int index) {

@@ -61,7 +61,8 @@ void TrackRibbon::Build() {
         right = glm::length(right) > 1e-6f ? glm::normalize(right) : glm::vec3(1, 0, 0);
         for (int c = 0; c < COLUMNS; ++c) {
             glm::vec3 world = spline->ToWorldPoint(p + right * offsets[c] + up * m_lift);
-            points[static_cast<size_t>(i * COLUMNS + c)] = transform()->InverseTransformPoint(world);
+            points[static_cast<size_t>(i) * COLUMNS + static_cast<size_t>(c)] =
+                transform()->InverseTransformPoint(world);
         }
     }
 
@@ -86,11 +87,11 @@ void TrackRibbon::Build() {
         indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
     };
     auto point = [&](int section, int column) -> const glm::vec3& {
-        return points[static_cast<size_t>(section * COLUMNS + column)];
+        return points[static_cast<size_t>(section) * COLUMNS + static_cast<size_t>(column)];
     };
     const float dashPeriod = m_dashLength + std::max(m_dashGap, 0.0f);
     for (int i = 0; i + 1 < sections; ++i) {
-        const float mid = 0.5f * (at[static_cast<size_t>(i)] + at[static_cast<size_t>(i + 1)]);
+        const float mid = 0.5f * (at[static_cast<size_t>(i)] + at[static_cast<size_t>(i) + 1]);
         const bool kerb = m_kerbLength > 0.0f && static_cast<int>(std::floor(mid / m_kerbLength)) % 2 == 1;
         const bool dash = line > 0.0f && dashPeriod > 0.0f && std::fmod(mid, dashPeriod) < m_dashLength;
         const engine::Color* strips[COLUMNS - 1] = {kerb ? &m_kerbColor : &m_edgeColor, &m_roadColor,

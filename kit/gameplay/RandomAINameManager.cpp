@@ -34,6 +34,7 @@ void RandomAINameManager::Shuffle(uint64_t seed) {
 const std::vector<std::string>& RandomAINameManager::BuiltInNames() {
     // English boys' names, Chinese, Japanese and Korean names, nicknames; then the same groups
     // of girls' names.
+    // clang-format off
     static const std::vector<std::string> names = {
         "Aiden", "Alex", "Alexander", "Andrew", "Anthony", "Austin", "Ben", "Blake", "Brandon", "Caleb",
         "Cameron", "Carter", "Chris", "Cole", "Connor", "Daniel", "David", "Dylan", "Eli", "Ethan", "Evan",
@@ -62,5 +63,6 @@ const std::vector<std::string>& RandomAINameManager::BuiltInNames() {
         "Flame", "Honey", "Jewel", "Kitty", "Lightning", "Peaches", "Pixie", "Roxy", "Skye", "Sparkle", "Star",
         "Sunny", "Twister", "Venus",
     };
+    // clang-format on
     return names;
 }

@@ -28,6 +28,8 @@ void ResourcesWidget::OnDestroy() {
     ResourcesManager::ResourceValueChanged.Unsubscribe({this, &ResourcesWidget::OnResourceValueChanged});
 }
 
+// By value: the handler takes the event's own argument types.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void ResourcesWidget::OnResourceValueChanged(std::string id, int64_t value) {
     if (id == m_resource) SetValue(value, true);
 }

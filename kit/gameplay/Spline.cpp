@@ -263,7 +263,7 @@ void Spline::SetLoop(bool loop) {
 void Spline::AddPointAtIndex(int anchorIndex) {
     const int count = ControlPointCount();
     if (anchorIndex <= 0 || anchorIndex * 3 > count - 1) return;
-    const size_t a = static_cast<size_t>(anchorIndex * 3);
+    const size_t a = static_cast<size_t>(anchorIndex) * 3;
     glm::vec3 mid = (m_points[a - 3] + m_points[a]) * 0.5f;
     const glm::vec3 x(1.0f, 0.0f, 0.0f);
     m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(a - 1), {mid - x, mid, mid + x});

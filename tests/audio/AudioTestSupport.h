@@ -36,9 +36,11 @@ inline std::vector<uint8_t> WavBytes(uint16_t format, uint16_t channels, uint32_
                                      const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b;
     b.reserve(44 + data.size());
+    // clang-format off
     auto u16 = [&](uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
     auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
+    // clang-format on
     tag("RIFF");
     u32(static_cast<uint32_t>(36 + data.size()));
     tag("WAVE");

@@ -74,6 +74,7 @@ TEST_F(ScreenStackTest, OperationsKeepWhatTheyShouldAndDestroyTheRestInTheSameSw
         const char* after;
         std::vector<int> destroyed;  // indices into the screens pushed before
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"replace the top of two", "AB", [] { return Stack()->ReplaceScreen("Tests/D"); }, "AD", {1}},
         {"replace all of three", "ABC", [] { return Stack()->ReplaceAllScreens("Tests/D"); }, "D", {0, 1, 2}},
@@ -83,6 +84,7 @@ TEST_F(ScreenStackTest, OperationsKeepWhatTheyShouldAndDestroyTheRestInTheSameSw
          [] { return Stack()->ReplaceScreenAtStackLevel(engine::Resources::Load("Tests/D"), 3); }, "ABCD", {}},
         {"pop the top of three", "ABC", [] { Stack()->PopScreen(); return Stack()->GetCurrentScreen(); }, "AB", {2}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case starts from its own stack: the first screen replaces all, the rest are pushed.

@@ -17,6 +17,7 @@ struct LayoutCase {
 };
 
 // Reference resolution 1080 x 1920 throughout.
+// clang-format off
 const LayoutCase CASES[] = {
     {"centre at reference size", {1080, 1920}, CanvasScaler::ScreenMatchMode::MATCH_WIDTH_OR_HEIGHT, 0,
      {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {440, 910, 200, 100}},
@@ -41,6 +42,7 @@ const LayoutCase CASES[] = {
     {"landscape, shrink: the screen stays full", {1920, 1080}, CanvasScaler::ScreenMatchMode::SHRINK, 0,
      {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100}, {0, 0, 1920, 177.77778f}},
 };
+// clang-format on
 
 void ExpectRect(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.x, expected.x, 0.01f);

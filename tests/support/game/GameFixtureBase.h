@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     static constexpr float DT = 1.0f / 60.0f;
 
     void Step(int frames = 1) { m_world->Step(frames); }
-    void Simulate(float seconds) { Step(static_cast<int>(seconds / DT + 0.5f)); }
+    void Simulate(float seconds) { Step(static_cast<int>(std::lround(seconds / DT))); }
     /// Steps until `done` holds or `maxSeconds` of game time have passed; returns whether it held.
     template <class Pred>
     bool RunUntil(Pred done, float maxSeconds) {

@@ -131,8 +131,9 @@ const char* const PARTICLE_FS = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+    // Past the rim the alpha is 0 and the blend leaves the pixel as it was: no discard, which
+    // would cost a software rasteriser more than it saves.
     float d = length(vCorner);
-    if (d > 1.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, d)));
 }
 )";

@@ -33,6 +33,7 @@
 #include "game/flow/Track.h"
 #include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
+#include "game/vehicles/Vehicle.h"
 #include "savedata/Vantor.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +282,7 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
             if (!gm) return engine::Time::time() < PLAY_TIME_LIMIT;
             TruckController* tc = gm->GetTruckController();
             Train* train = tc ? nullptr : gm->GetTrain();
+            Vehicle* vehicle = gm->GetVehicle();
             const Level* level = gm->CurrentLevel();
             if (level) {
                 r.bonusLimit = level->BonusTimeLimit();
@@ -289,41 +291,30 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
                     r.pickups = std::max(r.pickups, pm->PickupCount());
             }
             Track* track = Track::Existing();
-            if (tc) {
-                r.tank = tc->MaxFuel();
-                r.power = tc->Power();
-                const bool driving = tc->State() == TruckController::TruckState::DRIVING;
-                if (driving && thrustAt < 0.0f && tc->Fuel() < tc->MaxFuel()) thrustAt = engine::Time::time();
-                if (driving) {
-                    const bool hold = plan.driver == Driver::CAREFUL &&
-                                      CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
-                    if (plan.driver == Driver::CAREFUL) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);
-                } else if (plan.driver == Driver::CAREFUL) {
-                    // Answers the start screen with a press, as a player does.
-                    const bool waiting = tc->State() == TruckController::TruckState::WAITING_AT_START;
-                    engine::Input::SetHeld(engine::InputChannel::Scripted, waiting && engine::Time::time() > 0.6f);
+            if (vehicle) {
+                r.tank = vehicle->MaxFuel();
+                const bool driving = vehicle->IsDriving();
+                if (driving && thrustAt < 0.0f && vehicle->Fuel() < vehicle->MaxFuel()) thrustAt = engine::Time::time();
+                const bool careful = plan.driver == Driver::CAREFUL;
+                // Not driving, a careful player answers the start screen with a press.
+                bool hold = engine::Time::time() > 0.6f;
+                if (tc) {
+                    r.power = tc->Power();
+                    if (careful && driving)
+                        hold = CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
+                    else
+                        hold = hold && tc->State() == TruckController::TruckState::WAITING_AT_START;
+                } else if (train) {
+                    r.train = true;
+                    r.power = train->Power();
+                    if (careful && driving) hold = CarefulTrainHold(*train);
                 }
-                if (tc->HasFinished() && !finished) {
-                    finished = true;
-                    r.fuelLeft = tc->FuelTankLevel();
-                    r.driveTime = thrustAt >= 0.0f ? engine::Time::time() - thrustAt : -1.0f;
+                if (careful) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);
+                if (!finished) {
+                    r.fuelLeft = vehicle->FuelTankLevel();
+                    finished = vehicle->HasFinished();
+                    if (finished) r.driveTime = thrustAt >= 0.0f ? engine::Time::time() - thrustAt : -1.0f;
                 }
-                if (!finished) r.fuelLeft = tc->FuelTankLevel();
-            } else if (train) {
-                r.train = true;
-                r.tank = train->MaxFuel();
-                r.power = train->Power();
-                const bool driving = train->State() == Train::TrainState::DRIVING;
-                if (driving && thrustAt < 0.0f && train->Fuel() < train->MaxFuel()) thrustAt = engine::Time::time();
-                if (plan.driver == Driver::CAREFUL)
-                    engine::Input::SetHeld(engine::InputChannel::Scripted,
-                                           driving ? CarefulTrainHold(*train) : engine::Time::time() > 0.6f);
-                if (train->HasFinished() && !finished) {
-                    finished = true;
-                    r.fuelLeft = train->FuelTankLevel();
-                    r.driveTime = thrustAt >= 0.0f ? engine::Time::time() - thrustAt : -1.0f;
-                }
-                if (!finished) r.fuelLeft = train->FuelTankLevel();
             }
             if (!gm->LevelReports().empty() && !gm->LevelReports().back().outcome.empty()) {
                 const LevelReport& rep = gm->LevelReports().back();

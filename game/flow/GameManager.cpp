@@ -30,6 +30,7 @@
 #include "game/train/TrainLevel.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
+#include "game/vehicles/Vehicle.h"
 
 using engine::PlayerPrefs;
 
@@ -182,7 +183,7 @@ void GameManager::ShowTruckIsEmptyScreen() {
     auto* screen =
         dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY, false));
     if (screen) screen->Config();
-    if (TruckController* tc = m_truckController.Get()) tc->StopTruck();
+    if (Vehicle* vehicle = GetVehicle()) vehicle->Stop();
 }
 
 void GameManager::CompletedLevel(bool completed) {
@@ -327,37 +328,34 @@ Truck* GameManager::GetTruck() const { return m_truck.Get(); }
 void GameManager::SetTrain(Train* train) { m_train = train; }
 Train* GameManager::GetTrain() const { return m_train.Get(); }
 
+Vehicle* GameManager::GetVehicle() const {
+    if (TruckController* tc = m_truckController.Get()) return tc;
+    return m_train.Get();
+}
+
 float GameManager::FuelTankLevel() const {
-    TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->FuelTankLevel();
-    return tc ? tc->FuelTankLevel() : 0.0f;
+    const Vehicle* v = GetVehicle();
+    return v ? v->FuelTankLevel() : 0.0f;
 }
 bool GameManager::TruckIsDriving() const {
-    TruckController* tc = m_truckController.Get();
-    // The train's own IsMoving stays true once it has left the start (finished or derailed
-    // too); driving, as the truck reports it, is the driving state only.
-    if (!tc && m_train) return m_train->State() == Train::TrainState::DRIVING;
-    return tc && tc->IsMoving();
+    const Vehicle* v = GetVehicle();
+    return v && v->IsDriving();
 }
 bool GameManager::TrainHasLowFuel() const {
-    TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->HasLowFuel();
-    return tc && tc->HasLowFuel();
+    const Vehicle* v = GetVehicle();
+    return v && v->HasLowFuel();
 }
 bool GameManager::TrainIsOutOfFuel() const {
-    TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->IsOutOfFuel();
-    return tc && tc->IsOutOfFuel();
+    const Vehicle* v = GetVehicle();
+    return v && v->IsOutOfFuel();
 }
 float GameManager::DistanceTrainHasTravelled() const {
-    TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->DistanceTravelled();
-    return tc ? tc->DistanceAlongSpline() : 0.0f;
+    const Vehicle* v = GetVehicle();
+    return v ? v->DistanceAlongTrack() : 0.0f;
 }
 bool GameManager::TruckHasFinished() const {
-    TruckController* tc = m_truckController.Get();
-    if (!tc && m_train) return m_train->HasFinished();
-    return tc && tc->HasFinished();
+    const Vehicle* v = GetVehicle();
+    return v && v->HasFinished();
 }
 
 float GameManager::CameraAngleRangeOverride() const {

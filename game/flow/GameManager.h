@@ -25,6 +25,7 @@ class PickupManager;
 class Train;
 class Truck;
 class TruckController;
+class Vehicle;
 class VehicleController;
 
 /// Drives the cycle of a level. It loads the level scene of the saved level number, and when
@@ -84,7 +85,7 @@ public:
     /// first thrust); negative when the level has no limit or it has run out.
     float BonusTimeLeft() const;
 
-    // The truck's state, with defaults when there is no truck.
+    // The state of the level's vehicle (GetVehicle), with defaults when there is none.
     float FuelTankLevel() const;
     bool TruckIsDriving() const;
     bool TrainHasLowFuel() const;
@@ -108,10 +109,12 @@ public:
 
     TruckController* GetTruckController() const;
     Truck* GetTruck() const;
-    /// A train level's train (its owner hands it over; none clears it). The vehicle queries
-    /// above answer for it when the level has no truck.
+    /// A train level's train (its owner hands it over; none clears it).
     void SetTrain(Train* train);
     Train* GetTrain() const;
+    /// The vehicle the level is played with: the truck's controller, else the train; none
+    /// between levels. The vehicle queries above ask it.
+    Vehicle* GetVehicle() const;
     bool HasCompletedLevel() const { return m_completedLevel; }
     int LevelNum() const { return m_levelNum; }
 

@@ -23,7 +23,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/UnitHUD.h"
 #include "savedata/Vantor.h"
 
@@ -96,8 +95,7 @@ void Train::Start() {
 void Train::OnDisable() { isSetup = false; }
 
 void Train::OnDestroy() {
-    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     GameplayEvents::GameStarted.Unsubscribe({this, &Train::OnGameStarted});
 }
 
@@ -153,17 +151,10 @@ void Train::Setup() {
 }
 
 UnitHUD* Train::AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name) {
-    if (!m_fuelGaugePrefab || !m_fuelGaugePrefab.GetComponent<UnitHUD>()) return nullptr;
-    GameManager* gm = GameManager::Existing();
-    engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
-    UnitHUD* gauge = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent);
-    if (gauge) gauge->Init(target, name, true);
-    return gauge;
+    return CreateFuelGauge(m_fuelGaugePrefab, target, name);
 }
 
 // ---------------------------------------------------------------- queries
-
-float Train::FuelTankLevel() const { return m_maxFuel > 0.0f ? m_fuel / m_maxFuel : 0.0f; }
 
 float Train::DistanceTravelled() const {
     TrainCar* front = GetCar(0);
@@ -213,7 +204,8 @@ void Train::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     PositionCarriages();
     m_touchingScreen = Held();
-    if (m_state == TrainState::DRIVING) {
+    // A stopped train (Stop) takes no more steps: the cars only keep in line where they are.
+    if (IsDriving()) {
         DoDriving(dt);
         DoCentripetal(dt);
         DoWarnings(dt);
@@ -222,7 +214,7 @@ void Train::LateUpdate() {
         return;
     }
     if (TrainCar* front = GetCar(0)) front->ShowSkiddingEffects(TrainCar::Side::BOTH, 0.0f);
-    if (m_state == TrainState::END_OF_RACE) {
+    if (m_state == TrainState::END_OF_RACE && !m_stopped) {
         DoEndOfRace(dt);
         DoTilt(dt);
     }
@@ -248,46 +240,24 @@ void Train::PositionCarriages() {
 }
 
 void Train::DoDriving(float dt) {
-    const glm::vec3 f = FrontForward();
-    const float run = std::sqrt(f.x * f.x + f.z * f.z);
-    // Straight up or down has no run; keep the last slope rather than divide by zero.
-    if (run > 1e-6f) m_gradient = f.y / run;
+    m_gradient = GradientOf(FrontForward(), m_gradient);
 
     float a = m_gradient * m_gravityMultiplier * engine::Physics::gravity().y;
     if (m_touchingScreen && m_fuel > 0.0f) {
-        m_fuel -= m_rateOfFuelBurn * dt;
-        if (m_fuel <= 0.0f) m_fuel = 0.0f;
-        a += m_power;
-        if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
-        SetSmokeRate(THRUST_SMOKE_RATE);
+        m_fuel = BurnFuel(m_fuel, m_rateOfFuelBurn, dt);
+        a = ThrustAcceleration(a + m_power, m_minAccelerationWhenThrusting);
+        SetSmokeRate(m_smokeParticleSystem.Get(), THRUST_SMOKE_RATE);
     } else {
-        SetSmokeRate(0.0f);
+        SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     }
 
     const float x0 = DistanceTravelled();
-    if (m_fuel == 0.0f) CheckOutOfFuel(x0);
+    if (IsOutOfFuel()) CheckOutOfFuel(x0, m_speed);
+    m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
 
-    const float friction = std::max(m_friction * std::fabs(m_speed), m_minFriction);
-    m_speed += a * dt;
-    // Friction brings the train to rest but never reverses it.
-    const float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
-    m_speed -= sign * std::min(friction * dt, std::fabs(m_speed));
-
-    Track* track = Track::Existing();
-    if (track && x0 > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
+    if (SucceedsAt(x0)) StartLevelSuccessSequence();
     if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f;  // no rolling back behind the start
     if (m_levelFailedScreenShown) m_speed = 0.0f;
-}
-
-void Train::CheckOutOfFuel(float x0) {
-    if (m_levelFailSequenceHasStarted) return;
-    Track* track = Track::Existing();
-    if (!track) return;
-    const float r = track->FinishPos() - x0;
-    const bool fails = m_speed <= 0.0f || (r > OUT_OF_FUEL_NEAR_DISTANCE && r / m_speed > OUT_OF_FUEL_TIME_LIMIT);
-    if (!fails) return;
-    m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
 }
 
 void Train::DoCentripetal(float dt) {
@@ -354,29 +324,30 @@ void Train::DoChuffing(float dt) {
     }
 }
 
-void Train::SetSmokeRate(float rate) {
-    if (engine::ParticleSystem* smoke = m_smokeParticleSystem.Get()) smoke->emission().rateOverTime = rate;
-}
-
 // ---------------------------------------------------------------- the end of a level
 
 void Train::FallOff() {
     if (m_state == TrainState::FALLEN_OFF) return;
     Vantor::TriggerHaptics(Haptic::HEAVY);
     CameraShake::Kick(DERAIL_SHAKE);
-    SetSmokeRate(0.0f);
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)
         if (TrainCar* c = car.Get()) c->FallOff(m_speed);
-    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
     StopTutorial();
     // A failure already on its way (out of fuel) opens the failed screen: one is enough.
-    if (m_levelFailSequenceHasStarted) return;
-    m_levelFailSequenceHasStarted = true;
-    StartCoroutine(LevelFailSequence());
+    StartLevelFailSequence();
+}
+
+void Train::Stop() {
+    CancelLevelFailSequence();
+    m_stopped = true;
+    m_speed = 0.0f;
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
+    StopTutorial();
 }
 
 void Train::StopTutorial() {
@@ -386,10 +357,7 @@ void Train::StopTutorial() {
     GameplayEvents::SendTutorialClearAllEvent();
 }
 
-engine::Coroutine Train::LevelFailSequence() {
-    co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
-    if (GameManager* gm = GameManager::Existing())
-        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
+void Train::OnLevelFailShown() {
     m_levelFailedScreenShown = true;
     StopTutorial();  // the train is held at rest from now on
 }
@@ -398,25 +366,16 @@ void Train::StartLevelSuccessSequence() {
     if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel();
     m_state = TrainState::END_OF_RACE;
     Track* track = Track::Existing();
-    const float distance = (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset;
-    // The constant braking that brings the train to rest m_stationOffset past the station.
-    m_endOfRaceDeceleration =
-        distance > 0.0f ? (m_speed * m_speed) / (distance * -2.0f) : -engine::Mathf::POSITIVE_INFINITY;
+    // Braking that brings the train to rest m_stationOffset past the station.
+    BeginEndOfRace(m_speed, (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset);
     GameplayEvents::SendFireworksEvent();
-    m_endOfRaceSequenceTimer = 0.0f;
-    m_levelCompleteScreenShown = false;
 }
 
 void Train::DoEndOfRace(float dt) {
-    SetSmokeRate(0.0f);
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     m_speed = m_speed + m_endOfRaceDeceleration * dt;
     if (!(m_speed > 0.0f)) m_speed = 0.0f;
-    m_endOfRaceSequenceTimer += dt;
-    if (m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION && !m_levelCompleteScreenShown) {
-        if (GameManager* gm = GameManager::Existing())
-            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
-        m_levelCompleteScreenShown = true;
-    }
+    CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 
 // ---------------------------------------------------------------- tutorial

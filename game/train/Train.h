@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/train/TrainCar.h"
+#include "game/vehicles/Vehicle.h"
 
 namespace engine {
 class GameObject;
@@ -32,9 +33,12 @@ class UnitHUD;
 /// train keeps their spacing. Its owner (TrainLevel) calls SetSpline, SetMaxFuel, SetPower and
 /// Setup before the train first runs. The template must give it at least two cars.
 ///
+/// The rules it shares with the truck (the fuel queries, the out-of-fuel test, the failure
+/// sequence, the end of a level, the fuel gauge) are Vehicle's.
+///
 /// Units: distances along the track in world units, speeds in units per second, accelerations
 /// in units per second squared, angles in degrees, fuel in tank units.
-class Train : public engine::Component {
+class Train : public engine::Component, public Vehicle {
 public:
     enum class TrainState {
         WAITING_AT_START = 0,
@@ -49,14 +53,6 @@ public:
     static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
     /// Camera-shake trauma of a derailment.
     static constexpr float DERAIL_SHAKE = 0.8f;
-    /// Smoke emitted per second while driven.
-    static constexpr float THRUST_SMOKE_RATE = 30.0f;
-    /// Seconds between a failure (derailment, running dry far out) and the failed screen.
-    static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
-    /// A dry train further than this from the finish fails when it is also more than
-    /// OUT_OF_FUEL_TIME_LIMIT seconds away at its current speed.
-    static constexpr float OUT_OF_FUEL_NEAR_DISTANCE = 100.0f;
-    static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
     /// Android devices with at most this much memory (MB) skip the chuff haptics.
     static constexpr int LOW_MEMORY_MB = 3072;
     /// Distances are floats: a drift of exactly Limit counts even when rounding leaves it a
@@ -82,15 +78,17 @@ public:
     /// A copy of m_fuelGaugePrefab under the game manager's HUD parent, following `target`.
     UnitHUD* AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name);
 
-    // --- Queries ---
+    // --- Queries (FuelTankLevel, IsOutOfFuel, HasLowFuel: Vehicle's) ---
+    /// Once it has left the start, finished or derailed too (IsDriving is the driving state).
     bool IsMoving() const { return m_state != TrainState::WAITING_AT_START; }
     bool HasFallenOff() const { return m_state == TrainState::FALLEN_OFF; }
-    bool HasFinished() const { return m_state == TrainState::END_OF_RACE; }
-    float FuelTankLevel() const;
-    bool IsOutOfFuel() const { return m_fuel == 0.0f; }
-    bool HasLowFuel() const { return m_fuel < m_lowFuelLevel; }
+    bool HasFinished() const override { return m_state == TrainState::END_OF_RACE; }
+    bool IsDriving() const override { return m_state == TrainState::DRIVING && !m_stopped; }
     /// The front car's distance along the track.
     float DistanceTravelled() const;
+    float DistanceAlongTrack() const override { return DistanceTravelled(); }
+    /// Halts the train where it is for good (no more driving steps) and ends a running tutorial.
+    void Stop() override;
     float CentripetalAcceleration() const { return m_smoothedCentripetalAcceleration; }
     /// 0..1; 0 unless the screen is held. Re-reads the danger band from the power curve.
     float DegreeOfDanger();
@@ -108,8 +106,9 @@ public:
     // --- Reads for the owner, camera and tests ---
     TrainState State() const { return m_state; }
     float Speed() const { return m_speed; }
-    float Fuel() const { return m_fuel; }
-    float MaxFuel() const { return m_maxFuel; }
+    float Fuel() const override { return m_fuel; }
+    float MaxFuel() const override { return m_maxFuel; }
+    float LowFuelLevel() const override { return m_lowFuelLevel; }
     float Power() const { return m_power; }
     bool IsSetup() const { return isSetup; }
     bool TouchingScreen() const { return m_touchingScreen; }
@@ -138,6 +137,10 @@ public:
     /// between `current` and `target`.
     static float Smooth(float current, float target, float smoothTime, float dt);
 
+protected:
+    engine::Component& VehicleComponent() override { return *this; }
+    void OnLevelFailShown() override;
+
 private:
     friend struct TrainTestAccess;
 
@@ -149,14 +152,11 @@ private:
     void DoTilt(float dt);
     void DoChuffing(float dt);
     void DoEndOfRace(float dt);
-    void CheckOutOfFuel(float x0);
     void StartLevelSuccessSequence();
-    void SetSmokeRate(float rate);
     glm::vec3 FrontForward() const;
     bool Held() const;
     /// Ends a running tutorial and clears its prompts (a failed level leaves none up).
     void StopTutorial();
-    engine::Coroutine LevelFailSequence();
     engine::Coroutine TutorialSequence();
 
     // Template data.
@@ -211,11 +211,9 @@ private:
     float m_touchWarnTime = 0.0f;
     float m_smoothedTiltAngle = 0.0f;
     float m_chuffTimer = 0.0f;
-    float m_endOfRaceDeceleration = 0.0f;
-    float m_endOfRaceSequenceTimer = 0.0f;
-    bool m_levelCompleteScreenShown = false;
-    bool m_levelFailSequenceHasStarted = false;
+    // m_endOfRaceDeceleration, m_endOfRaceSequenceTimer, m_levelCompleteScreenShown,
+    // m_levelFailSequenceHasStarted and m_unitHUD are Vehicle's.
     bool m_levelFailedScreenShown = false;
-    engine::Ref<UnitHUD> m_unitHUD;
+    bool m_stopped = false;
     engine::CoroutineId m_tutorial{};
 };

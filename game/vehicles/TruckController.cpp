@@ -1,12 +1,9 @@
 #include "game/vehicles/TruckController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/input/Input.h"
-#include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Log.h"
@@ -20,7 +17,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/UnitHUD.h"
 
 namespace {
@@ -58,20 +54,12 @@ void TruckController::Awake() {
 
 void TruckController::Start() {
     m_fuel = m_maxFuel;
-    if (m_fuelGaugePrefab && m_fuelGaugePrefab.GetComponent<UnitHUD>()) {
-        GameManager* gm = GameManager::Instance();
-        engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
-        if (UnitHUD* ring = engine::Instantiate<UnitHUD>(m_fuelGaugePrefab, parent)) {
-            ring->Init(transform(), "name", true);
-            m_unitHUD = ring;
-        }
-    }
+    m_unitHUD = CreateFuelGauge(m_fuelGaugePrefab, transform(), "name");
     m_startedMoving = false;
 }
 
 void TruckController::OnDestroy() {
-    if (UnitHUD* ring = m_unitHUD.Get()) engine::Destroy(ring->gameObject());
-    m_unitHUD.Reset();
+    DestroyFuelGauge();
     GameplayEvents::GameStarted.Unsubscribe({this, &TruckController::OnGameStarted});
     GameplayEvents::Paused.Unsubscribe({this, &TruckController::OnPaused});
 }
@@ -103,18 +91,10 @@ void TruckController::StopTruck() {
     m_state = TruckState::STOPPED;
     // The empty-container screen has ended the level: a failure wait still running (the tank
     // ran dry first) must not replace that screen with the failed one.
-    if (m_levelFailSequence) StopCoroutine(m_levelFailSequence);
-    m_levelFailSequence = {};
+    CancelLevelFailSequence();
 }
 
 UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
-
-float TruckController::FuelTankLevel() const { return m_maxFuel > 0.0f ? m_fuel / m_maxFuel : 0.0f; }
-
-bool TruckController::OutOfFuelFails(float distanceToFinish, float speed) {
-    if (speed <= 0.0f) return true;
-    return distanceToFinish > OUT_OF_FUEL_NEAR_DISTANCE && distanceToFinish / speed > OUT_OF_FUEL_TIME_LIMIT;
-}
 
 // ---------------------------------------------------------------- per frame
 
@@ -140,57 +120,33 @@ void TruckController::FixedUpdate() {
 
 void TruckController::DoDriving(float dt) {
     glm::vec3 f = transform()->forward();
-    float run = std::sqrt(f.x * f.x + f.z * f.z);
-    // Straight up or down has no run; keep the last slope rather than divide by zero.
-    if (run > 1e-6f) m_gradient = f.y / run;
+    m_gradient = GradientOf(f, m_gradient);
     CheckHardLanding(f, dt);
 
     float g = engine::Physics::gravity().y;
     float a = m_gradient * (m_gravityMultiplier * g);
 
     if (m_touchingScreen && m_fuel > 0.0f) {
-        m_fuel -= m_rateOfFuelBurn * dt;
-        if (m_fuel <= 0.0f) m_fuel = 0.0f;
+        m_fuel = BurnFuel(m_fuel, m_rateOfFuelBurn, dt);
         // Thicker smoke the faster it goes: speed is felt, not only read off the road.
-        SetSmokeRate(THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, m_speed));
-        a += m_power;
-        if (a < m_minAccelerationWhenThrusting) a = m_minAccelerationWhenThrusting;
+        SetSmokeRate(m_smokeParticleSystem.Get(), THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, m_speed));
+        a = ThrustAcceleration(a + m_power, m_minAccelerationWhenThrusting);
         if (!m_startedMoving) {
             if (GameManager* gm = GameManager::Instance()) gm->TruckHasStartedMoving();
             m_startedMoving = true;
         }
     } else {
-        SetSmokeRate(0.0f);
+        SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     }
 
-    if (m_fuel == 0.0f) CheckOutOfFuel();
-
-    float friction = std::max(m_friction * std::fabs(m_speed), m_minFriction);
-    m_speed += a * dt;
-    // Friction brings the speed towards 0 but never past it.
-    float sign = m_speed >= 0.0f ? 1.0f : -1.0f;
-    m_speed -= std::min(friction * dt, std::fabs(m_speed)) * sign;
-
-    Track* track = Track::Existing();
-    if (track && m_splinePos > track->FinishPos() && !m_levelFailSequenceHasStarted) StartLevelSuccessSequence();
+    if (IsOutOfFuel()) CheckOutOfFuel(m_splinePos, m_speed);
+    m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
+    if (SucceedsAt(m_splinePos)) StartLevelSuccessSequence();
 }
 
-void TruckController::CheckOutOfFuel() {
-    if (m_levelFailSequenceHasStarted) return;
-    Track* track = Track::Existing();
-    if (!track) return;
-    if (!OutOfFuelFails(track->FinishPos() - m_splinePos, m_speed)) return;
-    m_levelFailSequenceHasStarted = true;
-    m_levelFailSequence = StartCoroutine(LevelFailSequence());
-}
-
-engine::Coroutine TruckController::LevelFailSequence() {
-    // The truck coasts on meanwhile, and can no longer succeed.
-    co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
+void TruckController::OnLevelFailDue() {
     m_speed = 0.0f;
     m_state = TruckState::STOPPED;
-    if (GameManager* gm = GameManager::Instance())
-        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
 }
 
 // ---------------------------------------------------------------- end of race
@@ -201,14 +157,9 @@ void TruckController::StartLevelSuccessSequence() {
         gm->AdvanceToNextLevel();  // the next level index is saved now
     }
     m_state = TruckState::END_OF_RACE;
-    m_endOfRaceSequenceTimer = 0.0f;
-    m_levelCompleteScreenShown = false;
-
-    // The constant deceleration that stops the truck over the finish-to-station distance.
+    // Braking that would stop the truck over the finish-to-station distance.
     Track* track = Track::Existing();
-    float distance = track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f;
-    m_endOfRaceDeceleration = distance > 0.0f ? (m_speed * m_speed) / (distance * -2.0f)
-                                              : -engine::Mathf::POSITIVE_INFINITY;  // stop at once
+    BeginEndOfRace(m_speed, track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f);
 
     engine::Debug::Log("SendLevelCompleteEvent");
     GameplayEvents::SendLevelCompleteEvent();
@@ -238,20 +189,16 @@ engine::Coroutine TruckController::DeliverCargo() {
 }
 
 void TruckController::DoEndOfRace(float dt) {
-    SetSmokeRate(0.0f);
+    SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     // The deceleration is applied twice over: the truck comes to rest after about half the
     // finish-to-station distance.
     m_speed = m_speed + 2.0f * m_endOfRaceDeceleration * dt;
     if (!(m_speed > 0.0f)) m_speed = 0.0f;
 
     CargoManager* cargo = CargoManager::Instance();
+    // The countdown to the screen starts only once the delivery is complete.
     if (!cargo || !cargo->ItemDeliveryIsComplete()) return;
-    m_endOfRaceSequenceTimer += dt;
-    if (m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION && !m_levelCompleteScreenShown) {
-        if (GameManager* gm = GameManager::Instance())
-            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
-        m_levelCompleteScreenShown = true;
-    }
+    CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 
 void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
@@ -267,8 +214,4 @@ void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
     }
     m_lastVerticalSpeed = vy;
     m_hasLastVerticalSpeed = true;
-}
-
-void TruckController::SetSmokeRate(float rate) {
-    if (engine::ParticleSystem* smoke = m_smokeParticleSystem.Get()) smoke->emission().rateOverTime = rate;
 }

@@ -2,6 +2,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/Ref.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/vehicles/VehicleController.h"
 
 namespace engine {
@@ -13,11 +14,13 @@ class UnitHUD;
 /// physics step by a speed that the player's hold (thrust, burning fuel), gravity on slopes and
 /// friction change. Decides when the level is won (the truck passes the track's finish
 /// position) and lost (the tank is empty and the truck will not make it), runs the stop at the
-/// station with the cargo delivery, and answers the fuel and progress queries.
+/// station with the cargo delivery, and answers the fuel and progress queries. The rules it
+/// shares with the train (the fuel queries, the out-of-fuel test, the failure sequence, the end
+/// of a level, the fuel ring) are Vehicle's.
 ///
 /// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
 /// units per second, distances in world units from the spline's start, fuel in tank units.
-class TruckController : public VehicleController {
+class TruckController : public VehicleController, public Vehicle {
 public:
     enum class TruckState {
         WAITING_AT_START = 0,
@@ -31,9 +34,8 @@ public:
     static constexpr float END_OF_RACE_SEQUENCE_DURATION = 1.0f;
     /// Where the game manager puts a freshly set-up truck.
     static constexpr float START_DISTANCE = 50.0f;
-    /// Smoke emitted per second while thrusting.
-    static constexpr float THRUST_SMOKE_RATE = 30.0f;
-    /// Smoke while thrusting grows with speed: this much more per unit of speed (doubling at 40).
+    /// Smoke while thrusting (THRUST_SMOKE_RATE at rest) grows with speed: this much more per
+    /// unit of speed (doubling at 40).
     static constexpr float SMOKE_PER_SPEED = THRUST_SMOKE_RATE / 40.0f;
     /// Upward acceleration (units/s²) of the truck's body from which a dip's bottom counts as a
     /// hard landing and shakes the camera; the shake is strongest HARD_LANDING_FULL above it.
@@ -41,14 +43,8 @@ public:
     static constexpr float HARD_LANDING_ACCELERATION = 22.0f;
     static constexpr float HARD_LANDING_FULL = 10.0f;
     static constexpr float HARD_LANDING_SHAKE_PER_SECOND = 8.0f;
-    /// Seconds between running dry short of the finish and the failed level-complete screen.
-    static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
     /// Seconds between crossing the finish and the cargo jumping into the bin.
     static constexpr float DELIVERY_DELAY = 1.0f;
-    /// A dry truck further than this from the finish (world units) fails when it is also more
-    /// than OUT_OF_FUEL_TIME_LIMIT seconds away at its current speed.
-    static constexpr float OUT_OF_FUEL_NEAR_DISTANCE = 100.0f;
-    static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
 
     static void Reflect(engine::TypeBuilder<TruckController>& t);
 
@@ -66,25 +62,26 @@ public:
     void SetPower(float power);
     /// Refreshes the spline's cache when it is dirty and puts the truck at START_DISTANCE.
     void Setup();
-    /// Halts the truck for good (the empty-container screen).
+    /// Halts the truck for good (the empty-container screen); a failure wait still running is
+    /// cancelled.
     void StopTruck();
 
-    // --- Vehicle queries ---
+    // --- Vehicle queries (FuelTankLevel, IsOutOfFuel, HasLowFuel: Vehicle's) ---
     bool IsMoving() const { return m_state == TruckState::DRIVING; }
-    bool HasFinished() const { return m_state == TruckState::END_OF_RACE; }
-    /// Fuel as a fraction of the tank, 0..1 (0 for a tank of no size).
-    float FuelTankLevel() const;
-    bool IsOutOfFuel() const { return m_fuel == 0.0f; }
-    bool HasLowFuel() const { return m_fuel < m_lowFuelLevel; }
+    bool HasFinished() const override { return m_state == TruckState::END_OF_RACE; }
     float DistanceAlongSpline() override { return m_splinePos; }
+    bool IsDriving() const override { return IsMoving(); }
+    float DistanceAlongTrack() const override { return m_splinePos; }
+    void Stop() override { StopTruck(); }
 
     // --- Reads for the camera, HUD and tools ---
     TruckState State() const { return m_state; }
     /// Rise over horizontal run of the truck's forward direction, as of the last driving step.
     float Gradient() const { return m_gradient; }
     float Speed() const { return m_speed; }
-    float Fuel() const { return m_fuel; }
-    float MaxFuel() const { return m_maxFuel; }
+    float Fuel() const override { return m_fuel; }
+    float MaxFuel() const override { return m_maxFuel; }
+    float LowFuelLevel() const override { return m_lowFuelLevel; }
     float Power() const { return m_power; }
     float Friction() const { return m_friction; }
     float MinFriction() const { return m_minFriction; }
@@ -93,9 +90,9 @@ public:
     /// The fuel ring created when the truck first ran (absent without a fuel-ring template).
     UnitHUD* FuelRing() const;
 
-    /// Whether running dry at `distanceToFinish` short of the finish, moving at `speed`, loses
-    /// the level: far out and more than 10 s away, or not moving forward at all.
-    static bool OutOfFuelFails(float distanceToFinish, float speed);
+protected:
+    engine::Component& VehicleComponent() override { return *this; }
+    void OnLevelFailDue() override;
 
 private:
     friend struct VehicleTestAccess;
@@ -105,11 +102,8 @@ private:
 
     void DoDriving(float dt);
     void DoEndOfRace(float dt);
-    void CheckOutOfFuel();
     void StartLevelSuccessSequence();
-    void SetSmokeRate(float rate);
     void CheckHardLanding(const glm::vec3& forward, float dt);
-    engine::Coroutine LevelFailSequence();
     engine::Coroutine DeliverCargo();
 
     // Template data.
@@ -132,13 +126,9 @@ private:
     float m_speed = 0.0f;
     bool m_touchingScreen = false;
     float m_fuel = 0.0f;
-    bool m_levelCompleteScreenShown = false;
-    bool m_levelFailSequenceHasStarted = false;
-    engine::CoroutineId m_levelFailSequence;
+    // m_levelCompleteScreenShown, m_levelFailSequenceHasStarted, m_endOfRaceDeceleration,
+    // m_endOfRaceSequenceTimer and m_unitHUD are Vehicle's.
     TruckState m_state = TruckState::WAITING_AT_START;
-    float m_endOfRaceDeceleration = 0.0f;
-    float m_endOfRaceSequenceTimer = 0.0f;
-    engine::Ref<UnitHUD> m_unitHUD;
     bool m_startedMoving = false;
     bool m_paused = false;
 };

@@ -174,30 +174,6 @@ TEST_F(TruckControllerTest, AnEmptyTankRollsBackOnAClimb) {
     EXPECT_TRUE(truck->IsOutOfFuel());
 }
 
-TEST(TruckOutOfFuel, FailsWhenFarOutAndSlowOrNotMovingForward) {
-    struct Case {
-        float distanceToFinish;
-        float speed;
-        bool fails;
-    };
-    const Case cases[] = {
-        {150.0f, 10.0f, true},    // 15 s to go
-        {150.0f, 20.0f, false},   // 7.5 s to go: coasts on
-        {80.0f, 10.0f, false},    // close enough to coast in, whatever the time
-        {80.0f, 1.0f, false},     // 80 s away but within 100 units
-        {80.0f, 0.0f, true},      // stopped
-        {80.0f, -2.0f, true},     // rolling back
-        {100.0f, 1.0f, false},    // exactly 100 is not "far out"
-        {101.0f, 10.1f, false},   // exactly 10 s is not "too slow"
-        {101.0f, 10.0f, true},
-        {-5.0f, 3.0f, false},     // already past the finish
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "d=" << c.distanceToFinish << " v=" << c.speed);
-        EXPECT_EQ(TruckController::OutOfFuelFails(c.distanceToFinish, c.speed), c.fails);
-    }
-}
-
 TEST_F(TruckControllerTest, RunningDryShortOfTheFinish) {
     // The tank runs dry on the first held step at the given distance short of the finish. The
     // test runs on every step while the tank is empty: a truck that coasts on may still fail

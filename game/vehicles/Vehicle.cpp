@@ -1,0 +1,112 @@
+#include "game/vehicles/Vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Prefab.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Track.h"
+#include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/UnitHUD.h"
+
+float Vehicle::FuelTankLevel() const {
+    const float max = MaxFuel();
+    return max > 0.0f ? Fuel() / max : 0.0f;
+}
+
+bool Vehicle::OutOfFuelFails(float distanceToFinish, float speed) {
+    if (speed <= 0.0f) return true;
+    return distanceToFinish > OUT_OF_FUEL_NEAR_DISTANCE && distanceToFinish / speed > OUT_OF_FUEL_TIME_LIMIT;
+}
+
+float Vehicle::StoppingDeceleration(float speed, float distance) {
+    return distance > 0.0f ? (speed * speed) / (distance * -2.0f) : -engine::Mathf::POSITIVE_INFINITY;
+}
+
+float Vehicle::GradientOf(const glm::vec3& forward, float last) {
+    const float run = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    return run > 1e-6f ? forward.y / run : last;
+}
+
+float Vehicle::BurnFuel(float fuel, float rate, float dt) {
+    const float left = fuel - rate * dt;
+    return left <= 0.0f ? 0.0f : left;
+}
+
+float Vehicle::AccelerateWithFriction(float speed, float acceleration, float perSpeed, float least, float dt) {
+    const float friction = std::max(perSpeed * std::fabs(speed), least);
+    speed += acceleration * dt;
+    const float sign = speed >= 0.0f ? 1.0f : -1.0f;
+    return speed - std::min(friction * dt, std::fabs(speed)) * sign;
+}
+
+void Vehicle::SetSmokeRate(engine::ParticleSystem* smoke, float rate) {
+    if (smoke) smoke->emission().rateOverTime = rate;
+}
+
+bool Vehicle::SucceedsAt(float distance) const {
+    const Track* track = Track::Existing();
+    return track && distance > track->FinishPos() && !m_levelFailSequenceHasStarted;
+}
+
+void Vehicle::CheckOutOfFuel(float distance, float speed) {
+    if (m_levelFailSequenceHasStarted) return;
+    const Track* track = Track::Existing();
+    if (!track) return;
+    if (OutOfFuelFails(track->FinishPos() - distance, speed)) StartLevelFailSequence();
+}
+
+void Vehicle::StartLevelFailSequence() {
+    if (m_levelFailSequenceHasStarted) return;
+    m_levelFailSequenceHasStarted = true;
+    m_levelFailSequence = VehicleComponent().StartCoroutine(LevelFailSequence());
+}
+
+void Vehicle::CancelLevelFailSequence() {
+    if (m_levelFailSequence) VehicleComponent().StopCoroutine(m_levelFailSequence);
+    m_levelFailSequence = {};
+}
+
+engine::Coroutine Vehicle::LevelFailSequence() {
+    // The vehicle rolls on meanwhile, and can no longer succeed.
+    co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
+    m_levelFailSequence = {};
+    OnLevelFailDue();
+    if (GameManager* gm = GameManager::Existing())
+        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
+    OnLevelFailShown();
+}
+
+void Vehicle::BeginEndOfRace(float speed, float distance) {
+    m_endOfRaceDeceleration = StoppingDeceleration(speed, distance);
+    m_endOfRaceSequenceTimer = 0.0f;
+    m_levelCompleteScreenShown = false;
+}
+
+void Vehicle::CountDownToLevelComplete(float dt, float duration) {
+    m_endOfRaceSequenceTimer += dt;
+    if (m_endOfRaceSequenceTimer > duration && !m_levelCompleteScreenShown) {
+        if (GameManager* gm = GameManager::Existing())
+            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
+        m_levelCompleteScreenShown = true;
+    }
+}
+
+UnitHUD* Vehicle::CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name) {
+    if (!prefab || !prefab.GetComponent<UnitHUD>()) return nullptr;
+    GameManager* gm = GameManager::Existing();
+    engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
+    UnitHUD* gauge = engine::Instantiate<UnitHUD>(prefab, parent);
+    if (gauge) gauge->Init(target, name, true);
+    return gauge;
+}
+
+void Vehicle::DestroyFuelGauge() {
+    if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
+    m_unitHUD.Reset();
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/runtime/Coroutine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class ParticleSystem;
+class Prefab;
+class Transform;
+} // namespace engine
+class UnitHUD;
+
+/// What the game asks of the vehicle a level is played with (the truck, the train), and the
+/// rules every such vehicle keeps alike: the fuel queries, when running dry loses the level,
+/// when passing the finish wins it, the failure sequence (once, after FAIL_SEQUENCE_DELAY,
+/// cancelled by Stop), the braking to the station, the end-of-race countdown to the
+/// level-complete screen, the fuel gauge on screen, the thrust smoke and the slope and
+/// friction of the driving model.
+///
+/// A vehicle is a component that also derives from this: it answers the queries from its own
+/// fields and calls the shared rules from its steps, and the game manager asks it through
+/// GameManager::GetVehicle() without knowing which one it is.
+///
+/// Units: distances along the track in world units from the spline's start, speeds in units
+/// per second, fuel in tank units.
+class Vehicle {
+public:
+    /// Seconds between a failure (running dry short of the finish, a derailment) and the
+    /// failed level-complete screen.
+    static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
+    /// A dry vehicle further than this from the finish fails when it is also more than
+    /// OUT_OF_FUEL_TIME_LIMIT seconds away at its current speed.
+    static constexpr float OUT_OF_FUEL_NEAR_DISTANCE = 100.0f;
+    static constexpr float OUT_OF_FUEL_TIME_LIMIT = 10.0f;
+    /// Smoke emitted per second while thrusting.
+    static constexpr float THRUST_SMOKE_RATE = 30.0f;
+
+    Vehicle() = default;
+    Vehicle(const Vehicle&) = delete;
+    Vehicle& operator=(const Vehicle&) = delete;
+    virtual ~Vehicle() = default;
+
+    // --- What each vehicle answers from its own state ---
+    virtual float Fuel() const = 0;
+    virtual float MaxFuel() const = 0;
+    /// Fuel below which fuel counts as low.
+    virtual float LowFuelLevel() const = 0;
+    /// In its driving state: started, and not yet finished, stopped or derailed.
+    virtual bool IsDriving() const = 0;
+    virtual bool HasFinished() const = 0;
+    /// How far along the track the vehicle is (its front, for a train).
+    virtual float DistanceAlongTrack() const = 0;
+    /// Halts the vehicle for good: the level has ended another way (the empty-container
+    /// screen). A failure wait still running is cancelled, so its screen never replaces that one.
+    virtual void Stop() = 0;
+
+    // --- The shared queries ---
+    /// Fuel as a fraction of the tank, 0..1 (0 for a tank of no size).
+    float FuelTankLevel() const;
+    bool IsOutOfFuel() const { return Fuel() == 0.0f; }
+    bool HasLowFuel() const { return Fuel() < LowFuelLevel(); }
+    /// Whether the failure sequence has begun; it blocks a later success and a second failure.
+    bool LevelFailSequenceHasStarted() const { return m_levelFailSequenceHasStarted; }
+
+    // --- The shared rules ---
+    /// Whether running dry at `distanceToFinish` short of the finish, moving at `speed`, loses
+    /// the level: far out and more than 10 s away, or not moving forward at all.
+    static bool OutOfFuelFails(float distanceToFinish, float speed);
+    /// The constant (negative) deceleration that brings `speed` to rest over `distance`; with
+    /// no distance left, an infinite one that stops at once.
+    static float StoppingDeceleration(float speed, float distance);
+    /// Rise over horizontal run of `forward`; straight up or down has no run, so `last` stays.
+    static float GradientOf(const glm::vec3& forward, float last);
+    /// Fuel left after burning at `rate` for `dt`, never below 0.
+    static float BurnFuel(float fuel, float rate, float dt);
+    /// The least acceleration while thrusting: `acceleration` raised to `least` if it is less.
+    static float ThrustAcceleration(float acceleration, float least) {
+        return acceleration < least ? least : acceleration;
+    }
+    /// The speed after one step of `acceleration` and friction max(perSpeed·|speed|, least),
+    /// taken from the speed before the step; friction brings the speed towards 0, never past.
+    static float AccelerateWithFriction(float speed, float acceleration, float perSpeed, float least, float dt);
+    static void SetSmokeRate(engine::ParticleSystem* smoke, float rate);
+
+protected:
+    /// The component the vehicle's staged sequences run on (the vehicle itself).
+    virtual engine::Component& VehicleComponent() = 0;
+    /// The failure wait is over, just before the failed screen opens.
+    virtual void OnLevelFailDue() {}
+    /// The failed screen has opened.
+    virtual void OnLevelFailShown() {}
+
+    /// Whether being at `distance` wins the level: strictly past the track's finish, with no
+    /// failure begun.
+    bool SucceedsAt(float distance) const;
+    /// The out-of-fuel test of a dry vehicle at `distance` moving at `speed`: starts the
+    /// failure sequence when OutOfFuelFails. Without a track nothing fails.
+    void CheckOutOfFuel(float distance, float speed);
+    /// Starts the failure sequence on the vehicle's component; once, later calls do nothing.
+    void StartLevelFailSequence();
+    /// Stops a failure wait still running (the flag stays: the level cannot succeed either).
+    void CancelLevelFailSequence();
+    /// The end of a won race begins: the braking that brings `speed` to rest over `distance`
+    /// (m_endOfRaceDeceleration) and the countdown to the level-complete screen from 0.
+    void BeginEndOfRace(float speed, float distance);
+    /// The end-of-race countdown: counts `dt` and opens the level-complete screen once the
+    /// count exceeds `duration`, once.
+    void CountDownToLevelComplete(float dt, float duration);
+    /// A copy of `prefab` (a UnitHUD template) under the game manager's HUD parent, following
+    /// `target` with the label `name`; none when the template has no UnitHUD.
+    static UnitHUD* CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name);
+    /// Takes the fuel gauge (m_unitHUD) off the screen for good.
+    void DestroyFuelGauge();
+
+    bool m_levelFailSequenceHasStarted = false;
+    float m_endOfRaceDeceleration = 0.0f;
+    float m_endOfRaceSequenceTimer = 0.0f;
+    bool m_levelCompleteScreenShown = false;
+    engine::Ref<UnitHUD> m_unitHUD;
+
+private:
+    engine::Coroutine LevelFailSequence();
+
+    engine::CoroutineId m_levelFailSequence;
+};

@@ -159,10 +159,11 @@ int main(int argc, char** argv) {
                     Samples::Percentile(s.process, 0.5), Samples::Percentile(s.process, 0.99),
                     Samples::Percentile(s.thread, 0.5), Samples::Percentile(s.thread, 0.99));
     };
-    std::printf("frame cost, 540x960, vsync off, scene %s%s (%d crates still listed after the warm-up, %d at the "
-                "end), autoplay; %zu game frames, %zu bare frames\n",
-                scene.c_str(), scene == "bench/FrameMain" ? ": level 1 with 100 crates" : "", cargoAtStart, cargoAtEnd,
-                game.wall.size(), bare.wall.size());
+    std::printf(
+        "frame cost, 540x960, vsync off, scene %s%s (%d crates still listed after the warm-up, %d at the "
+        "end), autoplay; %zu game frames, %zu bare frames\n",
+        scene.c_str(), scene == "bench/FrameMain" ? ": level 1 with 100 crates" : "", cargoAtStart, cargoAtEnd,
+        game.wall.size(), bare.wall.size());
     row("clear and present", bare);
     row("game", game);
     auto ratio = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
@@ -174,9 +175,10 @@ int main(int argc, char** argv) {
                 ratio(game.process, bare.process, 0.5), ratio(game.process, bare.process, 0.99));
     const double p99 = Samples::Percentile(game.wall, 0.99), median = Samples::Percentile(game.wall, 0.5);
     constexpr double BUDGET_MS = 1000.0 / 60.0;
-    std::printf("  target 60 fps (%.1f ms): median %.0f fps, p99 frame %.2f ms -> %s | of the budget: median %.2fx, "
-                "p99 %.2fx\n",
-                BUDGET_MS, median > 0 ? 1000.0 / median : 0.0, p99, p99 < BUDGET_MS ? "met" : "NOT met",
-                median / BUDGET_MS, p99 / BUDGET_MS);
+    std::printf(
+        "  target 60 fps (%.1f ms): median %.0f fps, p99 frame %.2f ms -> %s | of the budget: median %.2fx, "
+        "p99 %.2fx\n",
+        BUDGET_MS, median > 0 ? 1000.0 / median : 0.0, p99, p99 < BUDGET_MS ? "met" : "NOT met", median / BUDGET_MS,
+        p99 / BUDGET_MS);
     return 0;
 }

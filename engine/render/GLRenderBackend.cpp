@@ -78,8 +78,8 @@ bool GLRenderBackend::Impl::Init() {
     for (int sides = 0; sides < 2; ++sides)
         for (int shadowed = 0; shadowed < 2; ++shadowed) {
             const std::string defines = std::string(sides ? DOUBLE_SIDED : "") + (shadowed ? "" : NO_SHADOW_TAPS);
-            const std::string what = std::string("Renderer: ") + (sides ? "double-sided " : "") +
-                                     (shadowed ? "mesh" : "unshadowed mesh");
+            const std::string what =
+                std::string("Renderer: ") + (sides ? "double-sided " : "") + (shadowed ? "mesh" : "unshadowed mesh");
             Program& p = mesh[sides][shadowed];
             p.id = LinkShaderProgram(MESH_VS, MESH_FS, what, defines.c_str());
             linked = linked && p.id;

@@ -116,7 +116,8 @@ void UIRendererGL::Draw(const UIMesh& mesh, int width, int height) {
     if (!im.ready) return;
     for (int k = 0; k < 2; ++k) {
         glUseProgram(im.program[k]);
-        glUniform2f(im.uScreen[k], static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
+        glUniform2f(im.uScreen[k], static_cast<float>(width > 0 ? width : 1),
+                    static_cast<float>(height > 0 ? height : 1));
     }
     int bound = 1;
     glActiveTexture(GL_TEXTURE0);

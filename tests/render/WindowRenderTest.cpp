@@ -128,11 +128,11 @@ TEST_F(WindowRenderTest, DoubleSidedFacesSeenFromBehindAreLitAsTheirBackWouldBe)
     const struct {
         glm::vec3 light;
         bool doubleSided;
-        int expected;  // grey level at the centre
+        int expected; // grey level at the centre
     } cases[] = {
-        {{0, 0, 0}, false, -1},   // single-sided: culled, the clear colour shows
-        {{0, 0, 0}, true, 255},   // the light falls on the side in view: ambient 0.2 + light 1
-        {{0, 180, 0}, true, 51},  // the light falls on the far side: ambient only
+        {{0, 0, 0}, false, -1},  // single-sided: culled, the clear colour shows
+        {{0, 0, 0}, true, 255},  // the light falls on the side in view: ambient 0.2 + light 1
+        {{0, 180, 0}, true, 51}, // the light falls on the far side: ambient only
     };
     for (const auto& c : cases) {
         m_light->transform()->SetEulerAngles(c.light);

@@ -2,7 +2,8 @@
 // autoplay bot driving, 540x960, vsync off and no frame limiter, next to a loop that only
 // clears and presents, measured in the same run (one block of the bare loop before the game
 // and one after, so machine noise touches both). Needs a display; under Mesa's software GL:
-//     xvfb-run -a -s "-screen 0 540x960x24" ./bench_frame_bench [frames]
+//     xvfb-run -a -s "-screen 0 540x960x24" ./bench_frame_bench [frames] [scene]
+// (scene "Main" plays the shipped levels from the first, as a new player would).
 // Per frame: wall time (the frame rate that results), the process's CPU time (simulation,
 // rendering and the GL driver's threads) and the main thread's CPU time; median and 99th
 // percentile, and their ratios to the bare loop. Target: 60 frames per second sustained, the
@@ -105,6 +106,7 @@ Samples ClearAndPresent(int frames) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
+    const std::string scene = argc > 2 ? argv[2] : "bench/FrameMain";
     const int warmup = 60;
     engine::Debug::SetStderrEnabled(false);
     if (!engine::Window::VideoAvailable()) {
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "haul-frame-bench";
     std::filesystem::remove_all(data);
     opts.dataDir = data.string();
-    opts.scene = "bench/FrameMain";
+    opts.scene = scene;
     opts.autoplay = true;
     opts.vsync = false;
     // Same game frames every run, so runs (and changes) compare frame for frame.
@@ -158,9 +160,11 @@ int main(int argc, char** argv) {
                     Samples::Percentile(s.process, 0.5), Samples::Percentile(s.process, 0.99),
                     Samples::Percentile(s.thread, 0.5), Samples::Percentile(s.thread, 0.99));
     };
-    std::printf("frame cost, 540x960, vsync off, level 1 with 100 crates (%d still listed after the warm-up, %d at the "
-                "end), autoplay; %zu game frames, %zu bare frames\n",
-                cargoAtStart, cargoAtEnd, game.wall.size(), bare.wall.size());
+    std::printf(
+        "frame cost, 540x960, vsync off, scene %s%s (%d crates still listed after the warm-up, %d at the "
+        "end), autoplay; %zu game frames, %zu bare frames\n",
+        scene.c_str(), scene == "bench/FrameMain" ? ": level 1 with 100 crates" : "", cargoAtStart, cargoAtEnd,
+        game.wall.size(), bare.wall.size());
     row("clear and present", bare);
     row("game", game);
     auto ratio = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
@@ -171,7 +175,11 @@ int main(int argc, char** argv) {
                 ratio(game.wall, bare.wall, 0.5), ratio(game.wall, bare.wall, 0.99),
                 ratio(game.process, bare.process, 0.5), ratio(game.process, bare.process, 0.99));
     const double p99 = Samples::Percentile(game.wall, 0.99), median = Samples::Percentile(game.wall, 0.5);
-    std::printf("  target 60 fps (16.7 ms): median %.0f fps, p99 frame %.2f ms -> %s\n", median > 0 ? 1000.0 / median : 0.0,
-                p99, p99 < 16.7 ? "met" : "NOT met");
+    constexpr double BUDGET_MS = 1000.0 / 60.0;
+    std::printf(
+        "  target 60 fps (%.1f ms): median %.0f fps, p99 frame %.2f ms -> %s | of the budget: median %.2fx, "
+        "p99 %.2fx\n",
+        BUDGET_MS, median > 0 ? 1000.0 / median : 0.0, p99, p99 < BUDGET_MS ? "met" : "NOT met", median / BUDGET_MS,
+        p99 / BUDGET_MS);
     return 0;
 }

@@ -54,8 +54,8 @@ void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr by
 } // namespace
 
 struct GLRenderBackend::Impl {
-    /// Lit meshes with and without the shadow map's taps (see MeshDrawMode::shadowed).
-    Program mesh, meshUnshadowed, particle, flat, depth;
+    /// Lit meshes by [double-sided][shadowed] (see MeshDrawMode).
+    Program mesh[2][2], particle, flat, depth;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int frameWidth = 1, frameHeight = 1;
     GLuint instanceBuffer = 0;
@@ -74,14 +74,21 @@ struct GLRenderBackend::Impl {
 };
 
 bool GLRenderBackend::Impl::Init() {
-    mesh.id = LinkShaderProgram(MESH_VS, MESH_FS, "Renderer: mesh");
-    meshUnshadowed.id = LinkShaderProgram(MESH_VS, MESH_FS, "Renderer: unshadowed mesh", NO_SHADOW_TAPS);
+    bool linked = true;
+    for (int sides = 0; sides < 2; ++sides)
+        for (int shadowed = 0; shadowed < 2; ++shadowed) {
+            const std::string defines = std::string(sides ? DOUBLE_SIDED : "") + (shadowed ? "" : NO_SHADOW_TAPS);
+            const std::string what =
+                std::string("Renderer: ") + (sides ? "double-sided " : "") + (shadowed ? "mesh" : "unshadowed mesh");
+            Program& p = mesh[sides][shadowed];
+            p.id = LinkShaderProgram(MESH_VS, MESH_FS, what, defines.c_str());
+            linked = linked && p.id;
+            if (p.id) p.Locate();
+        }
     particle.id = LinkShaderProgram(PARTICLE_VS, PARTICLE_FS, "Renderer: particle");
     flat.id = LinkShaderProgram(FLAT_VS, FLAT_FS, "Renderer: ribbon");
     depth.id = LinkShaderProgram(DEPTH_VS, DEPTH_FS, "Renderer: shadow");
-    if (!mesh.id || !meshUnshadowed.id || !particle.id || !flat.id || !depth.id) return false;
-    mesh.Locate();
-    meshUnshadowed.Locate();
+    if (!linked || !particle.id || !flat.id || !depth.id) return false;
     particle.Locate();
     flat.Locate();
     depth.Locate();
@@ -110,8 +117,10 @@ bool GLRenderBackend::Impl::Init() {
         Debug::LogError("Renderer: the shadow map framebuffer is not complete");
         return false;
     }
-    glUseProgram(mesh.id);
-    glUniform1i(mesh.shadowMap, 0);
+    for (const Program& p : {mesh[0][1], mesh[1][1]}) {
+        glUseProgram(p.id);
+        glUniform1i(p.shadowMap, 0);
+    }
     glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer);
@@ -162,8 +171,8 @@ void GLRenderBackend::Impl::Release() {
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {particleVao, flatVao};
     glDeleteVertexArrays(2, vaos);
-    glDeleteProgram(mesh.id);
-    glDeleteProgram(meshUnshadowed.id);
+    for (const auto& sides : mesh)
+        for (const Program& p : sides) glDeleteProgram(p.id);
     glDeleteProgram(particle.id);
     glDeleteProgram(flat.id);
     glDeleteProgram(depth.id);
@@ -268,7 +277,7 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     glDepthFunc(GL_LEQUAL);
 
     const glm::vec3 l = glm::length(pass.lightDirection) > 0 ? glm::normalize(pass.lightDirection) : glm::vec3(0, -1, 0);
-    for (const Program* p : {&s.mesh, &s.meshUnshadowed}) {
+    for (const Program* p : {&s.mesh[0][0], &s.mesh[0][1], &s.mesh[1][0], &s.mesh[1][1]}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
         glUniform3fv(p->lightDir, 1, glm::value_ptr(l));
@@ -321,7 +330,7 @@ void GLRenderBackend::DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshIn
     if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
     SetMeshState(mode);
-    glUseProgram(mode.shadowed ? s.mesh.id : s.meshUnshadowed.id);
+    glUseProgram(s.mesh[mode.doubleSided ? 1 : 0][mode.shadowed ? 1 : 0].id);
     glBindVertexArray(g.vao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ResetMeshState();
@@ -335,7 +344,7 @@ void GLRenderBackend::DrawMeshParts(const std::shared_ptr<Mesh>& mesh, const Mes
     if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, &instance, static_cast<GLsizeiptr>(sizeof(MeshInstance)));
     SetMeshState(mode);
-    glUseProgram(mode.shadowed ? s.mesh.id : s.meshUnshadowed.id);
+    glUseProgram(s.mesh[mode.doubleSided ? 1 : 0][mode.shadowed ? 1 : 0].id);
     glBindVertexArray(g.vao);
     for (size_t i = 0; i < count; ++i) {
         const MeshPart& p = parts[i];

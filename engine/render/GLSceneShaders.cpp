@@ -3,7 +3,12 @@
 namespace engine::scene_glsl {
 
 const char* const NO_SHADOW_TAPS = "#define NO_SHADOW_TAPS\n";
+const char* const DOUBLE_SIDED = "#define DOUBLE_SIDED\n";
 
+// The light is directional and the scene's faces are flat (or nearly so), so the lighting is
+// the same at every point of a face: it is worked out per vertex, and the fragments only
+// interpolate it and, where a caster may shadow them, read the shadow map. A software
+// rasteriser pays for every instruction of every fragment.
 const char* const MESH_VS = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -12,52 +17,88 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadowPos;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
-    vColor = aColor * iColor;
-    vEmission = iEmission;
-    vShadowPos = uShadowMatrix * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* const MESH_FS = R"(in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;  // 0: no shadows
-out vec4 fragColor;
-float Lightness(float lambert) {
-#ifdef NO_SHADOW_TAPS
-    return 1.0;
-#else
-    if (uShadowStrength <= 0.0 || lambert <= 0.0) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-    // One filtered tap (a hardware-compared 2 x 2) softens the edge: a software rasteriser pays
-    // for every tap of every fragment, and more taps widen the soft edge by a texel at most.
-    float bias = 0.0004 + 0.0016 * (1.0 - lambert);
-    return 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(p.xy, p.z - bias)));
+// Fully lit colour (rgb) and alpha; for the back of double-sided faces the same lit as a
+// front facing the other way.
+out vec4 vLit;
+#ifdef DOUBLE_SIDED
+out vec3 vLitBack;
 #endif
-}
+#ifndef NO_SHADOW_TAPS
+// What a shadow takes away from the lit colour, front and back.
+out vec3 vShade;
+#ifdef DOUBLE_SIDED
+out vec3 vShadeBack;
+#endif
+// Shadow map coordinates; z and w: the compared depth for the front and the back (the
+// light's orthographic, so they interpolate linearly).
+out vec4 vShadowPos;
+#endif
+vec3 Ambient(vec3 n) { return mix(uAmbientGround, uAmbientSky, clamp(n.y * 0.5 + 0.5, 0.0, 1.0)); }
 void main() {
-    vec3 n = normalize(vNormal);
-    // Double-sided materials: a face seen from behind is lit as its front would be.
-    if (!gl_FrontFacing) n = -n;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
-    float lambert = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * lambert * Lightness(lambert)) + vEmission.rgb;
-    fragColor = vec4(vEmission.a > 0.5 ? vColor.rgb : lit, vColor.a);
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(iModel))) * aNormal);
+    vec4 color = aColor * iColor;
+    bool unlit = iEmission.a > 0.5;
+    float facing = dot(n, -uLightDir);
+    float lambert = max(facing, 0.0), lambertBack = max(-facing, 0.0);
+    vec3 direct = color.rgb * uLightColor * lambert, directBack = color.rgb * uLightColor * lambertBack;
+    vLit = vec4(unlit ? color.rgb : color.rgb * Ambient(n) + direct + iEmission.rgb, color.a);
+#ifdef DOUBLE_SIDED
+    vLitBack = unlit ? color.rgb : color.rgb * Ambient(-n) + directBack + iEmission.rgb;
+#endif
+#ifndef NO_SHADOW_TAPS
+    vShade = unlit ? vec3(0.0) : direct * uShadowStrength;
+#ifdef DOUBLE_SIDED
+    vShadeBack = unlit ? vec3(0.0) : directBack * uShadowStrength;
+#endif
+    vec3 p = (uShadowMatrix * world).xyz * 0.5 + 0.5;
+    // Grazing faces need more bias against shadowing themselves.
+    vShadowPos = vec4(p.xy, p.z - (0.0004 + 0.0016 * (1.0 - lambert)), p.z - (0.0004 + 0.0016 * (1.0 - lambertBack)));
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MESH_FS = R"(in vec4 vLit;
+#ifdef DOUBLE_SIDED
+in vec3 vLitBack;
+#endif
+#ifndef NO_SHADOW_TAPS
+in vec3 vShade;
+#ifdef DOUBLE_SIDED
+in vec3 vShadeBack;
+#endif
+in vec4 vShadowPos;
+uniform sampler2DShadow uShadowMap;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef DOUBLE_SIDED
+    // A face seen from behind is lit as its front would be.
+    vec3 lit = gl_FrontFacing ? vLit.rgb : vLitBack;
+#else
+    vec3 lit = vLit.rgb;
+#endif
+#ifndef NO_SHADOW_TAPS
+#ifdef DOUBLE_SIDED
+    vec3 shade = gl_FrontFacing ? vShade : vShadeBack;
+    float depth = gl_FrontFacing ? vShadowPos.z : vShadowPos.w;
+#else
+    vec3 shade = vShade;
+    float depth = vShadowPos.z;
+#endif
+    // One filtered tap (a hardware-compared 2 x 2) softens the edge: more taps would widen it
+    // by a texel at most, and every tap is paid for by every fragment. Outside the map is lit.
+    float inShadow = 1.0 - texture(uShadowMap, vec3(vShadowPos.xy, depth));
+    bool outside = any(lessThan(vShadowPos.xy, vec2(0.0))) || any(greaterThan(vShadowPos.xy, vec2(1.0))) || depth >= 1.0;
+    lit -= shade * (outside ? 0.0 : inShadow);
+#endif
+    fragColor = vec4(lit, vLit.a);
 }
 )";
 
@@ -90,8 +131,9 @@ const char* const PARTICLE_FS = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+    // Past the rim the alpha is 0 and the blend leaves the pixel as it was: no discard, which
+    // would cost a software rasteriser more than it saves.
     float d = length(vCorner);
-    if (d > 1.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, d)));
 }
 )";

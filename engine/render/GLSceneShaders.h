@@ -11,7 +11,10 @@ constexpr unsigned int A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL = 3 /*
 /// Lit, shadowed, instanced meshes; with NO_SHADOW_TAPS defined (given to LinkShaderProgram)
 /// the same without reading the shadow map, for what no caster can shadow: a software
 /// rasteriser runs both sides of a shader's branch, so only a separate program saves the taps.
+/// With DOUBLE_SIDED defined, faces seen from behind are lit as their front would be (single
+/// sided meshes are drawn with back faces culled and need not carry the back's lighting).
 extern const char* const NO_SHADOW_TAPS;
+extern const char* const DOUBLE_SIDED;
 extern const char* const MESH_VS;
 extern const char* const MESH_FS;
 /// Depth only, for the shadow map.

@@ -129,17 +129,22 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
 
     m_backend->BeginCamera(pass);
     ++m_stats.cameras;
-    // Whole meshes first, then the parts of split ones (land): what stands on the ground
-    // hides it before the ground is shaded.
-    for (int blended = 0; blended < 2; ++blended) {
+    // Opaque meshes that read no shadow map first: a rasteriser that draws on its own threads
+    // may still be filling the map, and the first draw that reads it waits for that. Then the
+    // opaque ones that read it, then the blended ones. In each, whole meshes before the parts of
+    // split ones (land): what stands on the ground hides it before the ground is shaded.
+    auto inStep = [](const MeshDrawMode& m, int step) {
+        return step == 2 ? m.blended : !m.blended && m.shadowed == (step == 1);
+    };
+    for (int step = 0; step < 3; ++step) {
         for (const Batch& b : m_batches)
-            if (b.mode.blended == (blended == 1) && !b.instances.empty()) {
+            if (inStep(b.mode, step) && !b.instances.empty()) {
                 m_backend->DrawMeshes(b.mesh, b.instances.data(), b.instances.size(), b.mode);
                 ++m_stats.drawCalls;
                 m_stats.meshInstances += static_cast<int>(b.instances.size());
             }
         for (const PartBatch& b : m_partBatches)
-            if (b.mode.blended == (blended == 1) && !b.parts.empty()) {
+            if (inStep(b.mode, step) && !b.parts.empty()) {
                 m_backend->DrawMeshParts(b.mesh, b.instance, b.parts.data(), b.parts.size(), b.mode);
                 m_stats.drawCalls += static_cast<int>(b.parts.size());
                 ++m_stats.meshInstances;

@@ -22,14 +22,21 @@ void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// Textured runs (text) and solid ones get their own programs: a software rasteriser would run
+// a texture read for every solid pixel too, whichever way a branch on it went.
+const char* const TEXTURED = "#define TEXTURED\n";
 const char* const FRAGMENT_SRC = R"(in vec2 vUV;
 in vec4 vColor;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-uniform int uUseTex;
+#endif
 out vec4 fragColor;
 void main() {
-    float coverage = uUseTex != 0 ? texture(uTex, vUV).r : 1.0;
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+#ifdef TEXTURED
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -38,8 +45,10 @@ void main() {
 struct UIRendererGL::Impl {
     bool ready = false;
     bool failed = false;
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
-    GLint uScreen = -1, uTex = -1, uUseTex = -1;
+    /// Solid and textured.
+    GLuint program[2] = {0, 0};
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLint uScreen[2] = {-1, -1};
     struct Tex {
         GLuint name = 0;
         uint64_t version = 0;
@@ -47,15 +56,17 @@ struct UIRendererGL::Impl {
     std::unordered_map<uint64_t, Tex> textures;
 
     void Init() {
-        program = LinkShaderProgram(VERTEX_SRC, FRAGMENT_SRC, "UI");
-        if (!program) {
+        program[0] = LinkShaderProgram(VERTEX_SRC, FRAGMENT_SRC, "UI");
+        program[1] = LinkShaderProgram(VERTEX_SRC, FRAGMENT_SRC, "UI text", TEXTURED);
+        if (!program[0] || !program[1]) {
             Debug::LogError("UI: no shader program; the UI will not be drawn");
             failed = true;
             return;
         }
-        uScreen = glGetUniformLocation(program, "uScreen");
-        uTex = glGetUniformLocation(program, "uTex");
-        uUseTex = glGetUniformLocation(program, "uUseTex");
+        for (int k = 0; k < 2; ++k) uScreen[k] = glGetUniformLocation(program[k], "uScreen");
+        glUseProgram(program[1]);
+        glUniform1i(glGetUniformLocation(program[1], "uTex"), 0);
+        glUseProgram(0);
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -103,9 +114,12 @@ void UIRendererGL::Draw(const UIMesh& mesh, int width, int height) {
     if (im.failed) return;
     if (!im.ready) im.Init();
     if (!im.ready) return;
-    glUseProgram(im.program);
-    glUniform2f(im.uScreen, static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
-    glUniform1i(im.uTex, 0);
+    for (int k = 0; k < 2; ++k) {
+        glUseProgram(im.program[k]);
+        glUniform2f(im.uScreen[k], static_cast<float>(width > 0 ? width : 1),
+                    static_cast<float>(height > 0 ? height : 1));
+    }
+    int bound = 1;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(im.vao);
     glBindBuffer(GL_ARRAY_BUFFER, im.vbo);
@@ -116,12 +130,12 @@ void UIRendererGL::Draw(const UIMesh& mesh, int width, int height) {
                  mesh.indices.data(), GL_STREAM_DRAW);
     for (const UIDrawCommand& cmd : mesh.commands) {
         if (cmd.indexCount == 0) continue;
-        if (cmd.texture) {
-            im.TextureFor(*cmd.texture);
-            glUniform1i(im.uUseTex, 1);
-        } else {
-            glUniform1i(im.uUseTex, 0);
+        const int textured = cmd.texture ? 1 : 0;
+        if (textured != bound) {
+            glUseProgram(im.program[textured]);
+            bound = textured;
         }
+        if (cmd.texture) im.TextureFor(*cmd.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
     }
@@ -138,7 +152,8 @@ void UIRendererGL::Release() {
     if (im.ebo) glDeleteBuffers(1, &im.ebo);
     if (im.vbo) glDeleteBuffers(1, &im.vbo);
     if (im.vao) glDeleteVertexArrays(1, &im.vao);
-    if (im.program) glDeleteProgram(im.program);
+    for (GLuint p : im.program)
+        if (p) glDeleteProgram(p);
     im = Impl{};
 }
 

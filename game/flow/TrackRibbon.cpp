@@ -90,7 +90,16 @@ void TrackRibbon::Build() {
         return points[static_cast<size_t>(section) * COLUMNS + static_cast<size_t>(column)];
     };
     const float dashPeriod = m_dashLength + std::max(m_dashGap, 0.0f);
+    // The road in short pieces (parts of one mesh), as the land is in tiles: the renderer leaves
+    // out the pieces no camera sees and reads the shadow map only on those a caster may shadow.
+    constexpr int SECTIONS_PER_PART = 3;
+    std::vector<std::pair<uint32_t, uint32_t>> parts;
+    size_t partStart = 0;
     for (int i = 0; i + 1 < sections; ++i) {
+        if (i % SECTIONS_PER_PART == 0 && indices.size() > partStart) {
+            parts.emplace_back(static_cast<uint32_t>(partStart), static_cast<uint32_t>(indices.size() - partStart));
+            partStart = indices.size();
+        }
         const float mid = 0.5f * (at[static_cast<size_t>(i)] + at[static_cast<size_t>(i) + 1]);
         const bool kerb = m_kerbLength > 0.0f && static_cast<int>(std::floor(mid / m_kerbLength)) % 2 == 1;
         const bool dash = line > 0.0f && dashPeriod > 0.0f && std::fmod(mid, dashPeriod) < m_dashLength;
@@ -111,10 +120,14 @@ void TrackRibbon::Build() {
         }
     }
 
+    if (indices.size() > partStart)
+        parts.emplace_back(static_cast<uint32_t>(partStart), static_cast<uint32_t>(indices.size() - partStart));
+
     auto mesh = engine::Mesh::Create("TrackRibbon");
     mesh->SetVertices(std::move(vertices));
     mesh->SetColors(std::move(vertexColors));
     mesh->SetIndices(std::move(indices));
     mesh->RecalculateNormals();
+    mesh->SetParts(parts);
     renderer->SetMesh(std::move(mesh));
 }

@@ -116,6 +116,35 @@ TEST_F(WindowRenderTest, LightFromBehindLeavesOnlyAmbientOnTheFacingSide) {
     EXPECT_TRUE(Near(Frame().At(270, 480), 178, 178, 178));
 }
 
+TEST_F(WindowRenderTest, DoubleSidedFacesSeenFromBehindAreLitAsTheirBackWouldBe) {
+    // A quad turned away from the camera: only its back is in view.
+    GameObject* go = GameObject::Create("Sheet");
+    go->transform()->SetEulerAngles({0, 180, 0});
+    go->transform()->SetLocalScale(glm::vec3(2.0f));
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->SetPrimitive("Quad");
+    mr->material()->m_color = Color::white();
+    m_light->m_shadows = false;
+    const struct {
+        glm::vec3 light;
+        bool doubleSided;
+        int expected; // grey level at the centre
+    } cases[] = {
+        {{0, 0, 0}, false, -1},  // single-sided: culled, the clear colour shows
+        {{0, 0, 0}, true, 255},  // the light falls on the side in view: ambient 0.2 + light 1
+        {{0, 180, 0}, true, 51}, // the light falls on the far side: ambient only
+    };
+    for (const auto& c : cases) {
+        m_light->transform()->SetEulerAngles(c.light);
+        mr->material()->m_doubleSided = c.doubleSided;
+        Screenshot::Pixels::Rgba px = Frame().At(270, 480);
+        if (c.expected < 0)
+            EXPECT_TRUE(Near(px, 51, 102, 204)) << "double-sided " << c.doubleSided;
+        else
+            EXPECT_TRUE(Near(px, c.expected, c.expected, c.expected)) << "light " << c.light.y;
+    }
+}
+
 TEST_F(WindowRenderTest, ViewportRectangleLeavesBlackBars) {
     m_camera->m_rect = Rect(0.0f, 0.25f, 1.0f, 0.5f);
     Cube(Color::red(), 0.5f);

@@ -211,6 +211,19 @@ void ReadProjectSettings() {
 namespace assets_internal {
 
 std::string Normalize(const std::string& assetPath) {
+    // Content names its assets in normal form almost always; only a path with an empty, "." or
+    // ".." part or a trailing '/' needs the (slow) general rule.
+    bool plain = !assetPath.empty() && assetPath.back() != '/';
+    for (size_t start = 0; plain && start <= assetPath.size();) {
+        size_t end = assetPath.find('/', start);
+        if (end == std::string::npos) end = assetPath.size();
+        const size_t len = end - start;
+        if (len == 0 || (len == 1 && assetPath[start] == '.') ||
+            (len == 2 && assetPath[start] == '.' && assetPath[start + 1] == '.'))
+            plain = false;
+        start = end + 1;
+    }
+    if (plain) return assetPath;
     std::string n = fs::path(assetPath).lexically_normal().generic_string();
     while (n.size() > 1 && n.back() == '/') n.pop_back();
     return n;
@@ -336,6 +349,13 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
 }
 
 Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
+    // A template once built is served from the cache, as data assets are: only the first use
+    // asks the file system (content names the same few templates thousands of times).
+    if (WellFormed(assetPath)) {
+        State& s = S();
+        if (auto it = s.templates.find(assets_internal::Normalize(assetPath)); it != s.templates.end() && it->second->built())
+            return Prefab(it->second);
+    }
     if (!Exists(assetPath)) {
         const std::string file = assets_internal::FileFor(assetPath);
         if (!Resolve(assetPath)) throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");

@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -246,9 +247,15 @@ Document ReadDocument(const std::string& assetPath) {
         if (!fs::is_regular_file(*file, ec)) throw ContentError(doc.file, "", "file not found");
         std::ifstream in(*file, std::ios::binary);
         if (!in) throw ContentError(doc.file, "", "file cannot be read");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        // In one read of the whole file, not through a string stream (two more copies).
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            text.resize(static_cast<size_t>(size));
+            in.read(text.data(), size);
+            text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        }
     }
     doc.json = std::make_shared<const json>(Parse(text, doc.file));
     return doc;

@@ -311,6 +311,20 @@ std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath) {
     return slot;
 }
 
+ScriptableObject* CachedAsset(const std::string& assetPath) {
+    if (!WellFormed(assetPath)) return nullptr;
+    State& s = S();
+    auto it = s.assets.find(Normalize(assetPath));
+    return it == s.assets.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<TemplateAsset> BuiltTemplate(const std::string& assetPath) {
+    if (!WellFormed(assetPath)) return nullptr;
+    State& s = S();
+    auto it = s.templates.find(Normalize(assetPath));
+    return it != s.templates.end() && it->second->built() ? it->second : nullptr;
+}
+
 } // namespace assets_internal
 
 void AssetDatabase::SetRoot(const std::string& assetsDir) {
@@ -398,13 +412,8 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
 }
 
 Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
-    // A template once built is served from the cache, as data assets are: only the first use
-    // asks the file system (content names the same few templates thousands of times).
-    if (WellFormed(assetPath)) {
-        State& s = S();
-        if (auto it = s.templates.find(assets_internal::Normalize(assetPath)); it != s.templates.end() && it->second->built())
-            return Prefab(it->second);
-    }
+    // A template once built is served from the cache, as data assets are.
+    if (auto built = assets_internal::BuiltTemplate(assetPath)) return Prefab(built);
     if (!Exists(assetPath)) {
         const std::string file = assets_internal::FileFor(assetPath);
         if (!Resolve(assetPath)) throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");

@@ -276,8 +276,6 @@ void App::FinishContentCheck() {
 }
 
 bool App::AfterFrame() {
-    StepContentCheck();
-    if (m_contentFault) return false;
     if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
         m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
         m_moneyKnown = true;
@@ -298,6 +296,10 @@ bool App::AfterFrame() {
     }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
+    // Last, so that what watches a frame sees it before the slice runs; a run that ends now
+    // finishes the check on its way out.
+    if (go) StepContentCheck();
+    if (m_contentFault) go = false;
     return go;
 }
 

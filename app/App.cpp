@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <csignal>
@@ -149,24 +150,36 @@ int App::Run() {
         QuitSequence();
         return 2;
     }
-    // Every level of the list, the templates they name and the screens are checked before the
-    // first frame: broken content is a clear error now, not a level that never starts.
+    // The first scene is checked as it loads; every level of its list, the templates they name
+    // and the screens are checked in slices between the first frames (and all that is left when
+    // the run ends sooner), so broken content is a clear error at once, not a level that never
+    // starts, and the first frame does not wait for it. Until the check is done everything built
+    // is checked as well: nothing the game meets first escapes it.
+    engine::Runtime::Get().SetCheckingContent(true);
     ContentCheck::Result content;
+    bool refused = false;
     try {
-        content = ContentCheck::CheckGame(first);
+        engine::SceneManager::LoadCheckedScene(first, engine::LoadSceneMode::Single, [&](engine::Scene& scene) {
+            content = ContentCheck::Inspect(scene);
+            refused = m_opts.autoplay && !content.hasGameManager;
+            return !refused;
+        });
     } catch (const engine::ContentError& e) {
         engine::Debug::LogError(std::string("Bad content: ") + e.what());
         QuitSequence();
         throw;
+    } catch (...) {
+        QuitSequence();
+        throw;
     }
-    if (m_opts.autoplay && !content.hasGameManager) {
+    if (refused) {
         std::fprintf(stderr, "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
                      first.c_str());
         QuitSequence();
         return 2;
     }
+    m_contentCheck = std::make_unique<ContentCheck::Pending>(content);
     try {
-        engine::SceneManager::LoadScene(first, engine::LoadSceneMode::Single);
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
@@ -180,6 +193,7 @@ int App::Run() {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
         }
+        FinishContentCheck();
         if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
         if (code == 0 && m_outputFailed) code = 1;
@@ -233,6 +247,34 @@ bool App::LevelLimitReached() const {
     return GameManager::Instance()->OutcomeCount() >= m_opts.levels && m_restarts >= m_opts.levels;
 }
 
+void App::StepContentCheck() {
+    // A slice a frame, more while the frame's share lasts; none before the first frame.
+    if (!m_contentCheck || m_contentFault || engine::Time::frameCount() < 1) return;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        do {
+            m_contentCheck->Step();
+        } while (!m_contentCheck->Done() && std::chrono::steady_clock::now() - start < CONTENT_CHECK_SLICE);
+    } catch (const engine::ContentError& e) {
+        engine::Debug::LogError(std::string("Bad content: ") + e.what());
+        m_contentFault = std::current_exception();
+        return;
+    }
+    if (m_contentCheck->Done()) engine::Runtime::Get().SetCheckingContent(false);
+}
+
+void App::FinishContentCheck() {
+    if (m_contentFault) std::rethrow_exception(m_contentFault);
+    if (!m_contentCheck) return;
+    try {
+        m_contentCheck->Finish();
+    } catch (const engine::ContentError& e) {
+        engine::Debug::LogError(std::string("Bad content: ") + e.what());
+        throw;
+    }
+    engine::Runtime::Get().SetCheckingContent(false);
+}
+
 bool App::AfterFrame() {
     if (!m_moneyKnown && VTGameplay::SimpleBank::HasInstance()) {
         m_moneySeen = VTGameplay::SimpleBank::Instance()->Money();
@@ -254,6 +296,10 @@ bool App::AfterFrame() {
     }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
     if (m_opts.seconds >= 0 && engine::Time::time() >= m_opts.seconds) go = false;
+    // Last, so that what watches a frame sees it before the slice runs; a run that ends now
+    // finishes the check on its way out.
+    if (go) StepContentCheck();
+    if (m_contentFault) go = false;
     return go;
 }
 
@@ -299,6 +345,7 @@ void App::QuitSequence() {
     if (m_quitDone) return;
     m_quitDone = true;
     engine::Runtime& rt = engine::Runtime::Get();
+    rt.SetCheckingContent(false);
     // The recording ends with the last frame; the quit's own pause is not part of it.
     rt.SetPauseObserver(nullptr);
     rt.SetInputHook(nullptr);

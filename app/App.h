@@ -1,11 +1,14 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/RunRecording.h"
+#include "game/flow/ContentCheck.h"
 #include "engine/input/Input.h"
 
 class AutoplayBot;
@@ -34,6 +37,10 @@ private:
     bool AfterFrame();
     bool LevelLimitReached() const;
     bool BotIsStuck();
+    /// The start-up content check, a slice after each frame; a fault ends the run.
+    void StepContentCheck();
+    /// What is left of it, at once; rethrows a fault found meanwhile.
+    void FinishContentCheck();
     void QuitSequence();
     void OnRestartedGame();
     /// Shows, over every screen, why progress is not being saved, for as long as it is not.
@@ -50,6 +57,9 @@ private:
     std::unique_ptr<engine::EventSystem> m_eventSystem;
     std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
     int m_restarts = 0;
+    std::unique_ptr<ContentCheck::Pending> m_contentCheck;
+    std::exception_ptr m_contentFault;
+    static constexpr std::chrono::milliseconds CONTENT_CHECK_SLICE{2};
     RunRecording m_recording;
     int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
     engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime

@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -72,63 +73,105 @@ bool WellFormed(const std::string& assetPath) {
     return true;
 }
 
-/// Tracks where the parser is, to refuse a key given twice in one object (the parser itself would
-/// silently keep the last one, hiding an authoring mistake).
-class DuplicateKeyCheck {
+/// Builds a document from the parser's events, refusing a key given twice in one object (the
+/// parser itself would silently keep the last one, hiding an authoring mistake). The objects
+/// being built answer both what keys came before and where the parser is, so a path is made
+/// only for an error.
+class DocumentSax {
 public:
-    explicit DuplicateKeyCheck(const std::string& file) : m_file(file) {}
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start: {
-            std::string path = ChildPath();
-            // Content never nests this deep; the cap keeps hostile files from exhausting memory
-            // (paths) and the stack (the object builder recurses per level).
-            if (m_stack.size() >= MAX_DEPTH)
-                throw ContentError(m_file, path, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
-            m_stack.push_back({event == json::parse_event_t::object_start, {}, 0, std::move(path), {}});
-            break;
+    explicit DocumentSax(const std::string& file) : m_file(file) {}
+    json Take() { return std::move(m_root); }
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Value(v); }
+    bool string(json::string_t& v) { return Value(std::move(v)); }
+    bool binary(json::binary_t& v) { return Value(std::move(v)); }
+    bool start_object(std::size_t) { return Open(json::value_t::object); }
+    bool start_array(std::size_t) { return Open(json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& k) {
+        Frame& f = m_stack.back();
+        auto [it, fresh] = f.value->emplace(std::move(k), nullptr);
+        if (!fresh) {
+            const std::string& repeated = it.key();
+            throw ContentError(m_file, LoadContext::Key(PathOf(m_stack.size()), repeated),
+                               "key \"" + repeated + "\" appears twice in one object");
         }
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            if (!m_stack.empty()) m_stack.pop_back();
-            break;
-        case json::parse_event_t::key: {
-            Frame& f = m_stack.back();
-            f.key = parsed.get<std::string>();
-            if (!f.keys.insert(f.key).second)
-                throw ContentError(m_file, LoadContext::Key(f.path, f.key), "key \"" + f.key + "\" appears twice in one object");
-            break;
-        }
-        case json::parse_event_t::value:
-            if (!m_stack.empty() && !m_stack.back().object) ++m_stack.back().next;
-            break;
-        }
+        f.key = &it.key();
+        f.slot = &it.value();
         return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
     }
 
 private:
     static constexpr size_t MAX_DEPTH = 256;
     struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        size_t next;
-        std::string path;
-        std::string key;
+        json* value;
+        const std::string* key = nullptr;  // the key of the member being read (objects)
+        json* slot = nullptr;              // where that member goes
     };
-    std::string ChildPath() {
-        if (m_stack.empty()) return {};
+
+    /// Where the next value goes: the root, an array's new last element or the member's slot.
+    json* Place() {
+        if (m_stack.empty()) return &m_root;
         Frame& f = m_stack.back();
-        return f.object ? LoadContext::Key(f.path, f.key) : LoadContext::Index(f.path, f.next++);
+        if (f.value->is_array()) {
+            f.value->emplace_back(nullptr);
+            return &f.value->back();
+        }
+        return f.slot;
     }
+    template <class V>
+    bool Value(V&& v) {
+        *Place() = json(std::forward<V>(v));
+        return true;
+    }
+    bool Open(json::value_t kind) {
+        json* at = Place();
+        *at = json(kind);
+        // Content never nests this deep; the cap keeps hostile files from exhausting memory
+        // and the stack (the object builder recurses per level).
+        if (m_stack.size() >= MAX_DEPTH)
+            throw ContentError(m_file, PathOf(m_stack.size() + 1), "nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        m_stack.push_back({at});
+        return true;
+    }
+    bool Close() {
+        m_stack.pop_back();
+        return true;
+    }
+    /// The JSON path of the value opened at depth `depth` (1: the root), the deepest being the
+    /// last member or element of its parent.
+    std::string PathOf(size_t depth) const {
+        std::string path;
+        for (size_t i = 0; i + 1 < depth && i < m_stack.size(); ++i) {
+            const Frame& parent = m_stack[i];
+            if (parent.value->is_array()) {
+                path = LoadContext::Index(path, parent.value->size() - 1);
+            } else if (parent.key) {
+                path = LoadContext::Key(path, *parent.key);
+            }
+        }
+        return path;
+    }
+
     const std::string& m_file;
+    json m_root;
     std::vector<Frame> m_stack;
 };
 
 json Parse(const std::string& text, const std::string& file) {
     try {
-        DuplicateKeyCheck check(file);
-        return json::parse(text, std::ref(check));
+        DocumentSax sax(file);
+        json::sax_parse(text, &sax);
+        return sax.Take();
     } catch (const json::parse_error& e) {
         size_t byte = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
         size_t line = 1, lineStart = 0;
@@ -211,6 +254,19 @@ void ReadProjectSettings() {
 namespace assets_internal {
 
 std::string Normalize(const std::string& assetPath) {
+    // Content names its assets in normal form almost always; only a path with an empty, "." or
+    // ".." part or a trailing '/' needs the (slow) general rule.
+    bool plain = !assetPath.empty() && assetPath.back() != '/';
+    for (size_t start = 0; plain && start <= assetPath.size();) {
+        size_t end = assetPath.find('/', start);
+        if (end == std::string::npos) end = assetPath.size();
+        const size_t len = end - start;
+        if (len == 0 || (len == 1 && assetPath[start] == '.') ||
+            (len == 2 && assetPath[start] == '.' && assetPath[start + 1] == '.'))
+            plain = false;
+        start = end + 1;
+    }
+    if (plain) return assetPath;
     std::string n = fs::path(assetPath).lexically_normal().generic_string();
     while (n.size() > 1 && n.back() == '/') n.pop_back();
     return n;
@@ -233,9 +289,15 @@ Document ReadDocument(const std::string& assetPath) {
         if (!fs::is_regular_file(*file, ec)) throw ContentError(doc.file, "", "file not found");
         std::ifstream in(*file, std::ios::binary);
         if (!in) throw ContentError(doc.file, "", "file cannot be read");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        // In one read of the whole file, not through a string stream (two more copies).
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            text.resize(static_cast<size_t>(size));
+            in.read(text.data(), size);
+            text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        }
     }
     doc.json = std::make_shared<const json>(Parse(text, doc.file));
     return doc;
@@ -247,6 +309,20 @@ std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath) {
     auto& slot = s.templates[key];
     if (!slot) slot = std::make_shared<TemplateAsset>(key, FileFor(key));
     return slot;
+}
+
+ScriptableObject* CachedAsset(const std::string& assetPath) {
+    if (!WellFormed(assetPath)) return nullptr;
+    State& s = S();
+    auto it = s.assets.find(Normalize(assetPath));
+    return it == s.assets.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<TemplateAsset> BuiltTemplate(const std::string& assetPath) {
+    if (!WellFormed(assetPath)) return nullptr;
+    State& s = S();
+    auto it = s.templates.find(Normalize(assetPath));
+    return it != s.templates.end() && it->second->built() ? it->second : nullptr;
 }
 
 } // namespace assets_internal
@@ -336,6 +412,8 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
 }
 
 Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
+    // A template once built is served from the cache, as data assets are.
+    if (auto built = assets_internal::BuiltTemplate(assetPath)) return Prefab(built);
     if (!Exists(assetPath)) {
         const std::string file = assets_internal::FileFor(assetPath);
         if (!Resolve(assetPath)) throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");

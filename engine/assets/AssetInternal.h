@@ -11,6 +11,7 @@ class Scene;
 class GameObject;
 class Transform;
 class Object;
+class ScriptableObject;
 
 namespace assets_internal {
 
@@ -28,6 +29,11 @@ std::string FileFor(const std::string& assetPath);
 Document ReadDocument(const std::string& assetPath);
 /// The cache record of a template (made on first ask; not built yet).
 std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath);
+/// What the cache already holds for an asset path: a loaded data asset, a built template (null
+/// when not there). Content names the same few assets thousands of times; once loaded they are
+/// served without asking the file system again.
+ScriptableObject* CachedAsset(const std::string& assetPath);
+std::shared_ptr<TemplateAsset> BuiltTemplate(const std::string& assetPath);
 /// True for keys that documents treat as comments ("//": "...").
 inline bool IsComment(const std::string& key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
 

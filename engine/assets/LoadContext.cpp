@@ -45,6 +45,7 @@ LoadContext::Target LoadContext::Resolve(const std::string& id, const std::strin
 }
 
 ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std::string& jsonPath) {
+    if (ScriptableObject* cached = assets_internal::CachedAsset(assetPath)) return cached;
     if (!AssetDatabase::Resolve(assetPath)) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
     if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "data asset '" + assetPath + "' not found");
     try {
@@ -55,6 +56,7 @@ ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std
 }
 
 std::shared_ptr<TemplateAsset> LoadContext::LoadTemplate(const std::string& assetPath, const std::string& jsonPath) {
+    if (auto built = assets_internal::BuiltTemplate(assetPath)) return built;
     if (!AssetDatabase::Resolve(assetPath)) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
     if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "template '" + assetPath + "' not found");
     std::shared_ptr<TemplateAsset> t = assets_internal::TemplateRecord(assetPath);

@@ -30,6 +30,11 @@ GameObject* TemplateAsset::Root() {
     return m_root.Get();
 }
 
+bool TemplateAsset::built() const {
+    const GameObject* go = m_root.Get();
+    return go && !go->IsDestroying();
+}
+
 TemplateAsset* TemplateAsset::OfRoot(const GameObject* go) {
     if (!go) return nullptr;
     auto it = Roots().find(Key(go->GetHandle()));

@@ -31,6 +31,8 @@ public:
     /// The prototype root; built on first use, and again if the prototype was destroyed (a test
     /// clearing the runtime). Throws ContentError for malformed content.
     GameObject* Root();
+    /// True when the prototype is built and alive (Root() returns it without building).
+    bool built() const;
     /// The root's own active flag as the document has it (the stored root itself is inactive).
     bool rootActive() const { return m_rootActive; }
     /// True while its document is being built (a template that refers to itself).

@@ -24,6 +24,26 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
       m_frames(samples.size() / static_cast<size_t>(channels < 1 ? 1 : channels)),
       m_data(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int frequency, int channels, size_t frames,
+                     std::function<std::vector<float>()> decode)
+    : m_name(std::move(name)),
+      m_frequency(frequency),
+      m_channels(channels < 1 ? 1 : channels),
+      m_frames(frames),
+      m_decode(std::move(decode)),
+      m_decoded(false) {}
+
+void AudioClip::DecodeNow() const {
+    std::call_once(m_decodeOnce, [this] {
+        std::vector<float> samples = m_decode ? m_decode() : std::vector<float>();
+        // Whatever the decoder gave, the clip keeps the length it was made with.
+        samples.resize(m_frames * static_cast<size_t>(m_channels), 0.0f);
+        m_data = std::move(samples);
+        m_decode = nullptr;
+        m_decoded.store(true, std::memory_order_release);
+    });
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     auto file = AssetDatabase::Resolve(assetPath, ".wav");
     if (!file) throw AudioClipError(assetPath + ".wav", "asset path is malformed or outside the asset root");

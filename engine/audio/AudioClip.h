@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +32,10 @@ private:
 class AudioClip {
 public:
     AudioClip(std::string name, int frequency, int channels, std::vector<float> samples);
+    /// A clip of `frames` sample frames whose samples `decode` gives when they are first asked
+    /// for: a run that never mixes sound (headless) never decodes it. `decode` must give
+    /// frames x channels samples.
+    AudioClip(std::string name, int frequency, int channels, size_t frames, std::function<std::vector<float>()> decode);
 
     const std::string& name() const { return m_name; }
     /// Samples per second per channel.
@@ -38,9 +45,13 @@ public:
     size_t samples() const { return m_frames; }
     /// Seconds at the clip's own rate (not scaled by any pitch).
     float length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(m_frames) / m_frequency) : 0.0f; }
-    const std::vector<float>& data() const { return m_data; }
+    /// The samples (decoded now if they were left for first use).
+    const std::vector<float>& data() const {
+        if (!m_decoded.load(std::memory_order_acquire)) DecodeNow();
+        return m_data;
+    }
     /// Channel `c` of frame `i` (mono clips give their one channel for both).
-    float Sample(size_t frame, int c) const { return m_data[frame * m_channels + (m_channels > 1 ? c : 0)]; }
+    float Sample(size_t frame, int c) const { return data()[frame * m_channels + (m_channels > 1 ? c : 0)]; }
 
     /// The clip at an asset path ("sounds/Click" is <root>/sounds/Click.wav), decoded on first
     /// use and kept for the run. Throws AudioClipError naming the file when it is missing,
@@ -50,11 +61,16 @@ public:
     static void ClearCache();
 
 private:
+    void DecodeNow() const;
+
     std::string m_name;
     int m_frequency;
     int m_channels;
     size_t m_frames;
-    std::vector<float> m_data;
+    mutable std::vector<float> m_data;
+    mutable std::function<std::vector<float>()> m_decode;
+    mutable std::once_flag m_decodeOnce;
+    mutable std::atomic<bool> m_decoded{true};
 };
 
 /// Content form of a clip field: its asset path without extension ("sounds/Click") or null.

@@ -19,8 +19,18 @@ public:
     }
 };
 
+/// Bullet fills its pools of contact manifolds and pair algorithms when the world is made; its
+/// defaults (4096 of each, some 4 MB) take as long as the rest of the world's set-up. A level's
+/// contacts need a few hundred, and past the pools Bullet takes more from the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct BulletScene::Bullet {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -85,7 +85,15 @@ void SceneManager::SetSceneSource(SceneSource* source) { s_source = source; }
 
 bool SceneManager::CanLoadScene(const std::string& name) { return s_source && s_source->Exists(name); }
 
-Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { return LoadSceneChecked(name, mode, false, {}); }
+
+Scene* SceneManager::LoadCheckedScene(const std::string& name, LoadSceneMode mode,
+                                      const std::function<bool(Scene&)>& inspect) {
+    return LoadSceneChecked(name, mode, true, inspect);
+}
+
+Scene* SceneManager::LoadSceneChecked(const std::string& name, LoadSceneMode mode, bool check,
+                                      const std::function<bool(Scene&)>& inspect) {
     Runtime& rt = Runtime::Get();
     if (!CanLoadScene(name)) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not in the asset folder");
@@ -97,19 +105,29 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     }
     Scene* scene = rt.CreateScene(name);
     Scene* previousBuilding = rt.buildingScene();
+    const bool wasChecking = rt.checkingContent();
     rt.SetBuildingScene(scene);
+    rt.SetCheckingContent(wasChecking || check);
     rt.SuspendActivation();
+    bool keep = true;
     try {
         s_source->Build(name, *scene);
+        if (inspect) keep = inspect(*scene);
     } catch (...) {
+        rt.SetCheckingContent(wasChecking);
         rt.ResumeActivation();
         rt.SetBuildingScene(previousBuilding);
         // Whatever was built goes with the scene at the end of the frame, never awoken.
         rt.QueueUnload(scene, nullptr);
         throw;
     }
+    rt.SetCheckingContent(wasChecking);
     rt.ResumeActivation();
     rt.SetBuildingScene(previousBuilding);
+    if (!keep) {
+        rt.QueueUnload(scene, nullptr);
+        return nullptr;
+    }
     if (mode == LoadSceneMode::Single || !rt.activeScene() || rt.activeScene()->m_unloading) rt.SetActiveScene(scene);
     Time::s_levelLoadTime = Time::s_time;
     // References inside the scene are all set before the first Awake runs.

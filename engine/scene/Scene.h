@@ -62,6 +62,10 @@ public:
     /// Loads at once: objects exist and have run Awake when this returns. Single mode first
     /// queues every other scene (except the survivors) for unloading.
     static Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    /// LoadScene with the content checks of CheckScene on while it builds, and a look at the
+    /// built objects before anything in them wakes: a scene both checked and loaded costs one
+    /// build. When `inspect` returns false the scene is thrown away unwoken and null returned.
+    static Scene* LoadCheckedScene(const std::string& name, LoadSceneMode mode, const std::function<bool(Scene&)>& inspect);
     /// Builds the scene and throws it away again at once, nothing in it having run: finds
     /// malformed content (ContentError, as LoadScene throws) without playing it. Returns false
     /// when there is no such scene.
@@ -79,6 +83,10 @@ public:
     /// Told of every scene load (loaded=true) and completed unload (false).
     static int AddListener(SceneListener l);
     static void RemoveListener(int id);
+
+private:
+    static Scene* LoadSceneChecked(const std::string& name, LoadSceneMode mode, bool check,
+                                   const std::function<bool(Scene&)>& inspect);
 };
 
 namespace detail {

@@ -47,7 +47,16 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path, std::string& error
         error = path + ": cannot open font file";
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole: a character at a time through the stream costs more than the font's set-up.
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
     std::unique_ptr<Font> font(new Font());
     font->m_path = path;
     Impl& im = *font->m_impl;

@@ -21,23 +21,35 @@ void CheckScreen(const std::string& resourcePath) {
 }
 } // namespace
 
-ContentCheck::Result ContentCheck::CheckGame(const std::string& firstScene) {
+ContentCheck::Result ContentCheck::Inspect(engine::Scene& firstScene) {
     Result result;
-    engine::SceneManager::CheckScene(firstScene, [&](engine::Scene& scene) {
-        for (engine::GameObject* root : scene.GetRootGameObjects()) {
-            if (auto* gm = root->GetComponentInChildren<GameManager>(true)) {
-                result.hasGameManager = true;
-                result.trainLevels = gm->TrainScenarioNames();
-            }
-            if (auto* scenarios = root->GetComponentInChildren<ScenarioManager>(true))
-                if (result.levels.empty()) result.levels = scenarios->ScenarioNames();
+    for (engine::GameObject* root : firstScene.GetRootGameObjects()) {
+        if (auto* gm = root->GetComponentInChildren<GameManager>(true)) {
+            result.hasGameManager = true;
+            result.trainLevels = gm->TrainScenarioNames();
         }
-    });
-    // The scenario manager's own check has made sure every listed scene exists.
-    for (const std::string& name : result.levels) engine::SceneManager::CheckScene(name);
-    for (const std::string& name : result.trainLevels) engine::SceneManager::CheckScene(name);
-    if (result.hasGameManager) CheckScreens();
+        if (auto* scenarios = root->GetComponentInChildren<ScenarioManager>(true))
+            if (result.levels.empty()) result.levels = scenarios->ScenarioNames();
+    }
     return result;
+}
+
+ContentCheck::Pending::Pending(const Result& first) {
+    // The scenario manager's own check has made sure every listed scene exists.
+    for (const std::string& name : first.levels) m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
+    for (const std::string& name : first.trainLevels)
+        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
+    if (first.hasGameManager) m_steps.emplace_back([] { CheckScreens(); });
+}
+
+void ContentCheck::Pending::Step() {
+    if (Done()) return;
+    m_steps[m_next]();
+    ++m_next;
+}
+
+void ContentCheck::Pending::Finish() {
+    while (!Done()) Step();
 }
 
 void ContentCheck::CheckScreens() {

@@ -36,6 +36,8 @@ TEST_F(AssetTest, MalformedContentNamesFileAndPlace) {
         {"not an object", "[1, 2]", s, "", "\"objects\""},
         {"duplicate key", R"({"objects": [{"components": [{"type": "Probe", "fields": {"m_power": 1, "m_list": [], "m_power": 2}}]}]})", s,
          "objects[0].components[0].fields.m_power", "appears twice"},
+        {"duplicate key in a later element", R"({"objects": [{}, {"children": [[], {"name": "B", "name": "C"}]}]})", s,
+         "objects[1].children[1].name", "appears twice"},
         {"no objects", R"({"objs": []})", s, "objs", "unknown key"},
         {"object key", R"({"objects": [{"name": "A", "colour": 1}]})", s, "objects[0].colour", "unknown key"},
         {"unknown type", R"({"objects": [{}, {"components": [{"type": "Trucker"}]}]})", s, "objects[1].components[0].type", "unknown component type \"Trucker\""},

@@ -168,6 +168,23 @@ TEST_F(ContentClipTest, AGoodWavLoadsOnceAndIsShared) {
     EXPECT_EQ(list->AutoButton.audioClip, nullptr);
 }
 
+TEST_F(ContentClipTest, AFileClipReadsItsSamplesOnFirstUseAndAFileCutMeanwhileGivesSilence) {
+    const std::vector<uint8_t> bytes = WavBytes(1, 2, 22050, 16, Le16({1000, -1000, 2000, -2000, 3000, -3000}));
+    const std::vector<float> expected = WavReader::Decode(bytes, "Beep.wav", "Beep")->data();
+    Write("sounds/Beep.wav", bytes);
+    Write("sounds/Cut.wav", bytes);
+    auto beep = engine::AudioClip::Load("sounds/Beep");
+    auto cut = engine::AudioClip::Load("sounds/Cut");
+    EXPECT_EQ(beep->samples(), 3u);
+    EXPECT_EQ(beep->channels(), 2);
+    EXPECT_EQ(beep->frequency(), 22050);
+    EXPECT_EQ(beep->data(), expected);
+    // Cut in the second frame after loading: the clip keeps its length, the lost part is silent.
+    fs::resize_file(m_root / "sounds/Cut.wav", bytes.size() - 6);
+    EXPECT_EQ(cut->samples(), 3u);
+    EXPECT_EQ(cut->data(), (std::vector<float>{expected[0], expected[1], expected[2], 0.0f, 0.0f, 0.0f}));
+}
+
 TEST(ShippedAudioTest, MixerAndSoundListLoadWithEveryClipGenerated) {
     engine::RegisterEngineTypes();
     VTAudio::RegisterAudioKitTypes();

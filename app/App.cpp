@@ -25,7 +25,7 @@
 #include "engine/audio/MemoryAudioSink.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ContentError.h"
@@ -86,7 +86,7 @@ void App::SetUp() {
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
     engine::Physics::Install();
-    engine::Screen::SetSize(m_opts.width, m_opts.height);
+    engine::Display::SetSize(m_opts.width, m_opts.height);
     m_eventSystem = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
     m_audioSystem = std::make_unique<engine::AudioSystem>();

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "kit/gameplay/TouchArea.h"
+#include "kit/gameplay/input/TouchArea.h"
 #include "game/flow/GameManager.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/flow/Track.h"

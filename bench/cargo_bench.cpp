@@ -61,7 +61,7 @@
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/ScreenManager.h"
 #include "game/vehicles/Truck.h"
-#include "kit/gameplay/TouchArea.h"
+#include "kit/gameplay/input/TouchArea.h"
 #include "savedata/SimpleBank.h"
 #include "tests/support/game/GameStatics.h"
 

@@ -5,9 +5,9 @@
 #include "engine/assets/TypeRegistry.h"
 #include "kit/audio/AudioManager.h"
 #include "kit/audio/RegisterAudioKitTypes.h"
-#include "kit/gameplay/CameraAutoFit.h"
-#include "kit/gameplay/RegisterSplineKitTypes.h"
-#include "kit/gameplay/RegisterInputHelpers.h"
+#include "kit/gameplay/components/CameraAutoFit.h"
+#include "kit/gameplay/RegisterBezierSplineTypes.h"
+#include "kit/gameplay/input/RegisterInputHelpers.h"
 #include "kit/gameplay/RegisterKitWidgets.h"
 #include "kit/haptics/HapticsManager.h"
 #include "kit/haptics/RegisterHapticsKitTypes.h"
@@ -18,7 +18,7 @@ void RegisterKitTypes() {
     TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
     TypeRegistry::Register<VTGameplay::CameraAutoFit>("CameraAutoFit");
     VTGameplay::RegisterInputHelpers();
-    VTGameplay::RegisterSplineKitTypes();
+    VTGameplay::RegisterBezierSplineTypes();
     VTGameplay::RegisterKitWidgets();
 
     VTCore::Bootstrap::SetAudioManagerFactory([] { return std::make_shared<VTAudio::AudioManager>(); });

@@ -29,11 +29,11 @@ if [ "${HAUL_SKIP_TIDY:-0}" != "1" ]; then
 fi
 
 if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
-  SAN_SUITES=(engine assets prefs savedata flow core vehicles cargo physics audio train pickups)
+  SAN_SUITES=(engine_runtime engine_assets engine_prefs savedata game_flow core game_vehicles game_cargo engine_physics engine_audio kit_audio game_train)
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAUL_WERROR=ON -DHAUL_SANITIZE=ON -DHAUL_BENCH=OFF >/dev/null
   targets=()
   for s in "${SAN_SUITES[@]}"; do
-    [ -d "tests/$s" ] && targets+=("test_$s")
+    [ -d "tests/${s/_//}" ] && targets+=("test_$s")
   done
   cmake --build build-asan -j"$JOBS" --target haul "${targets[@]}"
   regex=$(IFS='|'; echo "^(${SAN_SUITES[*]})\$")

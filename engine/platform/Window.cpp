@@ -7,7 +7,7 @@
 
 #include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -28,7 +28,7 @@ struct Window::Impl {
     void UpdateScreenSize() {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        Screen::SetSize(w, h);
+        Display::SetSize(w, h);
     }
     /// Window coordinates (top-left origin, points) to pixels from the bottom-left.
     glm::vec2 ToPixels(float x, float y) const {

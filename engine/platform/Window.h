@@ -24,7 +24,7 @@ struct WindowSettings {
 ///     SetApplicationPaused(true); regained and restored: the reverse (held input is released);
 ///   - left mouse button, touches and Space: engine::Input's Mouse, Touch and Key channels,
 ///     positions in pixels from the bottom-left;
-///   - resizing: Screen::SetSize with the drawable size;
+///   - resizing: Display::SetSize with the drawable size;
 ///   - F12: a screenshot request (TakeScreenshotRequest).
 class Window {
 public:

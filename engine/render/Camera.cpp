@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Mathf.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ void Camera::OnDisable() {
 Rect Camera::pixelRect() const {
     float x0 = Mathf::Clamp01(m_rect.x), y0 = Mathf::Clamp01(m_rect.y);
     float x1 = Mathf::Clamp01(m_rect.x + m_rect.width), y1 = Mathf::Clamp01(m_rect.y + m_rect.height);
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float w = static_cast<float>(Display::width()), h = static_cast<float>(Display::height());
     return Rect(x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h);
 }
 

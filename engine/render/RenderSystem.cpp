@@ -11,7 +11,7 @@
 
 #include "engine/math/Quat.h"
 
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -63,7 +63,7 @@ void RenderSystem::OnRender() { RenderFrame(); }
 void RenderSystem::RenderFrame() {
     if (m_beforeDraw) m_beforeDraw();
     m_stats = RenderStats{};
-    const int width = Screen::width(), height = Screen::height();
+    const int width = Display::width(), height = Display::height();
     m_backend->BeginFrame(width, height);
 
     std::vector<Camera*> cams = Camera::allCameras();

@@ -17,7 +17,7 @@ class TypeBuilder;
 /// the camera and placed objects follow. The queries mirror SplineCurve's and answer in the
 /// spline's own coordinates; the To World helpers convert through this object's transform
 /// (points with position, rotation and scale; directions with rotation only).
-/// Not the kit's VTGameplay::Spline (kit/gameplay/Spline.h: editable anchors and handles for the
+/// Not the kit's VTGameplay::Spline (kit/gameplay/bezier/Spline.h: editable anchors and handles for the
 /// kit's placers and drawers); the track and everything that follows it use this one.
 class SplineContainer : public Component {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -55,17 +55,17 @@ float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     auto* scaler = root->GetComponent<CanvasScaler>();
     if (!scaler) return 1.0f;
-    return scaler->ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    return scaler->ScaleFactorFor({static_cast<float>(Display::width()), static_cast<float>(Display::height())});
 }
 
 glm::vec2 Canvas::size() const {
     auto* rt = GetComponent<RectTransform>();
     if (rt) return rt->rect().size();
-    return glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scaleFactor();
+    return glm::vec2(static_cast<float>(Display::width()), static_cast<float>(Display::height())) / scaleFactor();
 }
 
 Rect Canvas::pixelRect() const {
-    return Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    return Rect(0.0f, 0.0f, static_cast<float>(Display::width()), static_cast<float>(Display::height()));
 }
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {

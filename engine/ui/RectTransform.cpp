@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/Display.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -81,7 +81,7 @@ UIPlacement RectTransform::RootPlacement() const {
     glm::vec2 scale = localScale();
     if (auto* canvas = GetComponent<Canvas>()) {
         // A root canvas covers the screen whatever its own fields say.
-        glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        glm::vec2 screen(static_cast<float>(Display::width()), static_cast<float>(Display::height()));
         float factor = canvas->scaleFactor();
         glm::vec2 size = screen / factor;
         p.scale = glm::vec2(factor) * scale;

@@ -2,12 +2,12 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Random.h"
-#include "kit/gameplay/ExperienceManager.h"
-#include "kit/gameplay/RankedPlayer.h"
-#include "kit/gameplay/ResourcesManager.h"
-#include "kit/gameplay/ScoreManager.h"
-#include "kit/gameplay/TextWriter.h"
-#include "kit/gameplay/TimerWidget.h"
+#include "kit/gameplay/experience/ExperienceManager.h"
+#include "kit/gameplay/ranking/RankedPlayer.h"
+#include "kit/gameplay/resources/ResourcesManager.h"
+#include "kit/gameplay/score/ScoreManager.h"
+#include "kit/gameplay/components/TextWriter.h"
+#include "kit/gameplay/components/TimerWidget.h"
 
 void KitShowcase::Reflect(engine::TypeBuilder<KitShowcase>& t) {
     t.Field("m_timer", &KitShowcase::m_timer)

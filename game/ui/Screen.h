@@ -25,7 +25,7 @@ enum class ScreenID {
 
 /// Base of every full-screen UI template root. Screens are created and destroyed by the
 /// screen stack (ScreenManager); only the top one is meant to be on show. A page of the
-/// interface, not the display: the display's pixel size is engine::Screen (engine/platform).
+/// interface, not the display: the display's pixel size is engine::Display (engine/platform).
 class Screen : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<Screen>& t);

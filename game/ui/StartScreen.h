@@ -5,7 +5,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/ui/Screen.h"
-#include "kit/gameplay/TouchArea.h"
+#include "kit/gameplay/input/TouchArea.h"
 
 /// The screen before a drive: shows the level number and starts the drive on the first press
 /// of the touch area. The truck starts at once; the screen plays its "StartOut" animation and

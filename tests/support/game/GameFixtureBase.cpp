@@ -7,7 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/vehicles/TruckController.h"
-#include "kit/gameplay/TouchArea.h"
+#include "kit/gameplay/input/TouchArea.h"
 #include "tests/support/game/GameStatics.h"
 
 namespace haul::test {

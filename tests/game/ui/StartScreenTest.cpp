@@ -1,0 +1,170 @@
+#include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/ScreenManager.h"
+#include "game/ui/SettingsPanel.h"
+#include "game/ui/StartScreen.h"
+#include "game/vehicles/TruckController.h"
+#include "kit/gameplay/input/TouchArea.h"
+#include "tests/game/ui/ScreensFixture.h"
+
+namespace {
+
+using VTGameplay::TouchArea;
+using State = TruckController::TruckState;
+
+std::string LabelText(UI::Screen* s, const std::string& object) {
+    engine::GameObject* go = ScreensTestAccess::Find(s, object);
+    auto* text = go ? go->GetComponentInChildren<engine::Text>() : nullptr;
+    return text ? text->text() : "";
+}
+
+} // namespace
+
+TEST_F(ScreensTest, LevelLabelsCountFromOne) {
+    for (int saved : {0, 4}) {
+        SCOPED_TRACE(saved);
+        TearDown();
+        SetUp();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, saved);
+        StartDriving();
+        const std::string expected = "LEVEL " + std::to_string(saved + 1);
+        auto* game = TopScreenAs<GameScreen>();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->LevelLabel(), expected);
+        EXPECT_EQ(LabelText(game, "Level"), expected);
+        Gm()->ShowStartScreen(false);
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        Step();
+        EXPECT_EQ(start->LevelLabel(), expected);
+        EXPECT_EQ(LabelText(start, "LevelText"), expected);
+    }
+}
+
+TEST_F(ScreensTest, OnlyTheFirstPressDownStartsTheGame) {
+    Launch();
+    auto* start = TopScreenAs<StartScreen>();
+    ASSERT_NE(start, nullptr);
+    m_world->ClearLog();
+    TouchArea::SendInputEvent(TouchArea::UP);
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+    EXPECT_FALSE(start->GameHasStarted());
+    TouchArea::SendInputEvent(TouchArea::DOWN);
+    TouchArea::SendInputEvent(TouchArea::DOWN);
+    Step();
+    TouchArea::SendInputEvent(TouchArea::DOWN);
+    EXPECT_EQ(CountOf("GameStarted"), 1);
+    EXPECT_EQ(m_world->LogCount("press down"), 1);
+    EXPECT_EQ(TruckCtl()->State(), State::DRIVING);
+}
+
+TEST_F(ScreensTest, TheTruckStartsAtOnceAndTheGameplayScreenFollowsTheLeavingAnimation) {
+    Launch();
+    auto* start = TopScreenAs<StartScreen>();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->GetUIAnimator(), nullptr);
+    const float length = start->GetUIAnimator()->StateLength(StartScreen::START_OUT_STATE);
+    ASSERT_GT(length, 0.1f);
+    start->StartGame();
+    EXPECT_EQ(TruckCtl()->State(), State::DRIVING);
+    EXPECT_TRUE(start->GetUIAnimator()->IsPlaying(StartScreen::START_OUT_STATE));
+    Simulate(length - 0.1f);
+    EXPECT_EQ(TopScreen(), start);
+    Simulate(0.2f);
+    EXPECT_NE(TopScreenAs<GameScreen>(), nullptr);
+}
+
+TEST_F(ScreensTest, APressOnTheScreenStartsButAPressOnTheSettingsButtonDoesNot) {
+    Launch();
+    auto* start = TopScreenAs<StartScreen>();
+    ASSERT_NE(start, nullptr);
+    Step();
+    TapAt(CentreOf(ScreensTestAccess::Find(start, "Settings")->GetComponent<engine::RectTransform>()));
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+    // The button opened the settings panel over the screen; the back key closes it again.
+    ASSERT_NE(SettingsPanel::Current(), nullptr);
+    engine::Input::PressBack();
+    Simulate(0.5f);
+    ASSERT_EQ(SettingsPanel::Current(), nullptr);
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+    TapAt(CentreOf(ScreensTestAccess::Find(start, "Coins")->GetComponent<engine::RectTransform>()));
+    EXPECT_EQ(CountOf("GameStarted"), 1) << "the money display does not catch presses";
+}
+
+TEST_F(ScreensTest, TheBotFindsTheStartAreaAndTheContinueButton) {
+    Launch();
+    Step();
+    glm::vec2 p;
+    ASSERT_TRUE(AutoplayBot::FindTouchPoint(TopScreen(), p));
+    TapAt(p);
+    EXPECT_EQ(CountOf("GameStarted"), 1);
+
+    auto* complete =
+        dynamic_cast<LevelCompleteScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE));
+    ASSERT_NE(complete, nullptr);
+    complete->Config(LevelCompleteScreen::LEVEL_FAIL);
+    Simulate(1.0f);
+    EXPECT_FALSE(AutoplayBot::FindButtonPoint(complete, "NoSuchMethod", p));
+    ASSERT_TRUE(AutoplayBot::FindButtonPoint(complete, "OnContinuePressed", p));
+    TapAt(p);
+    EXPECT_EQ(CountOf("RestartedGame"), 1);
+}
+
+TEST_F(ScreensTest, TheBotPlaysLevelsThroughTheScreensAndTheStackDoesNotGrow) {
+    Launch();
+    AutoplayBot bot;
+    std::vector<int> stackAtEachStart;  // the stack's size whenever a new start screen is on top
+    UI::Screen* lastTop = nullptr;
+    for (int i = 0; i < 60 * 120 && Gm()->OutcomeCount() < 3; ++i) {
+        bot.BeforeFrame();
+        Step();
+        UI::Screen* top = TopScreen();
+        if (top != lastTop && dynamic_cast<StartScreen*>(top))
+            stackAtEachStart.push_back(UI::ScreenManager::Instance()->GetScreenStackCount());
+        lastTop = top;
+    }
+    ASSERT_EQ(Gm()->OutcomeCount(), 3);
+    EXPECT_EQ(m_world->LogCount("press down"), 3);
+    // The launch pushes the start screen twice; every later level's start screen takes the
+    // place of the last level's end screen.
+    EXPECT_EQ(stackAtEachStart, std::vector<int>(3, 2));
+}
+
+TEST_F(ScreensTest, EndScreensGoBackToTheStartScreenAndLevelSelectGoesBack) {
+    Launch();
+    struct Case {
+        GameScreenManager::ScreenID screen;
+        const char* button;
+    };
+    for (const Case& c : {Case{GameScreenManager::GAME_OVER, "MenuButton"}, Case{GameScreenManager::LEVEL_SELECT, "BackButton"}}) {
+        SCOPED_TRACE(c.button);
+        UI::Screen* under = TopScreen();
+        UI::Screen* s = c.screen == GameScreenManager::LEVEL_SELECT ? GameScreenManager::PushScreen(c.screen)
+                                                                   : GameScreenManager::ReplaceScreen(c.screen);
+        ASSERT_NE(s, nullptr);
+        Step();
+        TapAt(CentreOf(ScreensTestAccess::Find(s, c.button)->GetComponent<engine::RectTransform>()));
+        ASSERT_NE(TopScreenAs<StartScreen>(), nullptr);
+        if (c.screen == GameScreenManager::LEVEL_SELECT) {
+            EXPECT_EQ(TopScreen(), under) << "back pops to the screen below, on show again";
+            EXPECT_TRUE(under->gameObject()->activeSelf());
+        }
+    }
+    auto* complete =
+        dynamic_cast<LevelCompleteScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE));
+    ASSERT_NE(complete, nullptr);
+    complete->ResetGame();
+    EXPECT_NE(TopScreenAs<StartScreen>(), nullptr);
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+}

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/ContentRoot.h"
 
 namespace assets_test {
 
@@ -121,28 +120,14 @@ protected:
         engine::TypeRegistry::Register<UpgradeData>("UpgradeData");
         engine::TypeRegistry::RegisterEnum<Mode>(
             {{"WAITING_AT_START", Mode::WAITING_AT_START}, {"DRIVING", Mode::DRIVING}, {"FINISHED", Mode::FINISHED}});
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        m_root = std::filesystem::temp_directory_path() / ("haul_assets_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        engine::AssetDatabase::SetRoot(m_root.string());
     }
-    void TearDown() override {
-        engine::Runtime::Get().Clear();
-        engine::AssetDatabase::Clear();
-        std::filesystem::remove_all(m_root);
-    }
+    void TearDown() override { engine::Runtime::Get().Clear(); }
 
     /// Writes <root>/<relPath> (folders made as needed).
-    void Write(const std::string& relPath, const std::string& text) {
-        std::filesystem::path p = m_root / relPath;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void Write(const std::string& relPath, const std::string& text) { m_content.Write(relPath, text); }
 
-    std::filesystem::path m_root;
+    haul::test::ContentRoot m_content;
+    const std::filesystem::path& m_root = m_content.path();
 };
 
 } // namespace assets_test

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include <glm/geometric.hpp>
 
 #include "engine/assets/AssetDatabase.h"
@@ -15,6 +10,7 @@
 #include "engine/spline/SplineContainer.h"
 #include "engine/spline/SplineController.h"
 #include "engine/spline/SplineTypes.h"
+#include "tests/support/ContentRoot.h"
 #include "tests/support/HeadlessWorld.h"
 
 using namespace engine;
@@ -26,22 +22,15 @@ protected:
     void SetUp() override {
         TypeRegistry::Reset();
         RegisterSplineTypes();
-        m_root = std::filesystem::temp_directory_path() / ("haul_spline_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root / "scenes");
-        std::filesystem::create_directories(m_root / "templates");
-        AssetDatabase::SetRoot(m_root.string());
     }
     void TearDown() override {
         Runtime::Get().Clear();
-        AssetDatabase::Clear();
         TypeRegistry::Reset();
-        std::filesystem::remove_all(m_root);
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(m_root / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) { m_content.Write(rel, text); }
 
     haul::test::HeadlessWorld m_world{0.02f};
-    std::filesystem::path m_root;
+    haul::test::ContentRoot m_content;
 };
 
 } // namespace

@@ -1,6 +1,4 @@
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentError.h"
@@ -9,8 +7,8 @@
 #include "kit/audio/RegisterAudioKitTypes.h"
 #include "engine/RegisterEngineTypes.h"
 #include "tests/support/AudioTestSupport.h"
+#include "tests/support/ContentRoot.h"
 
-namespace fs = std::filesystem;
 using engine::AudioClipError;
 using engine::WavReader;
 
@@ -120,22 +118,13 @@ protected:
     void SetUp() override {
         engine::RegisterEngineTypes();
         VTAudio::RegisterAudioKitTypes();
-        m_root = fs::temp_directory_path() / ("haul_wav_test_" + std::to_string(::getpid()));
-        fs::create_directories(m_root / "sounds");
-        engine::AssetDatabase::SetRoot(m_root.string());
         engine::AudioClip::ClearCache();
     }
-    void TearDown() override {
-        engine::AssetDatabase::Clear();
-        engine::AudioClip::ClearCache();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
+    void TearDown() override { engine::AudioClip::ClearCache(); }
     void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
-        std::ofstream o(m_root / rel, std::ios::binary);
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        m_content.Write(rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    fs::path m_root;
+    haul::test::ContentRoot m_content;
 };
 
 TEST_F(ContentClipTest, ABadOrMissingWavIsAContentErrorNamingTheWavAndTheField) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentError.h"
@@ -86,7 +87,7 @@ TEST(WavReaderTest, BadFilesAreErrorsNamingTheFileAndTheFault) {
 
 TEST(WavReaderTest, ADataChunkLongerThanTheFileKeepsWhatIsThere) {
     std::vector<uint8_t> bytes = WavBytes(1, 1, 44100, 16, Le16({100, 200, 300, 400}));
-    bytes.resize(bytes.size() - 3);  // the writer stopped mid-sample
+    bytes.resize(bytes.size() - 3); // the writer stopped mid-sample
     auto clip = WavReader::Decode(bytes, "cut.wav", "cut");
     EXPECT_EQ(clip->samples(), 2u);
 }
@@ -169,7 +170,7 @@ TEST_F(ContentClipTest, AFileClipReadsItsSamplesOnFirstUseAndAFileCutMeanwhileGi
     EXPECT_EQ(beep->frequency(), 22050);
     EXPECT_EQ(beep->data(), expected);
     // Cut in the second frame after loading: the clip keeps its length, the lost part is silent.
-    fs::resize_file(m_root / "sounds/Cut.wav", bytes.size() - 6);
+    std::filesystem::resize_file(m_content.path() / "sounds/Cut.wav", bytes.size() - 6);
     EXPECT_EQ(cut->samples(), 3u);
     EXPECT_EQ(cut->data(), (std::vector<float>{expected[0], expected[1], expected[2], 0.0f, 0.0f, 0.0f}));
 }
@@ -193,7 +194,7 @@ TEST(ShippedAudioTest, MixerAndSoundListLoadWithEveryClipGenerated) {
         EXPECT_GT(ref->audioClip->length(), 0.01f) << ref->audioClip->name();
         float peak = 0.0f;
         for (float v : ref->audioClip->data()) peak = std::max(peak, std::fabs(v));
-        EXPECT_GT(peak, 0.1f) << ref->audioClip->name();  // not silent
+        EXPECT_GT(peak, 0.1f) << ref->audioClip->name(); // not silent
         EXPECT_LE(peak, 1.0f) << ref->audioClip->name();
     }
     engine::AssetDatabase::Clear();

@@ -50,7 +50,7 @@ volatile std::sig_atomic_t s_signal = 0;
 extern "C" void OnTerminate(int sig) { s_signal = sig; }
 
 void InstallSignalHandlers() {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnTerminate;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
@@ -61,7 +61,7 @@ void InstallSignalHandlers() {
 App::App(AppOptions opts) : m_opts(std::move(opts)) {}
 
 App::~App() {
-    engine::Runtime::Get().SetInputHook(nullptr);  // it points at this app's recording
+    engine::Runtime::Get().SetInputHook(nullptr); // it points at this app's recording
     if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
     GameplayEvents::SetTraceHook(nullptr);
     GameScreenManager::SetTraceHook(nullptr);
@@ -95,8 +95,9 @@ void App::SetUp() {
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
-        GameplayEvents::SetTraceHook(
-            [](const char* name, const nlohmann::json& args) { Trace::Write("event", name, {{"args", args}}); });
+        GameplayEvents::SetTraceHook([](const char* name, const nlohmann::json& args) {
+            Trace::Write("event", name, {{"args", args}});
+        });
         GameScreenManager::SetTraceHook([](const char* op, const std::string& screen) {
             Trace::Write("screen", op, {{"screen", screen}});
         });
@@ -105,13 +106,16 @@ void App::SetUp() {
         // The truck's progress, for tools and window tests: every 30 frames and whenever the
         // pointer is pressed or released.
         AddFrameHook([held = false]() mutable {
-            TruckController* truck = GameManager::HasInstance() ? GameManager::Instance()->GetTruckController() : nullptr;
+            TruckController* truck =
+                GameManager::HasInstance() ? GameManager::Instance()->GetTruckController() : nullptr;
             const bool now = engine::Input::pointerHeld();
             if (truck && (now != held || engine::Time::frameCount() % 30 == 0)) {
                 auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-                Trace::Write("truck", "progress", {{"distance", round3(truck->DistanceAlongSpline())},
-                                                   {"speed", round3(truck->Speed())}, {"held", now},
-                                                   {"state", static_cast<int>(truck->State())}});
+                Trace::Write("truck", "progress",
+                             {{"distance", round3(truck->DistanceAlongSpline())},
+                              {"speed", round3(truck->Speed())},
+                              {"held", now},
+                              {"state", static_cast<int>(truck->State())}});
             }
             held = now;
             return true;
@@ -173,7 +177,8 @@ int App::Run() {
         throw;
     }
     if (refused) {
-        std::fprintf(stderr, "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
+        std::fprintf(stderr,
+                     "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
                      first.c_str());
         QuitSequence();
         return 2;
@@ -289,7 +294,8 @@ bool App::AfterFrame() {
     if (engine::Application::quitRequested()) go = false;
     if (LevelLimitReached()) go = false;
     if (m_bot && go && BotIsStuck()) {
-        engine::Debug::LogError("AutoplayBot: no level outcome in " + std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
+        engine::Debug::LogError("AutoplayBot: no level outcome in " +
+                                std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
                                 " s of play; the bot cannot play this game: quitting");
         engine::Application::QuitWithFailure(BOT_STUCK_EXIT_CODE);
         go = false;
@@ -317,7 +323,7 @@ bool App::BotIsStuck() {
 
 int App::RunHeadless() {
     engine::Runtime& rt = engine::Runtime::Get();
-    engine::RenderSystem nullRenderer;  // particles and bounds advance as in a window
+    engine::RenderSystem nullRenderer; // particles and bounds advance as in a window
     engine::ScopedSubsystem registered(&nullRenderer);
     engine::MemoryAudioSink* sink = nullptr;
     if (!m_opts.audioOut.empty() && m_audioSystem) {

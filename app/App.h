@@ -16,7 +16,7 @@ namespace engine {
 class GameObject;
 class AudioSystem;
 class EventSystem;
-}
+} // namespace engine
 
 /// The haul process: set-up, the frame loop (headless or windowed), and the quit sequence.
 class App {
@@ -55,20 +55,20 @@ private:
     bool m_hasScript = false;
     std::unique_ptr<AutoplayBot> m_bot;
     std::unique_ptr<engine::EventSystem> m_eventSystem;
-    std::unique_ptr<engine::AudioSystem> m_audioSystem;  // null back end; a window run opens the device
+    std::unique_ptr<engine::AudioSystem> m_audioSystem; // null back end; a window run opens the device
     int m_restarts = 0;
     std::unique_ptr<ContentCheck::Pending> m_contentCheck;
     std::exception_ptr m_contentFault;
     static constexpr std::chrono::milliseconds CONTENT_CHECK_SLICE{2};
     RunRecording m_recording;
-    int m_exitCode = 0;  // set when the run must end non-zero (a recording that failed)
-    engine::GameObject* m_saveNotice = nullptr;  // lives until the quit sequence clears the runtime
+    int m_exitCode = 0;                         // set when the run must end non-zero (a recording that failed)
+    engine::GameObject* m_saveNotice = nullptr; // lives until the quit sequence clears the runtime
     bool m_saveNoticeFailed = false;
     // The bank's money as last announced, and what purchases took from it in this run.
     int64_t m_moneySeen = 0;
     bool m_moneyKnown = false;
     int64_t m_coinsSpent = 0;
-    bool m_outputFailed = false;  // the report could not be written
+    bool m_outputFailed = false; // the report could not be written
     int m_botProgress = 0;
     double m_botProgressAt = 0.0;
     static constexpr double BOT_STALL_SECONDS = 600.0;

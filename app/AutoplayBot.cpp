@@ -135,7 +135,8 @@ bool AutoplayBot::BuyUpgrade(const UI::Screen* screen, float shown) {
     UpgradeButton* cheapest = nullptr;
     int64_t best = 0;
     for (UpgradeButton* b : screen->gameObject()->GetComponentsInChildren<UpgradeButton>()) {
-        if (b->Type() == UpgradeManager::OFFLINE_EARNINGS || !b->isActiveAndEnabled() || !upgrades->CanAfford(b->Type()))
+        if (b->Type() == UpgradeManager::OFFLINE_EARNINGS || !b->isActiveAndEnabled() ||
+            !upgrades->CanAfford(b->Type()))
             continue;
         const int64_t cost = upgrades->GetCost(b->Type());
         if (!cheapest || cost < best) cheapest = b, best = cost;
@@ -145,14 +146,14 @@ bool AutoplayBot::BuyUpgrade(const UI::Screen* screen, float shown) {
     const float now = engine::Time::time();
     if (shown < START_DELAY || (m_pressedAt >= 0.0f && now - m_pressedAt < BUY_INTERVAL)) return true;
     glm::vec2 p;
-    if (!FindButtonPoint(cheapest->gameObject(), "OnButtonPress", p)) return false;  // covered: just start
+    if (!FindButtonPoint(cheapest->gameObject(), "OnButtonPress", p)) return false; // covered: just start
     m_pressedAt = now;
     PressAt(p);
     return true;
 }
 
 void AutoplayBot::BeforeFrame() {
-    if (m_pressing) {  // a press lasts one frame
+    if (m_pressing) { // a press lasts one frame
         Hold(false);
         m_pressing = false;
         return;

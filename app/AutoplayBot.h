@@ -43,9 +43,9 @@ private:
     void Hold(bool held);
     static bool TopHitBelongsTo(glm::vec2 pixels, const engine::GameObject* target);
 
-    const void* m_topScreen = nullptr;  // identity only: which screen was on top last frame
+    const void* m_topScreen = nullptr; // identity only: which screen was on top last frame
     float m_topSince = 0.0f;
-    float m_pressedAt = -1.0f;  // game time of the last press on this screen, -1 for none
+    float m_pressedAt = -1.0f; // game time of the last press on this screen, -1 for none
     bool m_warned = false;
     bool m_pressing = false;
 };

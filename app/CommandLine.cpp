@@ -77,9 +77,11 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
                    "Headless: write the mixed sound to a WAV FILE and log how loud each sound was");
     app.add_flag("--autoplay", opts.autoplay, "A bot holds and releases the screen to finish levels");
     std::string levels;
-    app.add_option("--levels", levels, "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
-    app.add_flag("--validate", opts.validate,
-                 "Play every shipped level (truck, then train) under several drivers; exit 1 when one cannot be finished");
+    app.add_option("--levels", levels,
+                   "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
+    app.add_flag(
+        "--validate", opts.validate,
+        "Play every shipped level (truck, then train) under several drivers; exit 1 when one cannot be finished");
     app.add_option("--jobs", opts.jobs, "Plays run in parallel by --validate (default: one per core, at most 6)")
         ->check(CLI::Range(1, 64));
     app.add_flag("--simulate-economy", opts.simulateEconomy,

@@ -18,8 +18,8 @@ Json StringEntry(const std::string& text) {
     if (!looksLikeDocument) return text;
     auto decoded = VTCore::SaveData::BucketDocument::Decode(text);
     if (!decoded.table) return Json{{"stored", "unreadable document"}, {"error", decoded.error}, {"text", text}};
-    auto parsed = Json::parse(VTCore::SaveData::SaveJson::Write(VTCore::SaveData::SaveValue(*decoded.table)), nullptr,
-                              false);
+    auto parsed =
+        Json::parse(VTCore::SaveData::SaveJson::Write(VTCore::SaveData::SaveValue(*decoded.table)), nullptr, false);
     auto doc = nlohmann::json::parse(text, nullptr, false);
     bool compressed = false;
     if (doc.is_object())
@@ -48,8 +48,8 @@ int DumpPrefs(const std::string& dataDir) {
             out[e.key] = StringEntry(e.stringValue);
     }
     for (const auto& row : engine::PlayerPrefs::UnreadableRows())
-        out[row.key] = Json{{"stored", "unreadable value"}, {"type", row.typeCode}, {"storage", row.storage},
-                            {"text", row.text}};
+        out[row.key] =
+            Json{{"stored", "unreadable value"}, {"type", row.typeCode}, {"storage", row.storage}, {"text", row.text}};
     engine::PlayerPrefs::Close();
     // Saved text need not be UTF-8; what is not comes out as U+FFFD rather than stopping the dump.
     std::puts(out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());

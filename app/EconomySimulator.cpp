@@ -54,7 +54,7 @@ int64_t BuyCheapest(UpgradeManager* um, VTGameplay::SimpleBank* bank, const Play
         const int64_t before = bank->Money();
         um->Upgrade(best);
         spent += before - bank->Money();
-        if (bank->Money() == before) return spent;  // a free upgrade would loop for ever
+        if (bank->Money() == before) return spent; // a free upgrade would loop for ever
     }
 }
 
@@ -104,9 +104,9 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
                 bank->AddMoney(e.coinsPaid);
                 if (model.hoursAway > 0.0f && p % model.playsPerSession == 0 && um->m_offlineUpgrade) {
                     const int64_t away = static_cast<int64_t>(model.hoursAway * 3600000.0);
-                    const int64_t minutes = TimeBank::PayableMinutes(TimeBank::Deposit(0, away),
-                                                                     um->m_offlineUpgrade->minTimeAway,
-                                                                     um->m_offlineUpgrade->maxTimeAway);
+                    const int64_t minutes =
+                        TimeBank::PayableMinutes(TimeBank::Deposit(0, away), um->m_offlineUpgrade->minTimeAway,
+                                                 um->m_offlineUpgrade->maxTimeAway);
                     e.offlinePaid = minutes > 0 ? TimeBank::Amount(minutes, um->GetEarningsPerMinute()) : 0;
                     if (e.offlinePaid > 0) bank->AddMoney(e.offlinePaid);
                 }
@@ -181,31 +181,38 @@ int RunEconomySimulator(const AppOptions& opts) {
         return v;
     };
     const std::vector<double> x = column([](const EconomyPlay& e) { return e.play; });
-    const std::string away = model.hoursAway > 0.0f
-                                 ? fmt::format("back after {} h every {} levels", model.hoursAway, model.playsPerSession)
-                                 : std::string("never away");
-    const std::string how = fmt::format("{} plays, {} % lost, {} % of wins in bonus time, {}", opts.plays,
-                                        std::lround(model.lossChance * 100), std::lround(model.bonusChance * 100), away);
+    const std::string away =
+        model.hoursAway > 0.0f ? fmt::format("back after {} h every {} levels", model.hoursAway, model.playsPerSession)
+                               : std::string("never away");
+    const std::string how =
+        fmt::format("{} plays, {} % lost, {} % of wins in bonus time, {}", opts.plays,
+                    std::lround(model.lossChance * 100), std::lround(model.bonusChance * 100), away);
 
     PlotImage a(1200, 900);
-    LineChart moneyChart{"Money in the bank after each level (after buying)", "levels played", "coins",
+    LineChart moneyChart{"Money in the bank after each level (after buying)",
+                         "levels played",
+                         "coins",
                          {{"money", money, x, column([](const EconomyPlay& e) { return e.money; })}}};
-    LineChart levelsChart{"Upgrade levels after each level's purchases", "levels played", "upgrade level",
+    LineChart levelsChart{"Upgrade levels after each level's purchases",
+                          "levels played",
+                          "upgrade level",
                           {{"fuel", fuel, x, column([](const EconomyPlay& e) { return e.fuelAfter; }), true},
                            {"power", power, x, column([](const EconomyPlay& e) { return e.powerAfter; }), true},
-                           {"offline earnings", offline, x,
-                            column([](const EconomyPlay& e) { return e.offlineAfter; }), true}}};
+                           {"offline earnings", offline, x, column([](const EconomyPlay& e) { return e.offlineAfter; }),
+                            true}}};
     moneyChart.Draw(a, 0, 0, 1200, 430);
     levelsChart.Draw(a, 0, 430, 1200, 430);
     a.Text(600, 872, how, 14, {110, 110, 110}, PlotImage::Align::CENTRE);
 
     PlotImage b(1200, 700);
-    LineChart prices{"Coins earned per level against the next upgrade prices", "levels played", "coins",
+    LineChart prices{"Coins earned per level against the next upgrade prices",
+                     "levels played",
+                     "coins",
                      {{"coins paid for the level", coins, x, column([](const EconomyPlay& e) { return e.coinsPaid; })},
                       {"next fuel price", fuel, x, column([](const EconomyPlay& e) { return e.fuelPrice; }), true},
                       {"next power price", power, x, column([](const EconomyPlay& e) { return e.powerPrice; }), true},
-                      {"next offline price", offline, x,
-                       column([](const EconomyPlay& e) { return e.offlinePrice; }), true}}};
+                      {"next offline price", offline, x, column([](const EconomyPlay& e) { return e.offlinePrice; }),
+                       true}}};
     prices.Draw(b, 0, 0, 1200, 660);
     b.Text(600, 672, how, 14, {110, 110, 110}, PlotImage::Align::CENTRE);
 
@@ -219,11 +226,12 @@ int RunEconomySimulator(const AppOptions& opts) {
     int wins = 0;
     for (const EconomyPlay& e : plays) earned += e.coinsPaid, offlineEarned += e.offlinePaid, wins += e.won;
     const EconomyPlay& last = plays.back();
-    std::printf("%d plays, %d won, reached level %d; coins from levels %lld, offline %lld; ends with %lld in the bank "
-                "at fuel %d, power %d, offline %d\n",
-                static_cast<int>(plays.size()), wins, last.levelIndex + 1 + (last.won ? 1 : 0),
-                static_cast<long long>(earned), static_cast<long long>(offlineEarned),
-                static_cast<long long>(last.money), last.fuelLevel, last.powerLevel, last.offlineLevel);
+    std::printf(
+        "%d plays, %d won, reached level %d; coins from levels %lld, offline %lld; ends with %lld in the bank "
+        "at fuel %d, power %d, offline %d\n",
+        static_cast<int>(plays.size()), wins, last.levelIndex + 1 + (last.won ? 1 : 0), static_cast<long long>(earned),
+        static_cast<long long>(offlineEarned), static_cast<long long>(last.money), last.fuelLevel, last.powerLevel,
+        last.offlineLevel);
     std::printf("wrote %s, %s, %s\n", csvPath.c_str(), moneyPng.c_str(), pricesPng.c_str());
     return 0;
 }

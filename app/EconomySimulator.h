@@ -22,19 +22,19 @@ struct PlayerModel {
 
 /// One level played by the model player: the state before it, what it paid, the state after.
 struct EconomyPlay {
-    int play = 0;          // 1, 2, ...
-    int levelIndex = 0;    // the saved level number played (0 for the first level)
+    int play = 0;       // 1, 2, ...
+    int levelIndex = 0; // the saved level number played (0 for the first level)
     bool won = false;
     bool bonus = false;
-    float share = 1.0f;    // share of the track driven
-    int fuelLevel = 1, powerLevel = 1, offlineLevel = 1;  // upgrade levels it was played at
-    float tank = 0.0f, power = 0.0f;                      // what those levels give the truck
-    int64_t coinsPaid = 0;     // the level-complete screen's payment
-    int64_t offlinePaid = 0;   // the while-away pop-up's payment after this level, if any
-    int64_t spent = 0;         // upgrades bought after this level
-    int64_t money = 0;         // in the bank after all of it
-    int fuelAfter = 1, powerAfter = 1, offlineAfter = 1;  // levels after the purchases
-    int64_t fuelPrice = 0, powerPrice = 0, offlinePrice = 0;  // next prices after the purchases
+    float share = 1.0f;                                      // share of the track driven
+    int fuelLevel = 1, powerLevel = 1, offlineLevel = 1;     // upgrade levels it was played at
+    float tank = 0.0f, power = 0.0f;                         // what those levels give the truck
+    int64_t coinsPaid = 0;                                   // the level-complete screen's payment
+    int64_t offlinePaid = 0;                                 // the while-away pop-up's payment after this level, if any
+    int64_t spent = 0;                                       // upgrades bought after this level
+    int64_t money = 0;                                       // in the bank after all of it
+    int fuelAfter = 1, powerAfter = 1, offlineAfter = 1;     // levels after the purchases
+    int64_t fuelPrice = 0, powerPrice = 0, offlinePrice = 0; // next prices after the purchases
 };
 
 /// Plays `plays` levels in the real game's economy (upgrade manager, bank, data assets and the

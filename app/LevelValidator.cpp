@@ -59,7 +59,7 @@ constexpr float CAREFUL_TOP_SPEED = 50.0f;
 constexpr float CAREFUL_SIDEWAYS = 9.0f;
 constexpr float CAREFUL_CREST = 5.0f;
 constexpr float CAREFUL_LOOKAHEAD_SECONDS = 1.5f;
-constexpr float CAREFUL_TRAIN_SHARE = 0.7f;  // of the train's safe centripetal maximum
+constexpr float CAREFUL_TRAIN_SHARE = 0.7f; // of the train's safe centripetal maximum
 
 glm::vec3 TangentAt(const engine::SplineContainer& s, float d) {
     return s.EvaluateTangent(s.DistanceToRelative(std::clamp(d, 0.0f, s.Length())));
@@ -107,11 +107,23 @@ bool CarefulTrainHold(const Train& train) {
 }
 
 nlohmann::json ToJson(const PlayResult& r) {
-    return {{"scene", r.scene}, {"outcome", r.outcome}, {"train", r.train}, {"emptyStops", r.emptyStops},
-            {"tank", r.tank}, {"power", r.power}, {"fuelLeft", r.fuelLeft}, {"distance", r.distance},
-            {"finishPos", r.finishPos}, {"driveTime", r.driveTime}, {"bonusLimit", r.bonusLimit},
-            {"bonus", r.bonus}, {"cargoSpawned", r.cargoSpawned}, {"cargoKept", r.cargoKept},
-            {"cargoDelivered", r.cargoDelivered}, {"pickups", r.pickups}, {"pickupsBoarded", r.pickupsBoarded}};
+    return {{"scene", r.scene},
+            {"outcome", r.outcome},
+            {"train", r.train},
+            {"emptyStops", r.emptyStops},
+            {"tank", r.tank},
+            {"power", r.power},
+            {"fuelLeft", r.fuelLeft},
+            {"distance", r.distance},
+            {"finishPos", r.finishPos},
+            {"driveTime", r.driveTime},
+            {"bonusLimit", r.bonusLimit},
+            {"bonus", r.bonus},
+            {"cargoSpawned", r.cargoSpawned},
+            {"cargoKept", r.cargoKept},
+            {"cargoDelivered", r.cargoDelivered},
+            {"pickups", r.pickups},
+            {"pickupsBoarded", r.pickupsBoarded}};
 }
 
 PlayResult FromJson(const nlohmann::json& j) {
@@ -272,8 +284,10 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
         app.AddFrameHook([&]() {
             // The upgrade levels go into the save store before the level spawns its vehicle.
             if (!upgradesSet && VTCore::ServiceHub::Instance().Core()) {
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.power, UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.fuel,
+                               UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.power,
+                               UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
                 Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.offline,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
                 upgradesSet = true;
@@ -369,10 +383,11 @@ std::string Row(const PlayPlan& s, const PlayResult& r) {
     std::string outcome = r.outcome;
     if (r.outcome == "fail" && r.finishPos > 0.0f)
         outcome += fmt::format(" ({:.0f} short)", std::max(0.0f, r.finishPos - r.distance));
-    return fmt::format("  {:<16} {:>7} {:>6.0f} {:>5.1f}  {:<20} {:>5.0f} %  {:>6} / {:<8} {:>3}  {:>4} / {:>4} / {:>4}  {:>3} / {:<3}",
-                       s.label, Upgrades(s), r.tank, r.power, outcome, r.fuelLeft * 100.0f, time, limit,
-                       r.bonus ? "yes" : "no", r.cargoSpawned, r.cargoKept, r.cargoDelivered, r.pickupsBoarded,
-                       r.pickups);
+    return fmt::format(
+        "  {:<16} {:>7} {:>6.0f} {:>5.1f}  {:<20} {:>5.0f} %  {:>6} / {:<8} {:>3}  {:>4} / {:>4} / {:>4}  {:>3} / "
+        "{:<3}",
+        s.label, Upgrades(s), r.tank, r.power, outcome, r.fuelLeft * 100.0f, time, limit, r.bonus ? "yes" : "no",
+        r.cargoSpawned, r.cargoKept, r.cargoDelivered, r.pickupsBoarded, r.pickups);
 }
 
 } // namespace
@@ -458,9 +473,10 @@ int RunLevelValidator(const AppOptions& opts) {
             pool.Add([&opts, play]() { return ToJson(PlayLevel(opts.assetsDir, play)).dump(); });
         plan.push_back(lp);
     }
-    std::printf("Validating levels %d-%d of %d (%d plays on %d processes). Upgrades are fuel/power/offline levels; "
-                "'afforded' is what the economy's model player has bought on reaching the level.\n",
-                first, last, static_cast<int>(levels.size()), static_cast<int>(plan.size() * 5), jobs);
+    std::printf(
+        "Validating levels %d-%d of %d (%d plays on %d processes). Upgrades are fuel/power/offline levels; "
+        "'afforded' is what the economy's model player has bought on reaching the level.\n",
+        first, last, static_cast<int>(levels.size()), static_cast<int>(plan.size() * 5), jobs);
     std::vector<std::string> raw = pool.Run();
 
     std::vector<std::string> problems;
@@ -475,9 +491,9 @@ int RunLevelValidator(const AppOptions& opts) {
         }
         const LevelEntry& l = *lp.level;
         const PlayResult& bot = results[0];
-        std::printf("\n%d. %s (%s), track to the finish %.0f, bonus limit %s%s\n", static_cast<int>(&lp - &plan[0]) + first,
-                    l.name.c_str(), l.train ? "train" : "truck", bot.finishPos,
-                    bot.bonusLimit > 0.0f ? fmt::format("{:.1f} s", bot.bonusLimit).c_str() : "none",
+        std::printf("\n%d. %s (%s), track to the finish %.0f, bonus limit %s%s\n",
+                    static_cast<int>(&lp - &plan[0]) + first, l.name.c_str(), l.train ? "train" : "truck",
+                    bot.finishPos, bot.bonusLimit > 0.0f ? fmt::format("{:.1f} s", bot.bonusLimit).c_str() : "none",
                     bot.emptyStops ? ", ends on an empty container" : "");
         std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s\n", "driver", "upgrades", "tank", "power",
                     "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups");
@@ -493,17 +509,19 @@ int RunLevelValidator(const AppOptions& opts) {
         const PlayResult& weak = results[3];
         margin += "; without upgrades it " + Describe(weak);
         if (!best) {
-            const std::string line =
-                fmt::format("{}: cannot be finished at fuel upgrade level {} (power {}), what a player can afford on "
-                            "reaching it: the bot {}, the careful driver {}",
-                            l.name, as.fuel, as.power, Describe(bot), Describe(results[1]));
+            const std::string line = fmt::format(
+                "{}: cannot be finished at fuel upgrade level {} (power {}), what a player can afford on "
+                "reaching it: the bot {}, the careful driver {}",
+                l.name, as.fuel, as.power, Describe(bot), Describe(results[1]));
             problems.push_back(line);
             margin = "FAILS: " + line;
         }
-        if (bot.emptyStops && std::none_of(results.begin(), results.end(), [](const PlayResult& r) { return r.outcome == "empty"; })) {
-            const std::string line = fmt::format("{}: ends on an empty container, but no driver emptied it (reckless: {}, "
-                                                 "{} of {} kept)",
-                                                 l.name, results[2].outcome, results[2].cargoKept, results[2].cargoSpawned);
+        if (bot.emptyStops &&
+            std::none_of(results.begin(), results.end(), [](const PlayResult& r) { return r.outcome == "empty"; })) {
+            const std::string line = fmt::format(
+                "{}: ends on an empty container, but no driver emptied it (reckless: {}, "
+                "{} of {} kept)",
+                l.name, results[2].outcome, results[2].cargoKept, results[2].cargoSpawned);
             problems.push_back(line);
         }
         std::printf("  margin: %s\n", margin.c_str());
@@ -511,7 +529,7 @@ int RunLevelValidator(const AppOptions& opts) {
     }
     std::printf("\n");
     for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
-    std::printf("%s: %d level(s) checked, %d problem(s)\n", problems.empty() ? "OK" : "FAILED", static_cast<int>(plan.size()),
-                static_cast<int>(problems.size()));
+    std::printf("%s: %d level(s) checked, %d problem(s)\n", problems.empty() ? "OK" : "FAILED",
+                static_cast<int>(plan.size()), static_cast<int>(problems.size()));
     return problems.empty() ? 0 : 1;
 }

@@ -19,22 +19,22 @@ const char* DriverName(Driver d);
 
 /// One play: a level from a fresh saved state, a driver, the upgrade levels it starts with.
 struct PlayPlan {
-    std::string mainScene;  // "Main" or "train/TrainMain"
-    int levelIndex = 0;     // the saved level number within that scene's list
+    std::string mainScene; // "Main" or "train/TrainMain"
+    int levelIndex = 0;    // the saved level number within that scene's list
     Driver driver = Driver::BOT;
     int fuel = 1, power = 1, offline = 1;
-    std::string label;      // what the table calls this play
+    std::string label; // what the table calls this play
 };
 
 struct PlayResult {
     std::string scene;
-    std::string outcome;  // "complete", "fail", "empty", or "none" when it did not end
+    std::string outcome; // "complete", "fail", "empty", or "none" when it did not end
     bool train = false;
     bool emptyStops = false;
     float tank = 0.0f, power = 0.0f;
-    float fuelLeft = 0.0f;          // share of the tank at the finish (or at the outcome)
+    float fuelLeft = 0.0f; // share of the tank at the finish (or at the outcome)
     float distance = 0.0f, finishPos = 0.0f;
-    float driveTime = -1.0f;        // first thrust to the finish, seconds; -1 when not finished
+    float driveTime = -1.0f; // first thrust to the finish, seconds; -1 when not finished
     float bonusLimit = 0.0f;
     bool bonus = false;
     int cargoSpawned = 0, cargoKept = 0, cargoDelivered = 0;

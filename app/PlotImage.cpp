@@ -30,7 +30,8 @@ void PlotImage::Blend(int x, int y, Rgb c, float a) {
 
 void PlotImage::FillRect(float x, float y, float w, float h, Rgb c) {
     for (int py = static_cast<int>(std::floor(y)); py < static_cast<int>(std::ceil(y + h)); ++py)
-        for (int px = static_cast<int>(std::floor(x)); px < static_cast<int>(std::ceil(x + w)); ++px) Blend(px, py, c, 1.0f);
+        for (int px = static_cast<int>(std::floor(x)); px < static_cast<int>(std::ceil(x + w)); ++px)
+            Blend(px, py, c, 1.0f);
 }
 
 void PlotImage::Line(float x0, float y0, float x1, float y1, Rgb c, float width) {
@@ -74,7 +75,7 @@ bool PlotImage::Text(float x, float y, const std::string& text, int size, Rgb c,
             const int gw = static_cast<int>(std::lround(g.x1 - g.x0));
             const int gh = static_cast<int>(std::lround(g.y1 - g.y0));
             const int left = static_cast<int>(std::lround(pen + g.x0));
-            const int top = static_cast<int>(std::lround(baseline - g.y1));  // the box's top, y up
+            const int top = static_cast<int>(std::lround(baseline - g.y1)); // the box's top, y up
             for (int row = 0; row < gh; ++row)
                 for (int col = 0; col < gw; ++col) {
                     const int sx = ax + col, sy = ay + row;
@@ -106,7 +107,7 @@ std::vector<double> NiceTicks(double lo, double hi, int count) {
 
 namespace {
 std::string TickLabel(double v) {
-    if (std::fabs(v) < 1e-9) v = 0.0;  // no "-0"
+    if (std::fabs(v) < 1e-9) v = 0.0; // no "-0"
     if (std::fabs(v) >= 10000.0) return fmt::format("{:.0f}k", v / 1000.0);
     if (std::fabs(v - std::round(v)) < 1e-6) return fmt::format("{:.0f}", v);
     return fmt::format("{:.1f}", v);

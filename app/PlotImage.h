@@ -40,7 +40,7 @@ struct LineChart {
         std::string name;
         PlotImage::Rgb colour;
         std::vector<double> x, y;
-        bool steps = false;  // a value held until the next point (upgrade levels)
+        bool steps = false; // a value held until the next point (upgrade levels)
     };
     std::string title, xLabel, yLabel;
     std::vector<Series> series;

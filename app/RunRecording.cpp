@@ -47,8 +47,9 @@ void DescribeSavedState(nlohmann::json& header) {
             entry["string"] = e.stringValue;
             auto decoded = VTCore::SaveData::BucketDocument::Decode(e.stringValue);
             if (decoded.table)
-                readable[e.key] = nlohmann::json::parse(
-                    VTCore::SaveData::SaveJson::Write(VTCore::SaveData::SaveValue(*decoded.table)), nullptr, false);
+                readable[e.key] = nlohmann::json::parse(VTCore::SaveData::SaveJson::Write(
+                                                            VTCore::SaveData::SaveValue(*decoded.table)),
+                                                        nullptr, false);
             else
                 readable[e.key] = e.stringValue;
         } else {

@@ -46,6 +46,6 @@ private:
     bool m_active = false;
     size_t m_nextFrame = 0;
     size_t m_nextPause = 0;
-    int64_t m_clock = 0;          // the wall clock the game sees now
-    std::string m_tempDataDir;    // a replay's own data folder, removed at the end
+    int64_t m_clock = 0;       // the wall clock the game sees now
+    std::string m_tempDataDir; // a replay's own data folder, removed at the end
 };

@@ -13,7 +13,7 @@ bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
     report["levels"] = nlohmann::ordered_json::array();
     if (GameManager::HasInstance())
         for (const LevelReport& r : GameManager::Instance()->LevelReports()) {
-            if (r.outcome.empty()) continue;  // still in play when the run ended
+            if (r.outcome.empty()) continue; // still in play when the run ended
             nlohmann::ordered_json l;
             l["index"] = r.levelIndex;
             l["scene"] = r.sceneName;

@@ -44,7 +44,7 @@ public:
         }
         const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
         auto now = Clock::now();
-        if (m_next == Clock::time_point{} || now - m_next > interval * 4) m_next = now;  // start, or fell far behind
+        if (m_next == Clock::time_point{} || now - m_next > interval * 4) m_next = now; // start, or fell far behind
         m_next += interval;
         if (m_next > now) std::this_thread::sleep_until(m_next);
     }
@@ -68,7 +68,7 @@ public:
         if (!backend) return false;
         m_renderer = std::make_unique<engine::RenderSystem>(std::move(backend));
         m_registered = std::make_unique<engine::ScopedSubsystem>(m_renderer.get());
-        m_ui = std::make_unique<engine::UIRenderer>();  // draws the canvases after the 3D pass
+        m_ui = std::make_unique<engine::UIRenderer>(); // draws the canvases after the 3D pass
         // Sound through the device while the window is open; without one the run goes on silently.
         m_audio = engine::AudioSystem::current();
         if (m_audio) m_audio->UseDevice();
@@ -101,8 +101,8 @@ public:
         if (m_hooks.beforeFrame) m_hooks.beforeFrame();
 
         auto now = Clock::now();
-        float dt = m_last == Clock::time_point{} ? FIRST_FRAME_SECONDS
-                                                 : std::chrono::duration<float>(now - m_last).count();
+        float dt =
+            m_last == Clock::time_point{} ? FIRST_FRAME_SECONDS : std::chrono::duration<float>(now - m_last).count();
         if (m_opts.windowFixedDt > 0.0f) dt = m_opts.windowFixedDt;
         m_last = now;
         dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
@@ -130,7 +130,7 @@ public:
         // holds the refresh rate. Without vsync the application's target frame rate rules.
         if (!engine::MainLoopPacedByHost()) {
             int refresh = m_window.refreshRate();
-            if (refresh < 30 || refresh > 240) refresh = 60;  // unknown or implausible
+            if (refresh < 30 || refresh > 240) refresh = 60; // unknown or implausible
             m_limiter.Wait(m_opts.vsync ? refresh : engine::Application::targetFrameRate());
         }
         return true;

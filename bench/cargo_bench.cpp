@@ -121,15 +121,15 @@ json BenchLevel(int n) {
 /// rests flat below the wall tops and stays aboard.
 json BenchTruck(int n) {
     const float depth = n <= 25 ? 2.0f : 4.0f, height = 1.0f;
-    return {{"root",
-             {{"template", "templates/Truck"},
-              {"overrides",
-               {{"Truck", {{"m_numTrailers", 0}}},
-                // No fuel burnt: the 30 s window would outlast the first tank.
-                {"truckController", {{"m_rateOfFuelBurn", 0}}},
-                {"cargoVolume", {{"m_spawnMode", "pyramid"}}},
-                {"containerVolume",
-                 {{"center", {0, BOX_SIDE / 2 + height / 2, 0}}, {"size", {2.0, height, depth}}}}}}}}};
+    return {
+        {"root",
+         {{"template", "templates/Truck"},
+          {"overrides",
+           {{"Truck", {{"m_numTrailers", 0}}},
+            // No fuel burnt: the 30 s window would outlast the first tank.
+            {"truckController", {{"m_rateOfFuelBurn", 0}}},
+            {"cargoVolume", {{"m_spawnMode", "pyramid"}}},
+            {"containerVolume", {{"center", {0, BOX_SIDE / 2 + height / 2, 0}}, {"size", {2.0, height, depth}}}}}}}}};
 }
 
 /// A cargo box: the small crate at BOX_SIDE, so that 200 of them fit in the container.
@@ -139,7 +139,8 @@ json BenchBox() {
               {"layer", "Cargo"},
               {"scale", {BOX_SIDE, BOX_SIDE, BOX_SIDE}},
               {"components",
-               {{{"type", "MeshRenderer"}, {"fields", {{"m_mesh", "Cube"}, {"m_material", {{"asset", "data/cargo/CrateSmall"}}}}}},
+               {{{"type", "MeshRenderer"},
+                 {"fields", {{"m_mesh", "Cube"}, {"m_material", {{"asset", "data/cargo/CrateSmall"}}}}}},
                 {{"type", "BoxCollider"}},
                 {{"type", "Rigidbody"}, {"fields", {{"mass", 0.3}}}},
                 {{"type", "CargoItem"}}}}}}};
@@ -175,17 +176,17 @@ struct BoxRecord {
     glm::vec3 half{0.0f};
     float mass = 0.0f;
     bool trigger = false;
-    Pose pose;  // the simulation pose it starts from
+    Pose pose; // the simulation pose it starts from
 };
 
 struct Recording {
-    std::vector<BoxRecord> parts;  // the container's colliders (kinematic)
+    std::vector<BoxRecord> parts; // the container's colliders (kinematic)
     std::vector<BoxRecord> cargo;
-    std::vector<std::vector<Pose>> partPoses;  // per step, each part's pose for that step
-    std::vector<std::vector<int>> removed;     // per step: cargo removed before it
-    int cargoStep = -1;                        // the step the cargo joined
-    int floorPart = -1;                        // which part is the container's floor
-    std::vector<glm::vec3> cargoAtEnd;         // where the game's boxes were after the last step
+    std::vector<std::vector<Pose>> partPoses; // per step, each part's pose for that step
+    std::vector<std::vector<int>> removed;    // per step: cargo removed before it
+    int cargoStep = -1;                       // the step the cargo joined
+    int floorPart = -1;                       // which part is the container's floor
+    std::vector<glm::vec3> cargoAtEnd;        // where the game's boxes were after the last step
     double gameUs = 0.0;
     int liveAtEnd = 0;
     int inTruckAtEnd = 0;
@@ -223,7 +224,7 @@ struct Recorder : engine::Component {
         if (!c) return;
         if (parts.empty())
             for (engine::BoxCollider* box : c->gameObject()->GetComponentsInChildren<engine::BoxCollider>()) {
-                if (!box->enabled()) continue;  // the spawn box takes no part in physics
+                if (!box->enabled()) continue; // the spawn box takes no part in physics
                 if (box->gameObject()->name() == "Floor") rec->floorPart = static_cast<int>(parts.size());
                 parts.emplace_back(box);
                 rec->parts.push_back(Box(box));
@@ -321,7 +322,9 @@ struct DynamicPairs : btOverlapFilterCallback {
     }
 };
 
-btScalar Mean(const btCollisionObject* a, const btCollisionObject* b) { return (a->getFriction() + b->getFriction()) * 0.5f; }
+btScalar Mean(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
 btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
@@ -330,8 +333,8 @@ btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btTransform Bt(const Pose& p) { return btTransform(btQuaternion(p.q.x, p.q.y, p.q.z, p.q.w), Bt(p.p)); }
 
 struct BareRun {
-    double us = 0.0;  // spent on the steps from the cargo's first on
-    int kept = 0;     // boxes in the container after the last step
+    double us = 0.0; // spent on the steps from the cargo's first on
+    int kept = 0;    // boxes in the container after the last step
 };
 
 /// Replays the recording with up to `sub` steps per physics step and `iterations` solver
@@ -386,7 +389,8 @@ BareRun RunBare(const Recording& rec, int sub, int iterations, float perAccelera
         BoxRecord r = rec.parts[i];
         r.pose = rec.partPoses[0][i];
         btRigidBody* b = make(r);
-        int flags = btCollisionObject::CF_KINEMATIC_OBJECT | (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+        int flags =
+            btCollisionObject::CF_KINEMATIC_OBJECT | (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
         b->setCollisionFlags(b->getCollisionFlags() | flags);
         b->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b, -1, -1);
@@ -395,7 +399,7 @@ BareRun RunBare(const Recording& rec, int sub, int iterations, float perAccelera
     std::vector<btRigidBody*> cargo;
 
     const float dt = engine::Time::fixedDeltaTime();
-    const float maxW = 7.0f;  // the rigid bodies' default angular speed limit
+    const float maxW = 7.0f; // the rigid bodies' default angular speed limit
     double t0 = 0.0;
     for (size_t step = 0; step < rec.partPoses.size(); ++step) {
         if (static_cast<int>(step) == rec.cargoStep) {
@@ -485,8 +489,8 @@ BareRun RunBare(const Recording& rec, int sub, int iterations, float perAccelera
             worst = std::max(worst, d);
             ++n;
         }
-        std::printf("    bare vs game positions after the last step: mean %.4f, worst %.4f (%d boxes)\n", n ? sum / n : 0.0,
-                    worst, n);
+        std::printf("    bare vs game positions after the last step: mean %.4f, worst %.4f (%d boxes)\n",
+                    n ? sum / n : 0.0, worst, n);
     }
     for (auto& b : bodies)
         if (b->isInWorld()) world.removeRigidBody(b.get());
@@ -513,13 +517,14 @@ int main(int argc, char** argv) {
                 GAME_SECONDS);
     std::printf("(fastest of %d alternating runs per side)\n", repeats);
     engine::Physics::LoadProjectSettings((root / "assets").string());
-    std::printf("game: the whole game loop; own: bare Bullet with the game's settings (up to %d steps per physics step,\n"
-                "one more per %.0f u/s^2 of the container's speed change, %d solver iterations);\n"
-                "plain: bare Bullet, one step per physics step, Bullet's default iterations (%d)\n",
-                engine::Physics::settings().substeps, engine::Physics::settings().substepAcceleration,
-                engine::Physics::settings().solverIterations, btContactSolverInfo().m_numIterations);
-    std::printf("%6s %7s %10s %10s %10s %10s %10s %10s %8s %8s\n", "boxes", "steps", "game kept", "own kept", "plain kept",
-                "game us", "own us", "plain us", "vs own", "vs plain");
+    std::printf(
+        "game: the whole game loop; own: bare Bullet with the game's settings (up to %d steps per physics step,\n"
+        "one more per %.0f u/s^2 of the container's speed change, %d solver iterations);\n"
+        "plain: bare Bullet, one step per physics step, Bullet's default iterations (%d)\n",
+        engine::Physics::settings().substeps, engine::Physics::settings().substepAcceleration,
+        engine::Physics::settings().solverIterations, btContactSolverInfo().m_numIterations);
+    std::printf("%6s %7s %10s %10s %10s %10s %10s %10s %8s %8s\n", "boxes", "steps", "game kept", "own kept",
+                "plain kept", "game us", "own us", "plain us", "vs own", "vs plain");
     int failures = 0;
     for (int n : counts) {
         Recording rec;
@@ -547,8 +552,8 @@ int main(int argc, char** argv) {
         }
         double steps = static_cast<double>(rec.WindowSteps());
         double game = gameUs / steps, own = ownUs / steps, plain = plainUs / steps;
-        std::printf("%6d %7zu %10d %10d %10d %10.1f %10.1f %10.1f %8.2f %8.2f%s\n", n, rec.WindowSteps(), rec.inTruckAtEnd,
-                    ownKept, plainKept, game, own, plain, game / own, game / plain,
+        std::printf("%6d %7zu %10d %10d %10d %10.1f %10.1f %10.1f %8.2f %8.2f%s\n", n, rec.WindowSteps(),
+                    rec.inTruckAtEnd, ownKept, plainKept, game, own, plain, game / own, game / plain,
                     n == 100 ? "  (target vs plain <= 1.15)" : "");
         std::fflush(stdout);
     }

@@ -154,11 +154,12 @@ int main(int argc, char** argv) {
     }
 
     auto row = [](const char* name, const Samples& s) {
-        std::printf("  %-22s wall median %6.2f ms  p99 %6.2f ms | process cpu median %6.2f ms  p99 %6.2f ms | "
-                    "main thread cpu median %6.2f ms  p99 %6.2f ms\n",
-                    name, Samples::Percentile(s.wall, 0.5), Samples::Percentile(s.wall, 0.99),
-                    Samples::Percentile(s.process, 0.5), Samples::Percentile(s.process, 0.99),
-                    Samples::Percentile(s.thread, 0.5), Samples::Percentile(s.thread, 0.99));
+        std::printf(
+            "  %-22s wall median %6.2f ms  p99 %6.2f ms | process cpu median %6.2f ms  p99 %6.2f ms | "
+            "main thread cpu median %6.2f ms  p99 %6.2f ms\n",
+            name, Samples::Percentile(s.wall, 0.5), Samples::Percentile(s.wall, 0.99),
+            Samples::Percentile(s.process, 0.5), Samples::Percentile(s.process, 0.99),
+            Samples::Percentile(s.thread, 0.5), Samples::Percentile(s.thread, 0.99));
     };
     std::printf(
         "frame cost, 540x960, vsync off, scene %s%s (%d crates still listed after the warm-up, %d at the "

@@ -114,7 +114,9 @@ struct EngineScene {
         }
     }
     void Drive(const Path& path) { root->AddComponent<Driver>()->path = path; }
-    glm::vec3 Local(size_t i) const { return root->transform()->InverseTransformPoint(cargo[i]->transform()->position()); }
+    glm::vec3 Local(size_t i) const {
+        return root->transform()->InverseTransformPoint(cargo[i]->transform()->position());
+    }
 };
 
 double EngineCost(int n, int steps) {
@@ -126,7 +128,7 @@ double EngineCost(int n, int steps) {
     Physics::SetSettings(fixed);
     Physics::Install();
     EngineScene scene(n, Cruise);
-    for (int i = 0; i < 50; ++i) rt.Tick(DT);  // settle
+    for (int i = 0; i < 50; ++i) rt.Tick(DT); // settle
     scene.Drive(Cruise);
     for (int i = 0; i < 50; ++i) rt.Tick(DT);
     double t0 = NowUs();
@@ -149,7 +151,9 @@ public:
     }
 };
 
-btTransform Bt(const PathPose& p) { return btTransform(btQuaternion(p.q.x, p.q.y, p.q.z, p.q.w), btVector3(p.p.x, p.p.y, p.p.z)); }
+btTransform Bt(const PathPose& p) {
+    return btTransform(btQuaternion(p.q.x, p.q.y, p.q.z, p.q.w), btVector3(p.p.x, p.p.y, p.p.z));
+}
 
 double BareCost(int n, int steps, int substeps, int iterations) {
     btDefaultCollisionConfiguration config;
@@ -207,7 +211,8 @@ double BareCost(int n, int steps, int substeps, int iterations) {
         float h = DT / static_cast<float>(substeps);
         for (int s = 0; s < substeps; ++s) {
             float a = static_cast<float>(s) / static_cast<float>(substeps);
-            btTransform pose(last.getRotation().slerp(target.getRotation(), a), last.getOrigin().lerp(target.getOrigin(), a));
+            btTransform pose(last.getRotation().slerp(target.getRotation(), a),
+                             last.getOrigin().lerp(target.getOrigin(), a));
             for (Kin& k : kinematic) {
                 btTransform w = pose * k.local;
                 k.body->setWorldTransform(w);
@@ -259,7 +264,8 @@ std::vector<Ride> HarshRides() {
          [](float t) {
              float s = RunDistance(t, 100, 50);
              float a = s / 60.0f;
-             return PathPose{{60.0f - 60.0f * std::cos(a), 0, 60.0f * std::sin(a)}, Quat::AngleAxis(a * 57.29578f, {0, 1, 0})};
+             return PathPose{{60.0f - 60.0f * std::cos(a), 0, 60.0f * std::sin(a)},
+                             Quat::AngleAxis(a * 57.29578f, {0, 1, 0})};
          },
          4.0f},
         {"downhill 200",
@@ -350,7 +356,8 @@ int main(int argc, char** argv) {
             int passed = 0, over = 0;
             double us = 0;
             Through(c.sub, c.per, it, 48, passed, over, us);
-            bool isDefault = c.sub == defaults.substeps && c.per == defaults.substepAcceleration && it == defaults.solverIterations;
+            bool isDefault =
+                c.sub == defaults.substeps && c.per == defaults.substepAcceleration && it == defaults.solverIterations;
             std::printf("  %8d %30.0f %10d %15d %13d %8.1f%s\n", c.sub, c.per, it, passed, over, us,
                         isDefault ? "  (default)" : "");
         }

@@ -68,7 +68,8 @@ void RunFrames(Window& window, int frames, Samples* out, const std::vector<GameO
         rt.Tick(1.0f / 60.0f);
         window.Present();
         if (out) {
-            out->wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            out->wall.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             out->cpu.push_back(ThreadCpuMs() - c0);
         }
     }
@@ -126,8 +127,8 @@ int main() {
 
     auto row = [](const char* name, const Samples& s) {
         std::printf("  %-26s wall median %6.3f ms  p99 %6.3f ms | cpu median %6.3f ms  p99 %6.3f ms\n", name,
-                    Samples::Percentile(s.wall, 0.5), Samples::Percentile(s.wall, 0.99), Samples::Percentile(s.cpu, 0.5),
-                    Samples::Percentile(s.cpu, 0.99));
+                    Samples::Percentile(s.wall, 0.5), Samples::Percentile(s.wall, 0.99),
+                    Samples::Percentile(s.cpu, 0.5), Samples::Percentile(s.cpu, 0.99));
     };
     std::printf("render frame cost, 540x960, vsync off, %d frames each\n", ROUNDS * BLOCK);
     row("clear and present", clearOnly);

@@ -69,8 +69,9 @@ void Touch(SaveDataManager& store, int round, int extraKeys) {
     store.SetStringInternal("vendor_id", "3f2a9c1e-8b7d-4e6f-a5c4-" + std::to_string(100000000000 + round));
     const char* statsLongs[] = {"stats_session_finished_time_stamp", "stats_install_time", "accumulative_session_time"};
     for (const char* k : statsLongs) store.SetLongInternal(k, 1718000000000LL + round);
-    const char* statsInts[] = {"stats_session_count", "stats_boot_count", "stats_session_count_this_version",
-                               "stats_boot_count_this_version", "total_number_of_plays", "interstitials_watched"};
+    const char* statsInts[] = {
+        "stats_session_count",           "stats_boot_count",      "stats_session_count_this_version",
+        "stats_boot_count_this_version", "total_number_of_plays", "interstitials_watched"};
     for (const char* k : statsInts) store.SetIntInternal(k, round);
     store.SetStringInternal("current_install_version", "0.0.1.0");
     store.SetStringInternal("original_install_version", "0.0.1.0");
@@ -87,7 +88,8 @@ void Touch(SaveDataManager& store, int round, int extraKeys) {
         auto* bench = dynamic_cast<BenchBucket*>(bucket.get());
         if (!bench) continue;
         for (int i = 0; i < extraKeys; ++i)
-            store.SetFloatInternal(bench->GetBucketKey() + "_extra_" + std::to_string(i), 0.5f * static_cast<float>(i + round));
+            store.SetFloatInternal(bench->GetBucketKey() + "_extra_" + std::to_string(i),
+                                   0.5f * static_cast<float>(i + round));
     }
 }
 
@@ -107,8 +109,9 @@ class BareSqlite {
 public:
     explicit BareSqlite(const std::string& path) {
         sqlite3_open(path.c_str(), &m_db);
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                           "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+        sqlite3_exec(m_db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?, ?)", -1, &m_put, nullptr);
     }

@@ -26,7 +26,7 @@ double MedianFrameMicros(int objects, int frames) {
     Runtime& rt = Runtime::Get();
     rt.Clear();
     for (int i = 0; i < objects; ++i) GameObject::Create("o")->AddComponent<C>();
-    rt.Tick(0.02f);  // run the Starts
+    rt.Tick(0.02f); // run the Starts
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(frames));
     for (int f = 0; f < frames; ++f) {

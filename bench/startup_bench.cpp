@@ -64,7 +64,7 @@ int RunGame(int fd, const std::string& dataDir) {
 }
 
 struct Probe {
-    double firstFrameMs = -1.0;  // from just before the start to the report
+    double firstFrameMs = -1.0; // from just before the start to the report
     long peakKb = 0;
     int status = -1;
 };
@@ -140,8 +140,10 @@ int main(int argc, char** argv) {
     const double bareBest = *std::min_element(bareMs.begin(), bareMs.end());
     std::printf("start-up, headless, level 1 with a fresh data folder (%zu runs per side, alternating)\n", game.size());
     std::printf("%-34s %10s %10s %12s\n", "", "fastest ms", "median ms", "peak RSS MB");
-    std::printf("%-34s %10.1f %10.1f %12.1f\n", "game: process start to 1st frame", gameBest, Median(game), gamePeak / 1024.0);
-    std::printf("%-34s %10.1f %10.1f %12.1f\n", "bare Bullet: start to 1st step", bareBest, Median(bareMs), barePeak / 1024.0);
+    std::printf("%-34s %10.1f %10.1f %12.1f\n", "game: process start to 1st frame", gameBest, Median(game),
+                gamePeak / 1024.0);
+    std::printf("%-34s %10.1f %10.1f %12.1f\n", "bare Bullet: start to 1st step", bareBest, Median(bareMs),
+                barePeak / 1024.0);
     std::printf("ratio of the fastest starts %.2f (target <= 3); game peak RSS %.1f MB over level 1 (target < 55)\n",
                 gameBest / bareBest, gamePeak / 1024.0);
     return failures == 0 ? 0 : 1;

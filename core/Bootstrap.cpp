@@ -102,8 +102,7 @@ void Bootstrap::StartHaptics() {
 void Bootstrap::Start() {
     // Asked at most once per install, and only when storage cannot be written.
     DeviceSettingsManager* device = m_deviceSettingsManager.Get();
-    if (!device || engine::PlayerPrefs::GetInt(PERMISSIONS_ASKED_KEY, 0) != 0 || device->HasStoragePermission())
-        return;
+    if (!device || engine::PlayerPrefs::GetInt(PERMISSIONS_ASKED_KEY, 0) != 0 || device->HasStoragePermission()) return;
     engine::PlayerPrefs::SetInt(PERMISSIONS_ASKED_KEY, 1);
     if (!device->HasUserAuthorizedPermission(DeviceSettingsManager::WRITE_EXTERNAL_STORAGE))
         device->RequestUserPermission(DeviceSettingsManager::WRITE_EXTERNAL_STORAGE);

@@ -56,8 +56,8 @@ std::optional<std::string> Base64::Decode(std::string_view text, std::string* er
     std::string out;
     out.reserve(text.size() / 4 * 3);
     uint32_t quad = 0;
-    int inQuad = 0;   // characters of the current group of four, padding included
-    int padding = 0;  // "=" seen in the current group
+    int inQuad = 0;  // characters of the current group of four, padding included
+    int padding = 0; // "=" seen in the current group
     bool finished = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

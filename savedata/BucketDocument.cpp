@@ -20,7 +20,7 @@ std::string KindOf(const SaveValue& v) { return SaveValue::KindName(v.GetKind())
 std::string BucketDocument::EncodePlain(const SaveTable& table) { return SaveJson::Write(SaveValue(table)); }
 
 std::string BucketDocument::Encode(const SaveTable& table, size_t* tableBytes) {
-    std::string text = SaveJson::Write(SaveValue(table));  // returned by move when it cannot be packed
+    std::string text = SaveJson::Write(SaveValue(table)); // returned by move when it cannot be packed
     if (tableBytes) *tableBytes = text.size();
     std::optional<std::string> packed = GZip::Compress(text);
     if (!packed) return text;

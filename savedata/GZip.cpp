@@ -23,7 +23,8 @@ void SetError(std::string* error, std::string message) {
 class Deflater {
 public:
     Deflater() {
-        m_ok = deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK;
+        m_ok = deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, MEM_LEVEL,
+                            Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
         if (m_ok) deflateEnd(&m_zs);
@@ -100,8 +101,7 @@ std::optional<std::string> GZip::Decompress(std::string_view data, size_t maxOut
         } else {
             const size_t at = data.size() - zs.avail_in;
             failure = std::string(rc == Z_DATA_ERROR ? "not valid gzip data" : "gzip inflate failed") +
-                      (zs.msg ? std::string(" (") + zs.msg + ")" : std::string()) + " near byte " +
-                      std::to_string(at);
+                      (zs.msg ? std::string(" (") + zs.msg + ")" : std::string()) + " near byte " + std::to_string(at);
         }
         break;
     }

@@ -137,8 +137,7 @@ BucketBase* SaveDataManager::GetBucketByStorageKey(const std::string& bucketKey)
 
 BucketBase* SaveDataManager::BucketForWrite(const std::string& key) const {
     BucketBase* bucket = GetBucketForKey(key);
-    if (!bucket)
-        engine::Debug::LogWarning("SaveData: key \"" + key + "\" belongs to no bucket; nothing is stored");
+    if (!bucket) engine::Debug::LogWarning("SaveData: key \"" + key + "\" belongs to no bucket; nothing is stored");
     return bucket;
 }
 
@@ -165,8 +164,8 @@ void SaveDataManager::KeepAsideIfUnreadable(const std::string& key, const std::s
         if (!existing || *existing == *old) break;
     }
     engine::Debug::LogError("SaveData: \"" + fullKey + "\" in bucket \"" + bucket->GetBucketKey() + "\" held a " +
-                            SaveValue::KindName(old->GetKind()) +
-                            " value that could not be read; it is kept under \"" + backupKey + "\"");
+                            SaveValue::KindName(old->GetKind()) + " value that could not be read; it is kept under \"" +
+                            backupKey + "\"");
     bucket->SetValue(backupKey, *old);
 }
 
@@ -218,7 +217,8 @@ void SaveDataManager::SetStringInternal(const std::string& key, const std::strin
     SetValue(key, subKey, SaveValue(value));
 }
 
-int64_t SaveDataManager::GetLongInternal(const std::string& key, int64_t defaultValue, const std::string& subKey) const {
+int64_t SaveDataManager::GetLongInternal(const std::string& key, int64_t defaultValue,
+                                         const std::string& subKey) const {
     const SaveValue* v = GetValue(key, subKey);
     if (!v) return defaultValue;
     if (std::optional<int64_t> l = ReadLong(*v)) return *l;

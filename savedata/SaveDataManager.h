@@ -19,8 +19,9 @@ namespace VTCore::SaveData {
 /// type asked for, gives the caller's default; a value of another type whose meaning is clear
 /// is read (an int stored as 3.0 or "3", a long as the number 12345 or the text "12345.0"). A
 /// typed write over a value that its read could not make sense of first keeps that value under
-/// "<full key>.corrupt-<n>" in the same bucket, so nothing unreadable is silently overwritten. A key whose full key is absent from its bucket falls back (int, bool, float and
-/// string only) to a preferences entry named by the key alone. Main thread only.
+/// "<full key>.corrupt-<n>" in the same bucket, so nothing unreadable is silently overwritten. A key whose full key is
+/// absent from its bucket falls back (int, bool, float and string only) to a preferences entry named by the key alone.
+/// Main thread only.
 class SaveDataManager {
 public:
     /// The game's hook for adding its own buckets after the core's.

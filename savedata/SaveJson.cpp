@@ -202,36 +202,36 @@ void WriteFloat(std::string& out, float f) {
 
 void WriteValue(std::string& out, const SaveValue& value) {
     switch (value.GetKind()) {
-        case SaveValue::Kind::Null: out += "null"; break;
-        case SaveValue::Kind::Bool: out += *value.AsBool() ? "true" : "false"; break;
-        case SaveValue::Kind::Int: out += std::to_string(*value.AsInt()); break;
-        case SaveValue::Kind::Long: out += std::to_string(*value.AsLong()); break;
-        case SaveValue::Kind::Float: WriteFloat(out, *value.AsFloat()); break;
-        case SaveValue::Kind::String: WriteString(out, *value.AsString()); break;
-        case SaveValue::Kind::List: {
-            out += '[';
-            bool first = true;
-            for (const SaveValue& item : *value.AsList()) {
-                if (!first) out += ',';
-                first = false;
-                WriteValue(out, item);
-            }
-            out += ']';
-            break;
+    case SaveValue::Kind::Null: out += "null"; break;
+    case SaveValue::Kind::Bool: out += *value.AsBool() ? "true" : "false"; break;
+    case SaveValue::Kind::Int: out += std::to_string(*value.AsInt()); break;
+    case SaveValue::Kind::Long: out += std::to_string(*value.AsLong()); break;
+    case SaveValue::Kind::Float: WriteFloat(out, *value.AsFloat()); break;
+    case SaveValue::Kind::String: WriteString(out, *value.AsString()); break;
+    case SaveValue::Kind::List: {
+        out += '[';
+        bool first = true;
+        for (const SaveValue& item : *value.AsList()) {
+            if (!first) out += ',';
+            first = false;
+            WriteValue(out, item);
         }
-        case SaveValue::Kind::Table: {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, item] : *value.AsTable()) {
-                if (!first) out += ',';
-                first = false;
-                WriteString(out, key);
-                out += ':';
-                WriteValue(out, item);
-            }
-            out += '}';
-            break;
+        out += ']';
+        break;
+    }
+    case SaveValue::Kind::Table: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : *value.AsTable()) {
+            if (!first) out += ',';
+            first = false;
+            WriteString(out, key);
+            out += ':';
+            WriteValue(out, item);
         }
+        out += '}';
+        break;
+    }
     }
 }
 

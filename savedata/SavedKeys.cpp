@@ -61,7 +61,9 @@ const std::vector<SavedKeys::Entry>& SavedKeys::Table() {
 }
 
 const SavedKeys::Entry* SavedKeys::Find(const std::string& storedName, const std::string& bucket) {
-    const auto inPlace = [&](const Entry& e) { return bucket.empty() ? e.bucket == nullptr : e.bucket && bucket == e.bucket; };
+    const auto inPlace = [&](const Entry& e) {
+        return bucket.empty() ? e.bucket == nullptr : e.bucket && bucket == e.bucket;
+    };
     for (const Entry& e : Table())
         if (inPlace(e) && storedName == e.key) return &e;
     for (const Entry& e : Table())

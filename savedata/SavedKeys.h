@@ -28,7 +28,7 @@ public:
 
     enum class Encoding {
         Int,
-        Bool,     // int 1 or 0
+        Bool, // int 1 or 0
         Float,
         String,
         Long,     // decimal text

@@ -84,7 +84,8 @@ void Vantor::PlayMusic(const VTAudio::AudioClipReference& clipRef, uint64_t dela
 }
 
 void Vantor::PlayOneShotSFX(const VTAudio::AudioClipReference& clip, float volume, int channel, float pitch) {
-    if (VTCore::AudioAccess* audio = ServiceHub::Instance().Audio()) audio->PlayOneShotSFX(clip, volume, channel, pitch);
+    if (VTCore::AudioAccess* audio = ServiceHub::Instance().Audio())
+        audio->PlayOneShotSFX(clip, volume, channel, pitch);
 }
 
 void Vantor::TriggerHaptics(VTCore::IHapticsManager::HapticType type) {

@@ -5,10 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 JOBS=$(nproc)
-# The format check of the whole tree (two seconds) is on once the tree has been formatted as a
-# whole: the commit that does so sets this to 1. Until then `bash scripts/lint.sh` checks only
-# the lines a change touches.
-HAUL_FORMAT_CHECK=0
+# The whole tree is formatted with .clang-format; this check (two seconds) keeps it so.
+HAUL_FORMAT_CHECK=1
 if [ "$HAUL_FORMAT_CHECK" = "1" ]; then
   LINT_ALL=1 LINT_TIDY=0 bash scripts/lint.sh
 fi

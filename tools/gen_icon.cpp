@@ -105,33 +105,37 @@ private:
 void DrawIcon(Canvas& c) {
     // The tile every icon theme expects: a rounded square with a little margin.
     Shape tile = RoundedRect(0.04f, 0.04f, 0.96f, 0.96f, 0.18f);
-    c.Fill(tile, Hex(0x5EC8F2), nullptr, 0.25f);                                      // sky
-    c.Fill(Polygon({{0, 0.70f}, {0.35f, 0.58f}, {0.7f, 0.64f}, {1, 0.56f}, {1, 1}, {0, 1}}),
-           Hex(0x6CC24A), tile);                                                      // hill
-    c.Fill(Polygon({{0, 0.80f}, {1, 0.74f}, {1, 0.86f}, {0, 0.92f}}), Hex(0x4A4F57), tile);  // road
-    c.Fill(Polygon({{0.08f, 0.855f}, {0.20f, 0.848f}, {0.20f, 0.858f}, {0.08f, 0.865f}}),
-           Hex(0xF5F5F5), tile);                                                      // lane mark
-    c.Fill(Polygon({{0.80f, 0.818f}, {0.92f, 0.811f}, {0.92f, 0.821f}, {0.80f, 0.828f}}),
-           Hex(0xF5F5F5), tile);
+    c.Fill(tile, Hex(0x5EC8F2), nullptr, 0.25f); // sky
+    c.Fill(Polygon({{0, 0.70f}, {0.35f, 0.58f}, {0.7f, 0.64f}, {1, 0.56f}, {1, 1}, {0, 1}}), Hex(0x6CC24A),
+           tile);                                                                           // hill
+    c.Fill(Polygon({{0, 0.80f}, {1, 0.74f}, {1, 0.86f}, {0, 0.92f}}), Hex(0x4A4F57), tile); // road
+    c.Fill(Polygon({{0.08f, 0.855f}, {0.20f, 0.848f}, {0.20f, 0.858f}, {0.08f, 0.865f}}), Hex(0xF5F5F5),
+           tile); // lane mark
+    c.Fill(Polygon({{0.80f, 0.818f}, {0.92f, 0.811f}, {0.92f, 0.821f}, {0.80f, 0.828f}}), Hex(0xF5F5F5), tile);
 
     // The open container with its load of crates, then the cab in front of it.
-    c.Fill(RoundedRect(0.13f, 0.50f, 0.62f, 0.75f, 0.025f), Hex(0xE8543A));            // container
-    c.Fill(RoundedRect(0.16f, 0.53f, 0.59f, 0.60f, 0.01f), Hex(0xB63A27));             // its open top
+    c.Fill(RoundedRect(0.13f, 0.50f, 0.62f, 0.75f, 0.025f), Hex(0xE8543A)); // container
+    c.Fill(RoundedRect(0.16f, 0.53f, 0.59f, 0.60f, 0.01f), Hex(0xB63A27));  // its open top
     const Rgba crate = Hex(0xC98A3D), crateDark = Hex(0x8E5A22);
-    struct Box { float x0, y0, x1, y1; };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
     for (Box b : {Box{0.17f, 0.38f, 0.31f, 0.54f}, Box{0.32f, 0.31f, 0.46f, 0.54f}, Box{0.47f, 0.40f, 0.58f, 0.54f},
                   Box{0.25f, 0.24f, 0.37f, 0.36f}}) {
         c.Fill(RoundedRect(b.x0, b.y0, b.x1, b.y1, 0.012f), crateDark);
         c.Fill(RoundedRect(b.x0 + 0.012f, b.y0 + 0.012f, b.x1 - 0.012f, b.y1 - 0.012f, 0.006f), crate);
         float mx = (b.x0 + b.x1) * 0.5f;
-        c.Fill(Polygon({{mx - 0.008f, b.y0 + 0.012f}, {mx + 0.008f, b.y0 + 0.012f},
-                        {mx + 0.008f, b.y1 - 0.012f}, {mx - 0.008f, b.y1 - 0.012f}}), crateDark);
+        c.Fill(Polygon({{mx - 0.008f, b.y0 + 0.012f},
+                        {mx + 0.008f, b.y0 + 0.012f},
+                        {mx + 0.008f, b.y1 - 0.012f},
+                        {mx - 0.008f, b.y1 - 0.012f}}),
+               crateDark);
     }
     c.Fill(Polygon({{0.63f, 0.75f}, {0.63f, 0.45f}, {0.76f, 0.45f}, {0.88f, 0.60f}, {0.88f, 0.75f}}),
-           Hex(0xFFC23A));                                                            // cab
-    c.Fill(Polygon({{0.67f, 0.59f}, {0.67f, 0.49f}, {0.745f, 0.49f}, {0.825f, 0.59f}}), Hex(0x2E6F9E));  // window
-    c.Fill(RoundedRect(0.85f, 0.66f, 0.90f, 0.70f, 0.01f), Hex(0xFFF4C2));             // headlight
-    c.Fill(RoundedRect(0.11f, 0.73f, 0.90f, 0.78f, 0.015f), Hex(0x3A3F47));            // chassis
+           Hex(0xFFC23A));                                                                              // cab
+    c.Fill(Polygon({{0.67f, 0.59f}, {0.67f, 0.49f}, {0.745f, 0.49f}, {0.825f, 0.59f}}), Hex(0x2E6F9E)); // window
+    c.Fill(RoundedRect(0.85f, 0.66f, 0.90f, 0.70f, 0.01f), Hex(0xFFF4C2));                              // headlight
+    c.Fill(RoundedRect(0.11f, 0.73f, 0.90f, 0.78f, 0.015f), Hex(0x3A3F47));                             // chassis
 
     for (float wx : {0.27f, 0.50f, 0.76f}) {
         c.Fill(Circle(wx, 0.80f, 0.075f), Hex(0x22252A));

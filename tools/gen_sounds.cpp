@@ -54,7 +54,7 @@ void AddTone(Samples& out, double start, double seconds, double freq, double gai
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / n;
         const double f = freqEnd > 0 ? freq + (freqEnd - freq) * t : freq;
-        double env = std::exp(-decay * t) * (1.0 - t);  // forced to zero at the end: no click
+        double env = std::exp(-decay * t) * (1.0 - t); // forced to zero at the end: no click
         if (i < attack) env *= i / attack;
         out[s0 + i] += gain * env * wave(phase);
         phase += f / RATE;
@@ -82,8 +82,8 @@ Samples Click() {
 
 Samples Coin() {
     Samples s;
-    AddTone(s, 0.0, 0.08, Note(14), 0.5, 2.0, Square);   // B5
-    AddTone(s, 0.07, 0.30, Note(19), 0.5, 4.0, Square);  // E6
+    AddTone(s, 0.0, 0.08, Note(14), 0.5, 2.0, Square);  // B5
+    AddTone(s, 0.07, 0.30, Note(19), 0.5, 4.0, Square); // E6
     return s;
 }
 
@@ -246,8 +246,10 @@ Samples Song(const std::vector<std::array<int, 3>>& chords, const std::vector<No
             }
         if (drums)
             for (int b = 0; b < 4; ++b) {
-                if (b % 2 == 0) AddWrapped(s, Kick(gain * 0.75), at(t0 + b * beat));
-                else AddWrapped(s, NoiseHit(0.16, gain * 0.22, 28.0, 0.55, bar * 4 + b), at(t0 + b * beat));
+                if (b % 2 == 0)
+                    AddWrapped(s, Kick(gain * 0.75), at(t0 + b * beat));
+                else
+                    AddWrapped(s, NoiseHit(0.16, gain * 0.22, 28.0, 0.55, bar * 4 + b), at(t0 + b * beat));
                 AddWrapped(s, NoiseHit(0.04, gain * 0.07, 90.0, 0.9, 100 + bar * 8 + b), at(t0 + b * beat + eighth));
             }
     }
@@ -265,14 +267,14 @@ Samples MusicMain() {
     const std::vector<std::array<int, 3>> chords = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
                                                     {60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
     const std::vector<Note8> melody = {
-        {76, 2}, {79, 2}, {84, 2}, {79, 2},                    // C
-        {81, 3}, {79, 1}, {76, 2}, {72, 2},                    // Am
-        {77, 2}, {81, 2}, {84, 3}, {81, 1},                    // F
-        {79, 4}, {74, 2}, {71, 2},                             // G
-        {76, 1}, {77, 1}, {79, 2}, {84, 2}, {83, 1}, {81, 1},  // C
-        {81, 2}, {76, 2}, {72, 2}, {76, 2},                    // Am
-        {77, 2}, {76, 2}, {74, 2}, {72, 2},                    // F
-        {74, 3}, {71, 1}, {67, 2}, {REST, 2},                  // G, back to the top
+        {76, 2}, {79, 2}, {84, 2}, {79, 2},                     // C
+        {81, 3}, {79, 1}, {76, 2}, {72, 2},                     // Am
+        {77, 2}, {81, 2}, {84, 3}, {81, 1},                     // F
+        {79, 4}, {74, 2}, {71, 2},                              // G
+        {76, 1}, {77, 1}, {79, 2}, {84, 2},   {83, 1}, {81, 1}, // C
+        {81, 2}, {76, 2}, {72, 2}, {76, 2},                     // Am
+        {77, 2}, {76, 2}, {74, 2}, {72, 2},                     // F
+        {74, 3}, {71, 1}, {67, 2}, {REST, 2},                   // G, back to the top
     };
     return Song(chords, melody, 116.0, true, false, 0.65);
 }
@@ -283,14 +285,14 @@ Samples MusicMenu() {
     const std::vector<std::array<int, 3>> chords = {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62},
                                                     {57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}};
     const std::vector<Note8> melody = {
-        {76, 4}, {72, 2}, {74, 2},  // Am
-        {72, 6}, {REST, 2},         // F
-        {67, 2}, {72, 2}, {76, 4},  // C
-        {74, 6}, {REST, 2},         // G
-        {76, 3}, {77, 1}, {79, 4},  // Am
-        {77, 2}, {76, 2}, {72, 4},  // F
-        {71, 2}, {72, 2}, {76, 4},  // C
-        {74, 8},                    // G
+        {76, 4}, {72, 2},   {74, 2}, // Am
+        {72, 6}, {REST, 2},          // F
+        {67, 2}, {72, 2},   {76, 4}, // C
+        {74, 6}, {REST, 2},          // G
+        {76, 3}, {77, 1},   {79, 4}, // Am
+        {77, 2}, {76, 2},   {72, 4}, // F
+        {71, 2}, {72, 2},   {76, 4}, // C
+        {74, 8},                     // G
     };
     return Song(chords, melody, 92.0, false, true, 0.8);
 }
@@ -299,7 +301,7 @@ Samples MusicMenu() {
 /// A short bright tick for a money counter stepping: the game varies its pitch.
 Samples CoinTick() {
     Samples s;
-    AddTone(s, 0.0, 0.05, 2637.0, 0.45, 6.0, Square);  // E7
+    AddTone(s, 0.0, 0.05, 2637.0, 0.45, 6.0, Square); // E7
     AddTone(s, 0.0, 0.05, 3951.0, 0.2, 8.0, Sine);
     return s;
 }
@@ -315,7 +317,8 @@ Samples CrateThud() {
         low += (noise.Next() - low) * 0.18;
         const double end = 1.0 - static_cast<double>(i) / s.size();
         s[i] = (0.7 * std::sin(2 * PI * phase) * std::exp(-t * 30) + 0.9 * low * std::exp(-t * 45) +
-                0.2 * std::sin(2 * PI * 410 * t) * std::exp(-t * 70)) * end;
+                0.2 * std::sin(2 * PI * 410 * t) * std::exp(-t * 70)) *
+               end;
     }
     return s;
 }
@@ -342,7 +345,8 @@ Samples Bang() {
         const double crackle = std::fabs(x) > 0.985 ? x : 0.0;
         const double end = 1.0 - static_cast<double>(i) / s.size();
         s[i] = (0.8 * low * std::exp(-t * 9) + 0.6 * std::sin(2 * PI * phase) * std::exp(-t * 7) +
-                0.7 * crackle * std::exp(-t * 2.5) * std::min(1.0, t / 0.15)) * end;
+                0.7 * crackle * std::exp(-t * 2.5) * std::min(1.0, t / 0.15)) *
+               end;
     }
     return s;
 }
@@ -395,13 +399,15 @@ Samples Crash() {
         low += (noise.Next() - low) * 0.12;
         phase += (60.0 - 25.0 * std::min(1.0, t / 0.5)) / RATE;
         double metal = 0.0;
-        for (int k = 0; k < 5; ++k) metal += std::sin(2 * PI * clangs[k] * t) * std::exp(-t * (3.0 + k * 1.5)) / (k + 1.5);
+        for (int k = 0; k < 5; ++k)
+            metal += std::sin(2 * PI * clangs[k] * t) * std::exp(-t * (3.0 + k * 1.5)) / (k + 1.5);
         // A second hit a quarter of a second later, as the cars pile up.
         const double t2 = t - 0.25;
         const double hit2 = t2 > 0 ? std::exp(-t2 * 10) : 0.0;
         const double end = 1.0 - static_cast<double>(i) / s.size();
         s[i] = (1.1 * low * (std::exp(-t * 5) + 0.7 * hit2) + 0.55 * std::sin(2 * PI * phase) * std::exp(-t * 3) +
-                0.5 * metal) * end * 0.62;
+                0.5 * metal) *
+               end * 0.62;
     }
     return s;
 }
@@ -464,8 +470,8 @@ bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
         u32(o, 36 + dataBytes);
         o.write("WAVEfmt ", 8);
         u32(o, 16);
-        u16(o, 1);  // PCM
-        u16(o, 1);  // mono
+        u16(o, 1); // PCM
+        u16(o, 1); // mono
         u32(o, RATE);
         u32(o, RATE * 2);
         u16(o, 2);

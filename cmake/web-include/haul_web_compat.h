@@ -20,7 +20,9 @@ struct atomic<shared_ptr<T>> {
 
     bool is_lock_free() const noexcept { return std::atomic_is_lock_free(&m_value); }
     shared_ptr<T> load(memory_order = memory_order_seq_cst) const noexcept { return std::atomic_load(&m_value); }
-    void store(shared_ptr<T> v, memory_order = memory_order_seq_cst) noexcept { std::atomic_store(&m_value, std::move(v)); }
+    void store(shared_ptr<T> v, memory_order = memory_order_seq_cst) noexcept {
+        std::atomic_store(&m_value, std::move(v));
+    }
     shared_ptr<T> exchange(shared_ptr<T> v, memory_order = memory_order_seq_cst) noexcept {
         return std::atomic_exchange(&m_value, std::move(v));
     }
@@ -49,9 +51,16 @@ private:
 #include <string>
 namespace std {
 namespace haul_compat {
-template <class T> T Parse(const char* text, char** end);
-template <> inline float Parse<float>(const char* text, char** end) { return std::strtof(text, end); }
-template <> inline double Parse<double>(const char* text, char** end) { return std::strtod(text, end); }
+template <class T>
+T Parse(const char* text, char** end);
+template <>
+inline float Parse<float>(const char* text, char** end) {
+    return std::strtof(text, end);
+}
+template <>
+inline double Parse<double>(const char* text, char** end) {
+    return std::strtod(text, end);
+}
 
 // from_chars for floating point: the C library's correctly rounded strtof / strtod, with
 // from_chars' own grammar (no leading space or '+', no hexadecimal without being asked).
@@ -80,9 +89,12 @@ to_chars_result ToChars(char* first, char* last, T value) {
     std::string out;
     if (std::signbit(value)) out += '-';
     T a = std::fabs(value);
-    if (std::isnan(value)) out = "nan";
-    else if (std::isinf(a)) out += "inf";
-    else if (a == T(0)) out += '0';
+    if (std::isnan(value))
+        out = "nan";
+    else if (std::isinf(a))
+        out += "inf";
+    else if (a == T(0))
+        out += '0';
     else {
         char buf[400];
         int precision = 0;
@@ -125,8 +137,12 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
                                     chars_format = chars_format::general) {
     return haul_compat::FromChars(first, last, value);
 }
-inline to_chars_result to_chars(char* first, char* last, float value) { return haul_compat::ToChars(first, last, value); }
-inline to_chars_result to_chars(char* first, char* last, double value) { return haul_compat::ToChars(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return haul_compat::ToChars(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return haul_compat::ToChars(first, last, value);
+}
 } // namespace std
 #endif
 #endif

@@ -36,9 +36,9 @@ std::string DeviceSettingsManager::GetRegion() const {
 
 bool DeviceSettingsManager::HasStoragePermission() const {
     const std::string& dir = engine::Application::persistentDataPath();
-    if (dir.empty()) return true;  // nothing is written to storage
+    if (dir.empty()) return true; // nothing is written to storage
     std::error_code ec;
-    if (!std::filesystem::exists(dir, ec)) return true;  // the preferences store creates it
+    if (!std::filesystem::exists(dir, ec)) return true; // the preferences store creates it
     return ::access(dir.c_str(), W_OK) == 0;
 }
 

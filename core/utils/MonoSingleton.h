@@ -101,7 +101,8 @@ private:
         T* inst = s_instance.Get();
         if (!inst) return;
         s_initialised = true;
-        if (static_cast<const MonoSingleton*>(inst)->SurvivesSceneLoads()) engine::DontDestroyOnLoad(inst->gameObject());
+        if (static_cast<const MonoSingleton*>(inst)->SurvivesSceneLoads())
+            engine::DontDestroyOnLoad(inst->gameObject());
         inst->Init();
     }
 

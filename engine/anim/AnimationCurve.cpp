@@ -80,8 +80,8 @@ float AnimationCurve::Evaluate(float t) const {
     if (t >= m_keys.back().time) return m_keys.back().value;
 
     // First key strictly after t; the segment is [it - 1, it].
-    auto it = std::upper_bound(m_keys.begin(), m_keys.end(), t,
-                               [](float time, const Keyframe& k) { return time < k.time; });
+    auto it =
+        std::upper_bound(m_keys.begin(), m_keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
     const Keyframe& a = *(it - 1);
     const Keyframe& b = *it;
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
@@ -198,7 +198,8 @@ AnimationCurve AnimationCurve::FromJson(const nlohmann::json& json, std::string&
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
     for (size_t i = 1; i < order.size(); ++i) {
         if (keys[order[i]].time == keys[order[i - 1]].time) {
-            error = "keys[" + std::to_string(order[i]) + "].time: same time as keys[" + std::to_string(order[i - 1]) + "]";
+            error =
+                "keys[" + std::to_string(order[i]) + "].time: same time as keys[" + std::to_string(order[i - 1]) + "]";
             return {};
         }
     }

@@ -15,7 +15,8 @@ struct Keyframe {
     float outTangent = 0.0f;
 
     Keyframe() = default;
-    Keyframe(float t, float v, float inT = 0.0f, float outT = 0.0f) : time(t), value(v), inTangent(inT), outTangent(outT) {}
+    Keyframe(float t, float v, float inT = 0.0f, float outT = 0.0f)
+        : time(t), value(v), inTangent(inT), outTangent(outT) {}
 };
 
 /// A curve of keys joined by cubic Hermite segments, held at the first and last key's value

@@ -14,8 +14,7 @@ public:
     /// Plays `state` (layer is accepted for familiarity; there is one layer). With
     /// normalizedTime given (0 = the start) the state starts there; left at its default, a state
     /// that is already playing carries on and any other starts from its beginning.
-    void Play(const std::string& state, int layer = -1,
-              float normalizedTime = -std::numeric_limits<float>::infinity());
+    void Play(const std::string& state, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
 };
 
 } // namespace engine

@@ -34,43 +34,45 @@ GameObject* UIAnimationTrack::Resolve(GameObject* root) const {
 
 void UIAnimationTrack::Apply(GameObject* target, float time) const {
     if (!target || target->IsDestroying()) return;
-    auto channel = [time](const AnimationCurve& c, float current) { return c.Length() > 0 ? c.Evaluate(time) : current; };
+    auto channel = [time](const AnimationCurve& c, float current) {
+        return c.Length() > 0 ? c.Evaluate(time) : current;
+    };
     switch (m_property) {
-        case UIAnimProperty::ANCHORED_POSITION: {
-            RectTransform* rt = RequireRectTransform(target);
-            glm::vec2 p = rt->anchoredPosition();
-            rt->SetAnchoredPosition({channel(m_x, p.x), channel(m_y, p.y)});
-            break;
+    case UIAnimProperty::ANCHORED_POSITION: {
+        RectTransform* rt = RequireRectTransform(target);
+        glm::vec2 p = rt->anchoredPosition();
+        rt->SetAnchoredPosition({channel(m_x, p.x), channel(m_y, p.y)});
+        break;
+    }
+    case UIAnimProperty::SCALE: {
+        glm::vec3 s = target->transform()->localScale();
+        target->transform()->SetLocalScale({channel(m_x, s.x), channel(m_y, s.y), channel(m_z, s.z)});
+        break;
+    }
+    case UIAnimProperty::SIZE: {
+        RectTransform* rt = RequireRectTransform(target);
+        glm::vec2 s = rt->sizeDelta();
+        rt->SetSizeDelta({channel(m_x, s.x), channel(m_y, s.y)});
+        break;
+    }
+    case UIAnimProperty::ALPHA: {
+        if (m_x.Length() == 0) break;
+        float a = m_x.Evaluate(time);
+        if (auto* group = target->GetComponent<CanvasGroup>()) {
+            group->SetAlpha(a);
+        } else if (auto* g = target->GetComponent<Graphic>()) {
+            Color c = g->color();
+            c.a = a;
+            g->SetColor(c);
         }
-        case UIAnimProperty::SCALE: {
-            glm::vec3 s = target->transform()->localScale();
-            target->transform()->SetLocalScale({channel(m_x, s.x), channel(m_y, s.y), channel(m_z, s.z)});
-            break;
-        }
-        case UIAnimProperty::SIZE: {
-            RectTransform* rt = RequireRectTransform(target);
-            glm::vec2 s = rt->sizeDelta();
-            rt->SetSizeDelta({channel(m_x, s.x), channel(m_y, s.y)});
-            break;
-        }
-        case UIAnimProperty::ALPHA: {
-            if (m_x.Length() == 0) break;
-            float a = m_x.Evaluate(time);
-            if (auto* group = target->GetComponent<CanvasGroup>()) {
-                group->SetAlpha(a);
-            } else if (auto* g = target->GetComponent<Graphic>()) {
-                Color c = g->color();
-                c.a = a;
-                g->SetColor(c);
-            }
-            break;
-        }
-        case UIAnimProperty::ACTIVE: {
-            if (m_x.Length() == 0) break;
-            bool on = m_x.Evaluate(time) >= 0.5f;
-            if (target->activeSelf() != on) target->SetActive(on);
-            break;
-        }
+        break;
+    }
+    case UIAnimProperty::ACTIVE: {
+        if (m_x.Length() == 0) break;
+        bool on = m_x.Evaluate(time) >= 0.5f;
+        if (target->activeSelf() != on) target->SetActive(on);
+        break;
+    }
     }
 }
 

@@ -58,14 +58,14 @@ protected:
     void Sample(float time);
 
     std::vector<UIAnimatorState> m_states;
-    std::string m_defaultState;  // played when the animator is switched on, if set
+    std::string m_defaultState; // played when the animator is switched on, if set
     bool m_useUnscaledTime = false;
 
     int m_current = -1;
     float m_time = 0.0f;
     bool m_playing = false;
     std::function<void()> m_onComplete;
-    std::vector<Ref<GameObject>> m_targets;  // per track of the current clip
+    std::vector<Ref<GameObject>> m_targets; // per track of the current clip
 };
 
 } // namespace engine

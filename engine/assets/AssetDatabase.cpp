@@ -114,8 +114,8 @@ private:
     static constexpr size_t MAX_DEPTH = 256;
     struct Frame {
         json* value;
-        const std::string* key = nullptr;  // the key of the member being read (objects)
-        json* slot = nullptr;              // where that member goes
+        const std::string* key = nullptr; // the key of the member being read (objects)
+        json* slot = nullptr;             // where that member goes
     };
 
     /// Where the next value goes: the root, an array's new last element or the member's slot.
@@ -139,7 +139,8 @@ private:
         // Content never nests this deep; the cap keeps hostile files from exhausting memory
         // and the stack (the object builder recurses per level).
         if (m_stack.size() >= MAX_DEPTH)
-            throw ContentError(m_file, PathOf(m_stack.size() + 1), "nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+            throw ContentError(m_file, PathOf(m_stack.size() + 1),
+                               "nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
         m_stack.push_back({at});
         return true;
     }
@@ -185,8 +186,9 @@ json Parse(const std::string& text, const std::string& file) {
         if (auto p = detail.find("] "); p != std::string::npos) detail = detail.substr(p + 2);
         if (detail.rfind("parse error", 0) == 0)
             if (auto p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
-        throw ContentError(file, "", "invalid JSON at line " + std::to_string(line) + ", column " +
-                                         std::to_string(byte - lineStart + 1) + ": " + detail);
+        throw ContentError(file, "",
+                           "invalid JSON at line " + std::to_string(line) + ", column " +
+                               std::to_string(byte - lineStart + 1) + ": " + detail);
     } catch (const json::out_of_range& e) {
         // A number beyond a double (1e400): the parser names the number but not its place.
         std::string detail = e.what();
@@ -222,7 +224,8 @@ void ReadProjectSettings() {
     // Other keys belong to other parts of the engine (physics reads its own).
     auto layers = j.find("layers");
     if (layers == j.end()) return;
-    if (!layers->is_object()) ctx.Fail("layers", std::string("expected an object of layer names, got ") + LoadContext::KindOf(*layers));
+    if (!layers->is_object())
+        ctx.Fail("layers", std::string("expected an object of layer names, got ") + LoadContext::KindOf(*layers));
     std::set<std::string> seen;
     for (int i = 0; i < Layers::COUNT; ++i)
         if (!Layers::LayerToName(i).empty()) seen.insert(Layers::LayerToName(i));
@@ -272,7 +275,9 @@ std::string Normalize(const std::string& assetPath) {
     return n;
 }
 
-std::string FileFor(const std::string& assetPath) { return (RootOrCurrent() / (Normalize(assetPath) + ".json")).string(); }
+std::string FileFor(const std::string& assetPath) {
+    return (RootOrCurrent() / (Normalize(assetPath) + ".json")).string();
+}
 
 Document ReadDocument(const std::string& assetPath) {
     State& s = S();
@@ -284,7 +289,8 @@ Document ReadDocument(const std::string& assetPath) {
         text = it->second;
     } else {
         auto file = AssetDatabase::Resolve(assetPath);
-        if (!file) throw ContentError(doc.file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
+        if (!file)
+            throw ContentError(doc.file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
         std::error_code ec;
         if (!fs::is_regular_file(*file, ec)) throw ContentError(doc.file, "", "file not found");
         std::ifstream in(*file, std::ios::binary);
@@ -374,7 +380,8 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
     if (!j.is_object()) ctx.Fail("", "a data asset is an object with \"type\" and \"fields\"");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && !assets_internal::IsComment(it.key()))
-            ctx.Fail(LoadContext::Key("", it.key()), "unknown key \"" + it.key() + "\" (a data asset has \"type\" and \"fields\")");
+            ctx.Fail(LoadContext::Key("", it.key()),
+                     "unknown key \"" + it.key() + "\" (a data asset has \"type\" and \"fields\")");
     auto type = j.find("type");
     if (type == j.end() || !type->is_string()) ctx.Fail("type", "a data asset needs its \"type\" name");
     const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
@@ -389,7 +396,8 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
     s.assets[key] = std::move(made);
     try {
         if (auto fields = j.find("fields"); fields != j.end()) {
-            if (!fields->is_object()) ctx.Fail("fields", std::string("expected an object of fields, got ") + LoadContext::KindOf(*fields));
+            if (!fields->is_object())
+                ctx.Fail("fields", std::string("expected an object of fields, got ") + LoadContext::KindOf(*fields));
             void* self = info->self(asset);
             for (auto it = fields->begin(); it != fields->end(); ++it) {
                 if (assets_internal::IsComment(it.key())) continue;
@@ -416,7 +424,8 @@ Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
     if (auto built = assets_internal::BuiltTemplate(assetPath)) return Prefab(built);
     if (!Exists(assetPath)) {
         const std::string file = assets_internal::FileFor(assetPath);
-        if (!Resolve(assetPath)) throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
+        if (!Resolve(assetPath))
+            throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
         throw ContentError(file, "", "template not found");
     }
     std::shared_ptr<TemplateAsset> t = assets_internal::TemplateRecord(assetPath);
@@ -427,14 +436,16 @@ Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
 void AssetDatabase::BuildScene(const std::string& name, Scene& scene) {
     const std::string assetPath = "scenes/" + name;
     if (!WellFormed(name) || !Resolve(assetPath))
-        throw ContentError(assets_internal::FileFor(assetPath), "", "scene name '" + name + "' is malformed or outside the asset root");
+        throw ContentError(assets_internal::FileFor(assetPath), "",
+                           "scene name '" + name + "' is malformed or outside the asset root");
     assets_internal::Document doc = assets_internal::ReadDocument(assetPath);
     const json& j = *doc.json;
     LoadContext ctx(doc.file);
     if (!j.is_object()) ctx.Fail("", "a scene document is an object with \"objects\"");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects" && !assets_internal::IsComment(it.key()))
-            ctx.Fail(LoadContext::Key("", it.key()), "unknown key \"" + it.key() + "\" (a scene document has \"objects\")");
+            ctx.Fail(LoadContext::Key("", it.key()),
+                     "unknown key \"" + it.key() + "\" (a scene document has \"objects\")");
     auto objects = j.find("objects");
     if (objects == j.end() || !objects->is_array()) ctx.Fail("objects", "a scene document needs an \"objects\" array");
 
@@ -444,7 +455,8 @@ void AssetDatabase::BuildScene(const std::string& name, Scene& scene) {
     rt.SuspendActivation();
     DocumentBuilder builder(ctx);
     try {
-        for (size_t i = 0; i < objects->size(); ++i) builder.Create((*objects)[i], LoadContext::Index("objects", i), nullptr);
+        for (size_t i = 0; i < objects->size(); ++i)
+            builder.Create((*objects)[i], LoadContext::Index("objects", i), nullptr);
         builder.ApplyFields();
     } catch (...) {
         builder.Abort();

@@ -24,7 +24,8 @@ public:
 
     /// The file an asset path names (with `extension` appended), or nothing when the path is
     /// malformed or would lead outside the root. The file need not exist.
-    static std::optional<std::filesystem::path> Resolve(const std::string& assetPath, const std::string& extension = ".json");
+    static std::optional<std::filesystem::path> Resolve(const std::string& assetPath,
+                                                        const std::string& extension = ".json");
     /// True when the asset's file (or an in-memory document) exists inside the root.
     static bool Exists(const std::string& assetPath);
 

@@ -15,8 +15,8 @@ std::vector<std::string> AssetSceneSource::Names() const {
     std::vector<std::string> out;
     std::error_code ec;
     const std::filesystem::path dir = AssetDatabase::root() / "scenes";
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         std::filesystem::path rel = it->path().lexically_relative(dir);
         rel.replace_extension();

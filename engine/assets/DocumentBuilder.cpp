@@ -14,11 +14,11 @@
 
 namespace engine {
 namespace {
-using nlohmann::json;
 using assets_internal::IsComment;
+using nlohmann::json;
 
-constexpr const char* OBJECT_KEYS[] = {"id", "name", "active", "layer", "tag", "position", "rotation",
-                                       "scale", "components", "children"};
+constexpr const char* OBJECT_KEYS[] = {"id",       "name",     "active", "layer",      "tag",
+                                       "position", "rotation", "scale",  "components", "children"};
 constexpr const char* INSTANCE_KEYS[] = {"template", "overrides"};
 constexpr const char* COMPONENT_KEYS[] = {"type", "id", "enabled", "fields"};
 
@@ -50,8 +50,9 @@ GameObject* DocumentBuilder::Create(const json& node, const std::string& path, T
         const std::string& k = it.key();
         if (IsComment(k) || OneOf(k, OBJECT_KEYS) || (instance && OneOf(k, INSTANCE_KEYS))) continue;
         if (k == "overrides") m_ctx.Fail(LoadContext::Key(path, k), "\"overrides\" needs a \"template\"");
-        m_ctx.Fail(LoadContext::Key(path, k), "unknown key \"" + k + "\" (an object has " +
-                                                   KeyList({OBJECT_KEYS, INSTANCE_KEYS}, {std::size(OBJECT_KEYS), std::size(INSTANCE_KEYS)}) + ")");
+        m_ctx.Fail(LoadContext::Key(path, k),
+                   "unknown key \"" + k + "\" (an object has " +
+                       KeyList({OBJECT_KEYS, INSTANCE_KEYS}, {std::size(OBJECT_KEYS), std::size(INSTANCE_KEYS)}) + ")");
     }
     GameObject* go = nullptr;
     if (instance) {
@@ -94,7 +95,9 @@ GameObject* DocumentBuilder::CreateInstance(const json& node, const std::string&
 
     if (auto it = node.find("overrides"); it != node.end()) {
         const std::string opath = LoadContext::Key(path, "overrides");
-        if (!it->is_object()) m_ctx.Fail(opath, std::string("expected an object of component overrides, got ") + LoadContext::KindOf(*it));
+        if (!it->is_object())
+            m_ctx.Fail(opath,
+                       std::string("expected an object of component overrides, got ") + LoadContext::KindOf(*it));
         for (auto o = it->begin(); o != it->end(); ++o) {
             if (IsComment(o.key())) continue;
             const std::string kpath = LoadContext::Key(opath, o.key());
@@ -109,11 +112,13 @@ GameObject* DocumentBuilder::CreateInstance(const json& node, const std::string&
                         break;
                     }
             if (!target)
-                m_ctx.Fail(kpath, "no component \"" + o.key() + "\" in template '" + assetPath +
-                                      "' (override keys name a component id inside it or a component type on its root)");
+                m_ctx.Fail(kpath,
+                           "no component \"" + o.key() + "\" in template '" + assetPath +
+                               "' (override keys name a component id inside it or a component type on its root)");
             const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(*target)));
             if (!info) m_ctx.Fail(kpath, "component " + TypeNameOf(typeid(*target)) + " is not registered");
-            if (!o.value().is_object()) m_ctx.Fail(kpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(o.value()));
+            if (!o.value().is_object())
+                m_ctx.Fail(kpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(o.value()));
             m_pending.push_back({info, target, &o.value(), kpath});
         }
     }
@@ -122,7 +127,8 @@ GameObject* DocumentBuilder::CreateInstance(const json& node, const std::string&
 
 void DocumentBuilder::ApplyObjectValues(const json& node, const std::string& path, GameObject* go) {
     if (node.contains("template"))
-        if (auto it = node.find("name"); it != node.end()) go->SetName(String(*it, m_ctx, LoadContext::Key(path, "name")));
+        if (auto it = node.find("name"); it != node.end())
+            go->SetName(String(*it, m_ctx, LoadContext::Key(path, "name")));
     if (auto it = node.find("active"); it != node.end()) {
         bool active = true;
         FieldCodec<bool>::Read(*it, active, m_ctx, LoadContext::Key(path, "active"));
@@ -136,7 +142,8 @@ void DocumentBuilder::ApplyObjectValues(const json& node, const std::string& pat
             if (layer < 0) m_ctx.Fail(p, "unknown layer \"" + it->get<std::string>() + "\"");
         } else {
             FieldCodec<int>::Read(*it, layer, m_ctx, p);
-            if (layer < 0 || layer >= Layers::COUNT) m_ctx.Fail(p, "layer " + std::to_string(layer) + " is outside 0..31");
+            if (layer < 0 || layer >= Layers::COUNT)
+                m_ctx.Fail(p, "layer " + std::to_string(layer) + " is outside 0..31");
         }
         go->SetLayer(layer);
     }
@@ -163,11 +170,13 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
     auto list = node.find("components");
     if (list == node.end()) return;
     const std::string lpath = LoadContext::Key(path, "components");
-    if (!list->is_array()) m_ctx.Fail(lpath, std::string("expected an array of components, got ") + LoadContext::KindOf(*list));
+    if (!list->is_array())
+        m_ctx.Fail(lpath, std::string("expected an array of components, got ") + LoadContext::KindOf(*list));
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         const std::string cpath = LoadContext::Index(lpath, i);
-        if (!c.is_object()) m_ctx.Fail(cpath, std::string("expected a component object, got ") + LoadContext::KindOf(c));
+        if (!c.is_object())
+            m_ctx.Fail(cpath, std::string("expected a component object, got ") + LoadContext::KindOf(c));
         for (auto it = c.begin(); it != c.end(); ++it)
             if (!IsComment(it.key()) && !OneOf(it.key(), COMPONENT_KEYS))
                 m_ctx.Fail(LoadContext::Key(cpath, it.key()),
@@ -178,7 +187,8 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
         const std::string& typeName = String(*type, m_ctx, tpath);
         const TypeInfo* info = TypeRegistry::Find(typeName);
         if (!info) m_ctx.Fail(tpath, "unknown component type \"" + typeName + "\"");
-        if (info->kind != TypeKind::Component) m_ctx.Fail(tpath, "\"" + typeName + "\" is a data asset type, not a component");
+        if (info->kind != TypeKind::Component)
+            m_ctx.Fail(tpath, "\"" + typeName + "\" is a data asset type, not a component");
         if (!info->makeComponent) m_ctx.Fail(tpath, "\"" + typeName + "\" is abstract and cannot be created");
         Component* comp = go->AttachComponent(info->makeComponent(), info->hooks);
         if (!info->checks.empty() && Runtime::Get().checkingContent())
@@ -192,7 +202,8 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
             m_ctx.Define(String(*it, m_ctx, LoadContext::Key(cpath, "id")), {go, comp}, LoadContext::Key(cpath, "id"));
         if (auto it = c.find("fields"); it != c.end()) {
             const std::string fpath = LoadContext::Key(cpath, "fields");
-            if (!it->is_object()) m_ctx.Fail(fpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(*it));
+            if (!it->is_object())
+                m_ctx.Fail(fpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(*it));
             m_pending.push_back({info, comp, &*it, fpath});
         }
     }
@@ -202,7 +213,8 @@ void DocumentBuilder::CreateChildren(const json& node, const std::string& path, 
     auto list = node.find("children");
     if (list == node.end()) return;
     const std::string lpath = LoadContext::Key(path, "children");
-    if (!list->is_array()) m_ctx.Fail(lpath, std::string("expected an array of objects, got ") + LoadContext::KindOf(*list));
+    if (!list->is_array())
+        m_ctx.Fail(lpath, std::string("expected an array of objects, got ") + LoadContext::KindOf(*list));
     for (size_t i = 0; i < list->size(); ++i) Create((*list)[i], LoadContext::Index(lpath, i), go->transform());
 }
 

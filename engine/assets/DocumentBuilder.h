@@ -51,7 +51,7 @@ private:
 
     LoadContext& m_ctx;
     std::vector<Pending> m_pending;
-    std::vector<Checked> m_checked;  // components of this document whose type checks its fields
+    std::vector<Checked> m_checked; // components of this document whose type checks its fields
     std::vector<Ref<GameObject>> m_created;
 };
 

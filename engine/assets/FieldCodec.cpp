@@ -53,12 +53,13 @@ std::string AssetPath(const nlohmann::json& j, const char* what, LoadContext& ct
 
 LoadContext::Target RefTarget(const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
     if (j.is_object() && j.size() == 1) {
-        if (auto it = j.find("ref"); it != j.end() && it->is_string())
-            return ctx.Resolve(it->get<std::string>(), path);
+        if (auto it = j.find("ref"); it != j.end() && it->is_string()) return ctx.Resolve(it->get<std::string>(), path);
         if (auto it = j.find("asset"); it != j.end() && it->is_string()) {
             const std::string assetPath = it->get<std::string>();
             std::shared_ptr<TemplateAsset> t = ctx.LoadTemplate(assetPath, path);
-            if (t->building()) ctx.Fail(path, "template '" + assetPath + "' refers to its own root; use a template field (Prefab) instead");
+            if (t->building())
+                ctx.Fail(path,
+                         "template '" + assetPath + "' refers to its own root; use a template field (Prefab) instead");
             return {t->Root(), nullptr};
         }
     }
@@ -67,8 +68,7 @@ LoadContext::Target RefTarget(const nlohmann::json& j, LoadContext& ctx, const s
 }
 
 void WrongTarget(const LoadContext::Target& t, const std::string& wanted, LoadContext& ctx, const std::string& path) {
-    if (t.component)
-        ctx.Fail(path, "reference is to a " + TypeNameOf(typeid(*t.component)) + ", not a " + wanted);
+    if (t.component) ctx.Fail(path, "reference is to a " + TypeNameOf(typeid(*t.component)) + ", not a " + wanted);
     ctx.Fail(path, "object '" + t.object->name() + "' has no " + wanted);
 }
 
@@ -86,12 +86,15 @@ void ReadStruct(const TypeInfo& info, void* self, const nlohmann::json& j, LoadC
 
 namespace {
 template <int N>
-void ReadFloats(const nlohmann::json& j, float* out, const char* const* names, LoadContext& ctx, const std::string& path,
-                const char* what) {
+void ReadFloats(const nlohmann::json& j, float* out, const char* const* names, LoadContext& ctx,
+                const std::string& path, const char* what) {
     if (j.is_array()) {
-        if (j.size() != N) ctx.Fail(path, std::string("expected ") + what + " (" + std::to_string(N) + " numbers), got " + std::to_string(j.size()));
+        if (j.size() != N)
+            ctx.Fail(path, std::string("expected ") + what + " (" + std::to_string(N) + " numbers), got " +
+                               std::to_string(j.size()));
         for (int i = 0; i < N; ++i)
-            out[i] = static_cast<float>(codec::Number(j[static_cast<size_t>(i)], ctx, LoadContext::Index(path, static_cast<size_t>(i))));
+            out[i] = static_cast<float>(
+                codec::Number(j[static_cast<size_t>(i)], ctx, LoadContext::Index(path, static_cast<size_t>(i))));
         return;
     }
     if (j.is_object()) {
@@ -99,12 +102,15 @@ void ReadFloats(const nlohmann::json& j, float* out, const char* const* names, L
             int k = -1;
             for (int i = 0; i < N; ++i)
                 if (it.key() == names[i]) k = i;
-            if (k < 0) ctx.Fail(LoadContext::Key(path, it.key()), std::string("unknown component '") + it.key() + "' of " + what);
+            if (k < 0)
+                ctx.Fail(LoadContext::Key(path, it.key()),
+                         std::string("unknown component '") + it.key() + "' of " + what);
             out[k] = static_cast<float>(codec::Number(it.value(), ctx, LoadContext::Key(path, it.key())));
         }
         return;
     }
-    ctx.Fail(path, std::string("expected ") + what + " as an array of " + std::to_string(N) + " numbers, got " + LoadContext::KindOf(j));
+    ctx.Fail(path, std::string("expected ") + what + " as an array of " + std::to_string(N) + " numbers, got " +
+                       LoadContext::KindOf(j));
 }
 const char* const XYZW[] = {"x", "y", "z", "w"};
 const char* const RGBA[] = {"r", "g", "b", "a"};
@@ -122,7 +128,8 @@ void FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx
     out = j.get<bool>();
 }
 
-void FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& ctx,
+                                   const std::string& path) {
     if (!j.is_string()) ctx.Fail(path, std::string("expected a string, got ") + LoadContext::KindOf(j));
     out = j.get<std::string>();
 }
@@ -154,7 +161,8 @@ void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, LoadCo
     }
     if (j.is_object()) {
         for (const char* k : XYZW)
-            if (!j.contains(k)) ctx.Fail(path, std::string("a rotation object needs x, y, z and w (missing ") + k + ")");
+            if (!j.contains(k))
+                ctx.Fail(path, std::string("a rotation object needs x, y, z and w (missing ") + k + ")");
         float q[4] = {0, 0, 0, 1};
         ReadFloats<4>(j, q, XYZW, ctx, path, "a rotation");
         glm::quat r(q[3], q[0], q[1], q[2]);
@@ -163,7 +171,8 @@ void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, LoadCo
         out = r / len;
         return;
     }
-    ctx.Fail(path, std::string("expected Euler angles [x, y, z] in degrees or {\"x\",\"y\",\"z\",\"w\"}, got ") + LoadContext::KindOf(j));
+    ctx.Fail(path, std::string("expected Euler angles [x, y, z] in degrees or {\"x\",\"y\",\"z\",\"w\"}, got ") +
+                       LoadContext::KindOf(j));
 }
 
 void FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& ctx, const std::string& path) {
@@ -174,8 +183,10 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& c
             bool ok = true;
             for (size_t i = 0; i + 1 < s.size(); i += 2) {
                 int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-                if (hi < 0 || lo < 0) ok = false;
-                else ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) {
                 out = Color(ch[0], ch[1], ch[2], ch[3]);
@@ -188,7 +199,8 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& c
         if (j.size() != 3 && j.size() != 4)
             ctx.Fail(path, "expected a colour [r, g, b] or [r, g, b, a], got " + std::to_string(j.size()) + " numbers");
         float ch[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < j.size(); ++i) ch[i] = static_cast<float>(codec::Number(j[i], ctx, LoadContext::Index(path, i)));
+        for (size_t i = 0; i < j.size(); ++i)
+            ch[i] = static_cast<float>(codec::Number(j[i], ctx, LoadContext::Index(path, i)));
         out = Color(ch[0], ch[1], ch[2], ch[3]);
         return;
     }
@@ -201,7 +213,8 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& c
     ctx.Fail(path, std::string("expected a colour ([r, g, b(, a)] or \"#RRGGBB(AA)\"), got ") + LoadContext::KindOf(j));
 }
 
-void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& ctx,
+                                      const std::string& path) {
     std::string error;
     AnimationCurve c = AnimationCurve::FromJson(j, error);
     if (!error.empty()) {
@@ -216,9 +229,11 @@ void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
     out = std::move(c);
 }
 
-void FieldCodec<LayerMaskValue>::Read(const nlohmann::json& j, LayerMaskValue& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<LayerMaskValue>::Read(const nlohmann::json& j, LayerMaskValue& out, LoadContext& ctx,
+                                      const std::string& path) {
     if (j.is_number()) {
-        out = LayerMaskValue(static_cast<int>(static_cast<uint32_t>(codec::Integer(j, INT32_MIN, UINT32_MAX, ctx, path))));
+        out = LayerMaskValue(
+            static_cast<int>(static_cast<uint32_t>(codec::Integer(j, INT32_MIN, UINT32_MAX, ctx, path))));
         return;
     }
     if (j.is_array()) {

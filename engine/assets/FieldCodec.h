@@ -48,7 +48,7 @@ LoadContext::Target RefTarget(const nlohmann::json& j, LoadContext& ctx, const s
 /// component type (an object id gives its first component of that type).
 template <class T>
 T* Cast(const LoadContext::Target& t, LoadContext& ctx, const std::string& path) {
-    if (!t.object) return nullptr;  // checked only (loading without objects)
+    if (!t.object) return nullptr; // checked only (loading without objects)
     T* out = nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
         out = t.object;
@@ -142,9 +142,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (!j.is_number_integer())
             ctx.Fail(path, std::string("expected a name or an integer for ") + TypeNameOf(typeid(E)) + ", got " +
                                LoadContext::KindOf(j));
-        out = static_cast<E>(static_cast<U>(codec::Integer(j, static_cast<int64_t>(std::numeric_limits<U>::min()),
-                                                           static_cast<uint64_t>(std::numeric_limits<U>::max()), ctx,
-                                                           path)));
+        out = static_cast<E>(
+            static_cast<U>(codec::Integer(j, static_cast<int64_t>(std::numeric_limits<U>::min()),
+                                          static_cast<uint64_t>(std::numeric_limits<U>::max()), ctx, path)));
     }
 };
 
@@ -156,8 +156,9 @@ struct FieldCodec<std::vector<V>> {
         for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::Read(j[i], values[i], ctx, LoadContext::Index(path, i));
         out = std::move(values);
     }
-    static void Remap(std::vector<V>& v, const Remapper& r)
-        requires requires(V& e, const Remapper& rr) { FieldCodec<V>::Remap(e, rr); }
+    static void Remap(std::vector<V>& v, const Remapper& r) requires requires(V& e, const Remapper& rr) {
+        FieldCodec<V>::Remap(e, rr);
+    }
     {
         for (V& e : v) FieldCodec<V>::Remap(e, r);
     }
@@ -200,9 +201,7 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T> || std::i
             out = codec::Cast<T>(codec::RefTarget(j, ctx, path), ctx, path);
         }
     }
-    static void Remap(T*& v, const Remapper& r)
-        requires(!std::is_base_of_v<ScriptableObject, T>)
-    {
+    static void Remap(T*& v, const Remapper& r) requires(!std::is_base_of_v<ScriptableObject, T>) {
         if (v) v = static_cast<T*>(r.Map(v));
     }
 };

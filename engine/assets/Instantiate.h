@@ -35,30 +35,26 @@ Component* InstantiateComponent(Component* component, const glm::vec3* position,
 /// Copies the object of a component (a template root's component, say) and returns the copy's
 /// corresponding component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(T* original, Transform* parent = nullptr) {
     return static_cast<T*>(detail::InstantiateComponent(original, nullptr, nullptr, parent));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(T* original, const glm::vec3& position, const glm::quat& rotation, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(T* original, const glm::vec3& position,
+                                                        const glm::quat& rotation, Transform* parent = nullptr) {
     return static_cast<T*>(detail::InstantiateComponent(original, &position, &rotation, parent));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const Ref<T>& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const Ref<T>& original, Transform* parent = nullptr) {
     return Instantiate(original.Get(), parent);
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const Ref<T>& original, const glm::vec3& position, const glm::quat& rotation,
-               Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const Ref<T>& original, const glm::vec3& position,
+                                                        const glm::quat& rotation, Transform* parent = nullptr) {
     return Instantiate(original.Get(), position, rotation, parent);
 }
 /// A template copy's component of type T (null when its root has none).
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const Prefab& prefab, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const Prefab& prefab, Transform* parent = nullptr) {
     GameObject* go = Instantiate(prefab, parent);
     return go ? go->GetComponent<T>() : nullptr;
 }

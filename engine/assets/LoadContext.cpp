@@ -40,13 +40,15 @@ void LoadContext::Define(const std::string& id, Target target, const std::string
 LoadContext::Target LoadContext::Resolve(const std::string& id, const std::string& jsonPath) const {
     if (!m_allowsObjectRefs) Fail(jsonPath, "a data asset cannot refer to scene objects (\"ref\": \"" + id + "\")");
     auto it = m_ids.find(id);
-    if (it == m_ids.end()) Fail(jsonPath, "dangling reference: no object or component with id \"" + id + "\" in this document");
+    if (it == m_ids.end())
+        Fail(jsonPath, "dangling reference: no object or component with id \"" + id + "\" in this document");
     return it->second;
 }
 
 ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std::string& jsonPath) {
     if (ScriptableObject* cached = assets_internal::CachedAsset(assetPath)) return cached;
-    if (!AssetDatabase::Resolve(assetPath)) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
+    if (!AssetDatabase::Resolve(assetPath))
+        Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
     if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "data asset '" + assetPath + "' not found");
     try {
         return AssetDatabase::LoadAsset(assetPath);
@@ -57,7 +59,8 @@ ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std
 
 std::shared_ptr<TemplateAsset> LoadContext::LoadTemplate(const std::string& assetPath, const std::string& jsonPath) {
     if (auto built = assets_internal::BuiltTemplate(assetPath)) return built;
-    if (!AssetDatabase::Resolve(assetPath)) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
+    if (!AssetDatabase::Resolve(assetPath))
+        Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
     if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "template '" + assetPath + "' not found");
     std::shared_ptr<TemplateAsset> t = assets_internal::TemplateRecord(assetPath);
     // A template being built refers to itself (through a field): the record is enough then.
@@ -76,7 +79,9 @@ std::string LoadContext::Key(const std::string& base, const std::string& key) {
     return base + "[" + quoted + "]";
 }
 
-std::string LoadContext::Index(const std::string& base, size_t index) { return base + "[" + std::to_string(index) + "]"; }
+std::string LoadContext::Index(const std::string& base, size_t index) {
+    return base + "[" + std::to_string(index) + "]";
+}
 
 const char* LoadContext::KindOf(const nlohmann::json& value) {
     switch (value.type()) {

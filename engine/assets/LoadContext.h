@@ -20,7 +20,7 @@ class LoadContext {
 public:
     struct Target {
         GameObject* object = nullptr;
-        Component* component = nullptr;  // null when the id names an object
+        Component* component = nullptr; // null when the id names an object
     };
 
     /// `file` is how errors name the document (the path under the asset root, with extension).

@@ -17,7 +17,8 @@ std::unordered_map<uint64_t, TemplateAsset*>& Roots() {
 }
 } // namespace
 
-TemplateAsset::TemplateAsset(std::string assetPath, std::string file) : m_path(std::move(assetPath)), m_file(std::move(file)) {}
+TemplateAsset::TemplateAsset(std::string assetPath, std::string file)
+    : m_path(std::move(assetPath)), m_file(std::move(file)) {}
 
 TemplateAsset::~TemplateAsset() {
     if (m_root.GetHandle()) Roots().erase(Key(m_root.GetHandle()));
@@ -62,7 +63,8 @@ void TemplateAsset::Build() {
     if (!j.is_object()) ctx.Fail("", "a template document is an object with a \"root\" object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "root" && !assets_internal::IsComment(it.key()))
-            ctx.Fail(LoadContext::Key("", it.key()), "unknown key \"" + it.key() + "\" (a template document has \"root\")");
+            ctx.Fail(LoadContext::Key("", it.key()),
+                     "unknown key \"" + it.key() + "\" (a template document has \"root\")");
     if (!j.contains("root")) ctx.Fail("", "a template document needs a \"root\" object");
 
     Runtime& rt = Runtime::Get();
@@ -79,7 +81,8 @@ void TemplateAsset::Build() {
         root->SetActive(false);
         m_root = Ref<GameObject>(root);
         Roots()[Key(root->GetHandle())] = this;
-        for (const auto& [id, target] : ctx.ids()) m_ids[id] = {Ref<GameObject>(target.object), Ref<Component>(target.component)};
+        for (const auto& [id, target] : ctx.ids())
+            m_ids[id] = {Ref<GameObject>(target.object), Ref<Component>(target.component)};
     } catch (...) {
         builder.Abort();
         m_building = false;

@@ -14,7 +14,9 @@ class TypeBuilder;
 
 /// True for types with `static void Reflect(TypeBuilder<T>&)` of their own.
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 /// Collects the fields of T under their content names. Used inside T::Reflect:
 ///   static void Reflect(engine::TypeBuilder<TruckController>& b) {
@@ -39,8 +41,10 @@ public:
         f.copy = [member](void* dst, const void* src) {
             static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member;
         };
-        if constexpr (requires(V& v, const Remapper& r) { FieldCodec<V>::Remap(v, r); }) {
-            f.remap = [member](void* self, const Remapper& r) { FieldCodec<V>::Remap(static_cast<T*>(self)->*member, r); };
+        if constexpr (requires(V & v, const Remapper& r) { FieldCodec<V>::Remap(v, r); }) {
+            f.remap = [member](void* self, const Remapper& r) {
+                FieldCodec<V>::Remap(static_cast<T*>(self)->*member, r);
+            };
         }
         if constexpr (std::is_arithmetic_v<V>) {
             f.number = [member](const void* self) { return static_cast<double>(static_cast<const T*>(self)->*member); };
@@ -57,7 +61,7 @@ public:
             throw std::logic_error("Range() needs a number field registered just before it on " + m_info.name);
         FieldInfo& f = m_info.fields.back();
         f.read = [inner = f.read, number = f.number, min, max](void* self, const nlohmann::json& j, LoadContext& ctx,
-                                                             const std::string& path) {
+                                                               const std::string& path) {
             inner(self, j, ctx, path);
             const double v = number(self);
             if (!(v >= min && v <= max)) ctx.Fail(path, OutOfRange(v, min, max));
@@ -104,7 +108,9 @@ public:
                 inner(static_cast<B*>(static_cast<T*>(dst)), static_cast<const B*>(static_cast<const T*>(src)));
             };
             if (bf.remap)
-                f.remap = [inner = bf.remap](void* self, const Remapper& r) { inner(static_cast<B*>(static_cast<T*>(self)), r); };
+                f.remap = [inner = bf.remap](void* self, const Remapper& r) {
+                    inner(static_cast<B*>(static_cast<T*>(self)), r);
+                };
             if (bf.number)
                 f.number = [inner = bf.number](const void* self) {
                     return inner(static_cast<const B*>(static_cast<const T*>(self)));

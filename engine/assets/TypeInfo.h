@@ -35,7 +35,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx, const std::string& path)> read;
     std::function<void(void* dst, const void* src)> copy;
-    std::function<void(void* self, const Remapper& remap)> remap;  // empty when no references inside
+    std::function<void(void* self, const Remapper& remap)> remap; // empty when no references inside
     /// The value as a number, for fields of arithmetic type (TypeBuilder::Range); empty otherwise.
     std::function<double(const void* self)> number;
 };
@@ -47,7 +47,7 @@ using FieldFail = std::function<void(const std::string& field, const std::string
 /// A method that content binds to by name (button presses, editor-bound events); no arguments.
 struct MethodInfo {
     std::string name;
-    std::function<void(void* self)> invoke;  // self: the owning T as void*, as in FieldInfo
+    std::function<void(void* self)> invoke; // self: the owning T as void*, as in FieldInfo
 };
 
 enum class TypeKind { Component, DataAsset, Struct };
@@ -58,11 +58,11 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Component;
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;  // base methods first (TypeBuilder::Method)
-    uint32_t hooks = 0;  // HookMaskOf<T>() for components
-    std::function<std::unique_ptr<Component>()> makeComponent;      // null for abstract types
-    std::function<std::unique_ptr<ScriptableObject>()> makeAsset;   // null for abstract types
-    void* (*self)(Object*) = nullptr;                                // Object* -> T* (as void*)
+    std::vector<MethodInfo> methods;                              // base methods first (TypeBuilder::Method)
+    uint32_t hooks = 0;                                           // HookMaskOf<T>() for components
+    std::function<std::unique_ptr<Component>()> makeComponent;    // null for abstract types
+    std::function<std::unique_ptr<ScriptableObject>()> makeAsset; // null for abstract types
+    void* (*self)(Object*) = nullptr;                             // Object* -> T* (as void*)
     /// Extra copy step for state that is not a registered field (set by TypeBuilder::CloneWith).
     std::function<void(void* dst, const void* src)> cloneHook;
     /// Checks of fields taken together, run once a component's document is built

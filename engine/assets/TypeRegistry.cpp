@@ -47,7 +47,7 @@ void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     Registry& r = R();
     auto it = r.byName.find(info->name);
     if (it != r.byName.end()) {
-        if (it->second->type == info->type) return;  // registered before: nothing to do
+        if (it->second->type == info->type) return; // registered before: nothing to do
         throw std::logic_error("content type name '" + info->name + "' is already taken by another type");
     }
     auto byType = r.byType.find(info->type);
@@ -58,7 +58,9 @@ void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     r.byName[info->name] = std::move(info);
 }
 
-void TypeRegistry::SetDisplayName(const std::type_index& type, const std::string& name) { R().displayNames[type] = name; }
+void TypeRegistry::SetDisplayName(const std::type_index& type, const std::string& name) {
+    R().displayNames[type] = name;
+}
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
     Registry& r = R();

@@ -39,7 +39,8 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) {
             info->kind = TypeKind::Component;
             info->hooks = HookMaskOf<T>();
-            if constexpr (!std::is_abstract_v<T>) info->makeComponent = [] { return std::unique_ptr<Component>(new T()); };
+            if constexpr (!std::is_abstract_v<T>)
+                info->makeComponent = [] { return std::unique_ptr<Component>(new T()); };
         } else {
             info->kind = TypeKind::DataAsset;
             if constexpr (!std::is_abstract_v<T>)

@@ -73,7 +73,8 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::
         out.reset();
         return;
     }
-    if (!j.is_string()) ctx.Fail(path, std::string("expected a sound path (\"sounds/Click\") or null, got ") + LoadContext::KindOf(j));
+    if (!j.is_string())
+        ctx.Fail(path, std::string("expected a sound path (\"sounds/Click\") or null, got ") + LoadContext::KindOf(j));
     try {
         out = AudioClip::Load(j.get<std::string>());
     } catch (const AudioClipError& e) {

@@ -44,7 +44,9 @@ public:
     /// Sample frames (one value per channel each).
     size_t samples() const { return m_frames; }
     /// Seconds at the clip's own rate (not scaled by any pitch).
-    float length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(m_frames) / m_frequency) : 0.0f; }
+    float length() const {
+        return m_frequency > 0 ? static_cast<float>(static_cast<double>(m_frames) / m_frequency) : 0.0f;
+    }
     /// The samples (decoded now if they were left for first use).
     const std::vector<float>& data() const {
         if (!m_decoded.load(std::memory_order_acquire)) DecodeNow();
@@ -77,7 +79,8 @@ private:
 /// A missing or malformed WAV is a content error naming the WAV and the field.
 template <>
 struct FieldCodec<std::shared_ptr<AudioClip>> {
-    static void Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out, LoadContext& ctx, const std::string& path);
+    static void Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out, LoadContext& ctx,
+                     const std::string& path);
 };
 
 } // namespace engine

@@ -117,7 +117,7 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
                 }
             }
         }
-        if (step == 0.0) return;  // held in place: nothing more to mix from it this block
+        if (step == 0.0) return; // held in place: nothing more to mix from it this block
         v.position += step;
     }
 }

@@ -17,11 +17,11 @@ struct AudioMixerGroup;
 /// What a source shares with the voices it started: read live while mixing, so a change of
 /// volume, pitch, mute, pause or output group reaches every voice of the source at once.
 struct AudioSourceState {
-    float volume = 1.0f;  // 0..1
-    float pitch = 1.0f;   // playback-rate factor; 0 or less holds the voice where it is
+    float volume = 1.0f; // 0..1
+    float pitch = 1.0f;  // playback-rate factor; 0 or less holds the voice where it is
     bool mute = false;
     bool paused = false;
-    const AudioMixerGroup* group = nullptr;  // null: straight to the output
+    const AudioMixerGroup* group = nullptr; // null: straight to the output
 };
 
 /// Our own software mixer: voices (a clip playing from a position) summed into stereo float at
@@ -39,7 +39,7 @@ public:
 
     struct VoiceDesc {
         std::shared_ptr<const AudioClip> clip;
-        std::shared_ptr<AudioSourceState> source;  // null: no source (one-off playback)
+        std::shared_ptr<AudioSourceState> source; // null: no source (one-off playback)
         float volume = 1.0f;
         bool loop = false;
         uint64_t delayFrames = 0;
@@ -101,7 +101,7 @@ private:
         float volume = 1.0f;
         bool loop = false;
         uint64_t delay = 0;
-        double position = 0.0;  // in clip frames
+        double position = 0.0; // in clip frames
         bool finished = false;
     };
     Voice* Find(VoiceId id);

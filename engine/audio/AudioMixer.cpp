@@ -73,7 +73,8 @@ void AudioMixer::Validate() {
         if (m_groups[i].m_name.empty()) fail(at + ".m_name", "a group needs a name");
         if (!m_groups[i].m_parent.empty() && !seen.count(m_groups[i].m_parent))
             fail(at + ".m_parent", "parent '" + m_groups[i].m_parent + "' is not an earlier group");
-        if (!seen.insert(m_groups[i].m_name).second) fail(at + ".m_name", "group '" + m_groups[i].m_name + "' is listed twice");
+        if (!seen.insert(m_groups[i].m_name).second)
+            fail(at + ".m_name", "group '" + m_groups[i].m_name + "' is listed twice");
     }
     std::set<std::string> names;
     for (size_t s = 0; s < m_snapshots.size(); ++s) {
@@ -145,7 +146,8 @@ float AudioMixer::GroupLevel(int index) const {
 
 float AudioMixer::EffectiveVolume(int index) const {
     float v = 1.0f;
-    for (int g = index; g >= 0 && g < static_cast<int>(m_groups.size()); g = m_groups[g].m_parentIndex) v *= m_levels[g];
+    for (int g = index; g >= 0 && g < static_cast<int>(m_groups.size()); g = m_groups[g].m_parentIndex)
+        v *= m_levels[g];
     return v;
 }
 

@@ -12,7 +12,8 @@ class AudioMixer;
 /// (groups left out play at 1).
 struct AudioMixerSnapshot {
     AudioMixerSnapshot() = default;
-    AudioMixerSnapshot(std::string name, std::vector<float> volumes) : m_name(std::move(name)), m_volumes(std::move(volumes)) {}
+    AudioMixerSnapshot(std::string name, std::vector<float> volumes)
+        : m_name(std::move(name)), m_volumes(std::move(volumes)) {}
 
     std::string m_name;
     std::vector<float> m_volumes;

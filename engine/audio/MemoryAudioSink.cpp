@@ -28,7 +28,7 @@ bool MemoryAudioSink::SaveWav(const std::string& path) const {
     u32(36 + bytes);
     o.write("WAVEfmt ", 8);
     u32(16);
-    u16(1);  // PCM
+    u16(1); // PCM
     u16(channels);
     u32(rate);
     u32(rate * channels * 2);

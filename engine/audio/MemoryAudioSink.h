@@ -11,7 +11,9 @@ class MemoryAudioSink : public NullAudioBackend {
 public:
     const char* Name() const override { return "memory"; }
     bool WantsSamples() const override { return true; }
-    void Submit(const float* stereo, size_t frames) override { m_samples.insert(m_samples.end(), stereo, stereo + frames * 2); }
+    void Submit(const float* stereo, size_t frames) override {
+        m_samples.insert(m_samples.end(), stereo, stereo + frames * 2);
+    }
 
     /// Interleaved stereo, left first.
     const std::vector<float>& samples() const { return m_samples; }

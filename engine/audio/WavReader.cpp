@@ -53,9 +53,11 @@ Layout ReadLayout(size_t total, Read read, const std::string& file) {
         const size_t body = pos + 8;
         const size_t available = total - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > available) throw fail("format chunk at byte " + std::to_string(pos) + " is truncated");
+            if (size < 16 || size > available)
+                throw fail("format chunk at byte " + std::to_string(pos) + " is truncated");
             const size_t wanted = std::min<size_t>(size, 40);
-            if (read(body, wanted, chunk + 8) < wanted) throw fail("format chunk at byte " + std::to_string(pos) + " is truncated");
+            if (read(body, wanted, chunk + 8) < wanted)
+                throw fail("format chunk at byte " + std::to_string(pos) + " is truncated");
             l.format = U16(chunk + 8);
             l.channels = U16(chunk + 10);
             l.rate = U32(chunk + 12);
@@ -63,7 +65,7 @@ Layout ReadLayout(size_t total, Read read, const std::string& file) {
             l.bits = U16(chunk + 22);
             if (l.format == FORMAT_EXTENSIBLE) {
                 if (size < 40) throw fail("extensible format chunk is truncated");
-                l.format = U16(chunk + 8 + 24);  // first two bytes of the sub-format GUID
+                l.format = U16(chunk + 8 + 24); // first two bytes of the sub-format GUID
             }
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -73,7 +75,7 @@ Layout ReadLayout(size_t total, Read read, const std::string& file) {
             l.dataSize = size > available ? available : size;
         }
         if (size > available) break;
-        pos = body + size + (size & 1u);  // chunks are padded to even sizes
+        pos = body + size + (size & 1u); // chunks are padded to even sizes
     }
     if (!haveFormat) throw fail("no format chunk");
     if (!haveData) throw fail("no data chunk");
@@ -81,7 +83,8 @@ Layout ReadLayout(size_t total, Read read, const std::string& file) {
         throw fail("unsupported sample format " + std::to_string(l.format) + " (PCM or IEEE float only)");
     if (l.channels < 1 || l.channels > 2) throw fail("unsupported channel count " + std::to_string(l.channels));
     if (l.rate < 1000 || l.rate > 192000) throw fail("implausible sample rate " + std::to_string(l.rate));
-    const bool ok = l.format == FORMAT_FLOAT ? l.bits == 32 : (l.bits == 8 || l.bits == 16 || l.bits == 24 || l.bits == 32);
+    const bool ok =
+        l.format == FORMAT_FLOAT ? l.bits == 32 : (l.bits == 8 || l.bits == 16 || l.bits == 24 || l.bits == 32);
     if (!ok) throw fail("unsupported " + std::to_string(l.bits) + "-bit samples");
     const size_t bytesPerSample = l.bits / 8;
     if (blockAlign != bytesPerSample * l.channels) throw fail("block size does not match the sample format");
@@ -100,7 +103,7 @@ std::vector<float> Convert(const Layout& l, const uint8_t* p) {
         for (size_t i = 0; i < n; ++i, p += 4) {
             float v = 0.0f;
             std::memcpy(&v, p, 4);
-            if (!(v == v)) v = 0.0f;  // NaN
+            if (!(v == v)) v = 0.0f; // NaN
             out[i] = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
         }
     } else if (l.bits == 8) {
@@ -130,7 +133,8 @@ std::shared_ptr<AudioClip> WavReader::Decode(const std::vector<uint8_t>& bytes, 
         return n;
     };
     const Layout l = ReadLayout(bytes.size(), read, file);
-    return std::make_shared<AudioClip>(name, static_cast<int>(l.rate), l.channels, Convert(l, bytes.data() + l.dataOffset));
+    return std::make_shared<AudioClip>(name, static_cast<int>(l.rate), l.channels,
+                                       Convert(l, bytes.data() + l.dataOffset));
 }
 
 std::shared_ptr<AudioClip> WavReader::ReadFile(const std::string& path, const std::string& name) {
@@ -153,10 +157,13 @@ std::shared_ptr<AudioClip> WavReader::ReadFile(const std::string& path, const st
         std::vector<uint8_t> bytes(l.frames * (l.bits / 8) * l.channels, 0);
         file.seekg(static_cast<std::streamoff>(l.dataOffset));
         if (file) file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file) Debug::LogError("Audio: " + path + " changed on disk since it was loaded; what is missing plays as silence");
+        if (!file)
+            Debug::LogError("Audio: " + path +
+                            " changed on disk since it was loaded; what is missing plays as silence");
         return Convert(l, bytes.data());
     };
-    return std::make_shared<AudioClip>(name, static_cast<int>(l.rate), l.channels, static_cast<size_t>(l.frames), decode);
+    return std::make_shared<AudioClip>(name, static_cast<int>(l.rate), l.channels, static_cast<size_t>(l.frames),
+                                       decode);
 }
 
 } // namespace engine

@@ -17,7 +17,7 @@ constexpr Sint16 TRIGGER_RELEASE = 10922;
 
 struct Pad {
     SDL_GameController* controller = nullptr;
-    bool southHeld = false;   // the south button holds the pointer (not pressing a control)
+    bool southHeld = false; // the south button holds the pointer (not pressing a control)
     bool leftTrigger = false, rightTrigger = false;
     bool Holding() const { return southHeld || leftTrigger || rightTrigger; }
 };
@@ -122,9 +122,7 @@ bool GameControllers::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
         if (s_started) Open(e.cdevice.which);
         return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        Close(e.cdevice.which);
-        return true;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (auto it = s_pads.find(e.cbutton.which); it != s_pads.end())
@@ -195,7 +193,8 @@ void VirtualController::Pull(Trigger trigger, float amount) {
     if (!m_joystick) return;
     float a = amount < 0 ? 0 : amount > 1 ? 1 : amount;
     SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(m_joystick),
-                               trigger == Trigger::Left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+                               trigger == Trigger::Left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT
+                                                        : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
                                // The virtual device's triggers are full-range joystick axes:
                                // -32768 released, 32767 pulled all the way.
                                static_cast<Sint16>(-32768.0f + a * 65535.0f));

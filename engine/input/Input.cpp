@@ -116,7 +116,7 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& name, s
                 error = name + ":" + std::to_string(lineNo) + ": expected '<seconds> down [x y]' or '<seconds> up'";
                 return false;
             }
-            continue;  // blank or comment
+            continue; // blank or comment
         }
         if (!(ls >> word) || (word != "down" && word != "up")) {
             error = name + ":" + std::to_string(lineNo) + ": expected 'down' or 'up' after the time";
@@ -141,7 +141,8 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& name, s
                 return false;
             }
         } else if (!rest.empty()) {
-            error = name + ":" + std::to_string(lineNo) + ": expected nothing or a position 'x y' after '" + std::string(e.down ? "down" : "up") + "'";
+            error = name + ":" + std::to_string(lineNo) + ": expected nothing or a position 'x y' after '" +
+                    std::string(e.down ? "down" : "up") + "'";
             return false;
         }
         last = e.time;

@@ -70,7 +70,7 @@ private:
     static inline bool s_held = false, s_down = false, s_up = false;
     static inline glm::vec2 s_position{0.0f};
     static inline unsigned s_channels = 0;       // bit per held channel
-    static inline bool s_pressedBetween = false;  // went down since the last frame
+    static inline bool s_pressedBetween = false; // went down since the last frame
     static inline bool s_releasedBetween = false;
     static inline bool s_back = false, s_backBetween = false;
     static inline NavDirection s_nav = NavDirection::None, s_navBetween = NavDirection::None;

@@ -96,7 +96,8 @@ bool InputRecording::Parse(const std::string& text, const std::string& name, std
             if (t.size() != 7) return fail("a frame line has 7 fields");
             Frame f;
             int64_t nav = 0;
-            if (!ParseFloat(t[1], f.dt) || f.dt < 0.0f || f.dt > 1.0f) return fail("frame time '" + t[1] + "' is not in 0..1 s");
+            if (!ParseFloat(t[1], f.dt) || f.dt < 0.0f || f.dt > 1.0f)
+                return fail("frame time '" + t[1] + "' is not in 0..1 s");
             if (!ParseInt(t[2], f.clock)) return fail("clock '" + t[2] + "' is not a whole number");
             if (t[3] != "-") {
                 for (char c : t[3]) {

@@ -25,7 +25,7 @@ struct InputRecording {
         Input::FrameState input;
     };
     struct Pause {
-        size_t beforeFrame = 0;  // index of the frame it comes before
+        size_t beforeFrame = 0; // index of the frame it comes before
         bool paused = false;
         int64_t clock = 0;
     };

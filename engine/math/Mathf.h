@@ -24,9 +24,7 @@ struct Mathf {
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     static constexpr float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
     /// Where v lies between a and b, clamped to 0..1; 0 when a == b.
-    static constexpr float InverseLerp(float a, float b, float v) {
-        return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-    }
+    static constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 
     /// Moves current towards target by at most maxDelta (a negative maxDelta moves away).
     static float MoveTowards(float current, float target, float maxDelta) {
@@ -35,9 +33,7 @@ struct Mathf {
     }
 
     /// t wrapped into [0, length); length must be positive.
-    static float Repeat(float t, float length) {
-        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-    }
+    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
     /// t bounced back and forth between 0 and length.
     static float PingPong(float t, float length) {
         t = Repeat(t, length * 2.0f);

@@ -100,8 +100,9 @@ glm::quat Quat::SlerpUnclamped(const glm::quat& a, const glm::quat& bIn, float t
         b = -b;
         d = -d;
     }
-    if (d > 0.9995f) return Normalize(glm::quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                                                a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+    if (d > 0.9995f)
+        return Normalize(
+            glm::quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
     float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
     float s = std::sin(theta);
     float wa = std::sin((1.0f - t) * theta) / s;

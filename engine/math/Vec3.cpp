@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 // Below this length a vector has no usable direction.
 constexpr float NORMALIZE_EPSILON = 1e-5f;
-}
+} // namespace
 
 const glm::vec3 Vec3::ZERO{0.0f, 0.0f, 0.0f};
 const glm::vec3 Vec3::ONE{1.0f, 1.0f, 1.0f};
@@ -34,9 +34,7 @@ float Vec3::Distance(const glm::vec3& a, const glm::vec3& b) { return Magnitude(
 float Vec3::Dot(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a, b); }
 glm::vec3 Vec3::Cross(const glm::vec3& a, const glm::vec3& b) { return glm::cross(a, b); }
 
-glm::vec3 Vec3::Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+glm::vec3 Vec3::Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 glm::vec3 Vec3::LerpUnclamped(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
 
 glm::vec3 Vec3::MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta) {
@@ -58,9 +56,7 @@ glm::vec3 Vec3::Project(const glm::vec3& v, const glm::vec3& onNormal) {
     return onNormal * (glm::dot(v, onNormal) / sq);
 }
 
-glm::vec3 Vec3::ProjectOnPlane(const glm::vec3& v, const glm::vec3& planeNormal) {
-    return v - Project(v, planeNormal);
-}
+glm::vec3 Vec3::ProjectOnPlane(const glm::vec3& v, const glm::vec3& planeNormal) { return v - Project(v, planeNormal); }
 
 float Vec3::Angle(const glm::vec3& from, const glm::vec3& to) {
     float denom = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));

@@ -99,10 +99,10 @@ void BulletScene::BuildCollider(ColliderRecord* cr) {
     Transform* t = c->transform();
     BodyRecord* home = FindHome(c);
     bool trigger = c->isTrigger();
-    ColliderRole role = !home                         ? ColliderRole::Static
-                        : home->rb->isKinematic()     ? ColliderRole::Kinematic
-                        : trigger                     ? ColliderRole::Follower
-                                                      : ColliderRole::Child;
+    ColliderRole role = !home                     ? ColliderRole::Static
+                        : home->rb->isKinematic() ? ColliderRole::Kinematic
+                        : trigger                 ? ColliderRole::Follower
+                                                  : ColliderRole::Child;
     cr->trigger = trigger;
     cr->layer = c->gameObject()->layer() & 31;
     cr->builtScale = t->lossyScale();
@@ -185,10 +185,10 @@ void BulletScene::ConfigureDynamic(BodyRecord* br) {
         b->setGravity(btVector3(0, 0, 0));
     }
     int c = rb->constraints();
-    b->setLinearFactor(btVector3((c & FREEZE_POSITION_X) ? 0 : 1, (c & FREEZE_POSITION_Y) ? 0 : 1,
-                                 (c & FREEZE_POSITION_Z) ? 0 : 1));
-    b->setAngularFactor(btVector3((c & FREEZE_ROTATION_X) ? 0 : 1, (c & FREEZE_ROTATION_Y) ? 0 : 1,
-                                  (c & FREEZE_ROTATION_Z) ? 0 : 1));
+    b->setLinearFactor(
+        btVector3((c & FREEZE_POSITION_X) ? 0 : 1, (c & FREEZE_POSITION_Y) ? 0 : 1, (c & FREEZE_POSITION_Z) ? 0 : 1));
+    b->setAngularFactor(
+        btVector3((c & FREEZE_ROTATION_X) ? 0 : 1, (c & FREEZE_ROTATION_Y) ? 0 : 1, (c & FREEZE_ROTATION_Z) ? 0 : 1));
     // Continuous detection sweeps a sphere inside the shape; Bullet does it for single shapes.
     float r = 0.0f;
     if (rb->collisionDetectionMode() != CollisionDetectionMode::Discrete && b->getCollisionShape()->isConvex()) {
@@ -198,7 +198,7 @@ void BulletScene::ConfigureDynamic(BodyRecord* br) {
     b->setCcdMotionThreshold(r > 0 ? r : 0);
     b->setCcdSweptSphereRadius(r * 0.8f);
     b->setSleepingThresholds(m_settings.sleepVelocity, m_settings.sleepVelocity);
-    b->setDamping(0, 0);  // drag is applied by the engine (values above 1 are common)
+    b->setDamping(0, 0); // drag is applied by the engine (values above 1 are common)
 }
 
 void BulletScene::RebuildBody(BodyRecord* br) {
@@ -259,7 +259,8 @@ void BulletScene::RebuildBody(BodyRecord* br) {
         }
         std::vector<btScalar> masses;
         for (ColliderRecord* ch : br->children)
-            masses.push_back(volume > 0 ? mass * ch->shape->volume / volume : mass / static_cast<float>(br->children.size()));
+            masses.push_back(volume > 0 ? mass * ch->shape->volume / volume
+                                        : mass / static_cast<float>(br->children.size()));
         btTransform principal;
         tmp->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
         br->principal = GlmPose(principal);
@@ -281,8 +282,10 @@ void BulletScene::RebuildBody(BodyRecord* br) {
     }
     btRigidBody* b = br->body.get();
     b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (br->children.empty()) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    else b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (br->children.empty())
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    else
+        b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b->setFriction(m_settings.defaultFriction);
     b->setRestitution(m_settings.defaultBounciness);
     btTransform pose = Bt(Mul(objectPose, br->principal));
@@ -300,7 +303,8 @@ void BulletScene::RebuildBody(BodyRecord* br) {
     AddObject(b, false);
     br->inWorld = true;
     br->writtenVersion = rb->transform()->version();
-    for (ColliderRecord* f : br->followers) f->relative = Mul(Inverse(objectPose), ShapePose(f->collider, f->shape.get()));
+    for (ColliderRecord* f : br->followers)
+        f->relative = Mul(Inverse(objectPose), ShapePose(f->collider, f->shape.get()));
 }
 
 void BulletScene::Flush() {

@@ -30,7 +30,8 @@ inline Pose Inverse(const Pose& a) {
 }
 inline bool Same(const Pose& a, const Pose& b) {
     glm::vec3 d = a.p - b.p;
-    return glm::dot(d, d) <= POSE_EPSILON * POSE_EPSILON && std::fabs(std::fabs(glm::dot(a.q, b.q)) - 1.0f) <= POSE_EPSILON;
+    return glm::dot(d, d) <= POSE_EPSILON * POSE_EPSILON &&
+           std::fabs(std::fabs(glm::dot(a.q, b.q)) - 1.0f) <= POSE_EPSILON;
 }
 inline Pose Lerp(const Pose& a, const Pose& b, float t) {
     if (t <= 0.0f) return a;

@@ -86,7 +86,7 @@ bool SegmentHitsBox(const btVector3& from, const btVector3& to, const btVector3&
         exit = std::min(exit, t1);
         if (enter > exit) return false;
     }
-    if (enterAxis < 0) return false;  // starts inside: convex casts report no hit either
+    if (enterAxis < 0) return false; // starts inside: convex casts report no hit either
     fraction = enter;
     normal = btVector3(0, 0, 0);
     normal[enterAxis] = enterSign;
@@ -170,7 +170,8 @@ public:
     BroadphaseRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
         : m_from(from), m_to(to), m_cb(cb) {
         btVector3 dir = (to - from).normalized();
-        for (int a = 0; a < 3; ++a) m_rayDirectionInverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+        for (int a = 0; a < 3; ++a)
+            m_rayDirectionInverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
         m_signs[0] = m_rayDirectionInverse[0] < 0;
         m_signs[1] = m_rayDirectionInverse[1] < 0;
         m_signs[2] = m_rayDirectionInverse[2] < 0;

@@ -68,7 +68,7 @@ public:
     static bool IsDynamic(const BodyRecord* br) { return br->inWorld && !br->builtKinematic; }
 
 private:
-    struct Bullet;  // Bullet's world objects
+    struct Bullet; // Bullet's world objects
 
     BodyRecord* FindHome(const Collider* c) const;
     void MarkSubtreeDirty(GameObject* go);
@@ -92,12 +92,12 @@ private:
     std::unique_ptr<Bullet> m_bt;
     PhysicsSettings m_settings;
     std::vector<std::unique_ptr<BodyRecord>> m_bodies;        // registration order
-    std::vector<std::unique_ptr<ColliderRecord>> m_colliders;  // registration order
+    std::vector<std::unique_ptr<ColliderRecord>> m_colliders; // registration order
     TriggerTracker m_triggers;
     bool m_structureDirty = false;
     bool m_refreshProxies = false;
     int m_objectCount = 0;
-    float m_stepAcceleration = 0.0f;  // largest speed change of a moving solid this step (u/s^2)
+    float m_stepAcceleration = 0.0f; // largest speed change of a moving solid this step (u/s^2)
 };
 
 } // namespace detail

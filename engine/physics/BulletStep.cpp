@@ -135,12 +135,14 @@ void BulletScene::WakeBodiesOnMovers() {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = m_bt->dispatcher.getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
-        if (m->getBody0()->isActive() && m->getBody1()->isActive()) continue;  // nothing to wake
+        if (m->getBody0()->isActive() && m->getBody1()->isActive()) continue; // nothing to wake
         const ObjectTag* t0 = TagOf(m->getBody0());
         const ObjectTag* t1 = TagOf(m->getBody1());
         bool mover0 = t0->collider && t0->collider->moving, mover1 = t1->collider && t1->collider->moving;
-        if (mover0 && t1->body && !m->getBody1()->isActive()) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-        if (mover1 && t0->body && !m->getBody0()->isActive()) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+        if (mover0 && t1->body && !m->getBody1()->isActive())
+            const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+        if (mover1 && t0->body && !m->getBody0()->isActive())
+            const_cast<btCollisionObject*>(m->getBody0())->activate(true);
     }
 }
 

@@ -10,7 +10,7 @@ class Rigidbody;
 namespace detail {
 struct ColliderRecord;
 class BulletScene;
-}
+} // namespace detail
 
 /// A collision shape on an object. It belongs to the nearest enabled Rigidbody on its object or
 /// its parents (attachedRigidbody); without one it is static scenery. A trigger collider is not

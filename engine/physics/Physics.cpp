@@ -45,7 +45,7 @@ bool Physics::IsInstalled() { return World() != nullptr; }
 
 void Physics::LoadSettings(const nlohmann::json& doc, const std::string& file) {
     std::array<std::string, 32> names;
-    PhysicsSettings s = PhysicsSettings::FromJson(doc, file, names);  // throws before any change
+    PhysicsSettings s = PhysicsSettings::FromJson(doc, file, names); // throws before any change
     for (int i = 0; i < 32; ++i) Layers::SetLayerName(i, names[static_cast<size_t>(i)]);
     Settings() = s;
     SettingsChanged(true);

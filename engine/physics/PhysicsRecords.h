@@ -29,26 +29,26 @@ struct ColliderRecord;
 
 /// What a simulation object stands for; its user pointer points here.
 struct ObjectTag {
-    BodyRecord* body = nullptr;          // set for a dynamic body's compound object
-    ColliderRecord* collider = nullptr;  // set for a collider's own object
+    BodyRecord* body = nullptr;         // set for a dynamic body's compound object
+    ColliderRecord* collider = nullptr; // set for a collider's own object
 };
 
 /// A collider's built shape; implementations own the shape and any triangle storage.
 struct ShapeHolder {
     virtual ~ShapeHolder() = default;
     btCollisionShape* shape = nullptr;
-    float volume = 0.0f;           // world volume, for spreading a body's mass over its colliders
-    float inscribedRadius = 0.0f;  // largest sphere inside, for continuous collision detection
-    glm::vec3 offset{0.0f};        // shape origin in the collider object's frame (scaled center)
+    float volume = 0.0f;          // world volume, for spreading a body's mass over its colliders
+    float inscribedRadius = 0.0f; // largest sphere inside, for continuous collision detection
+    glm::vec3 offset{0.0f};       // shape origin in the collider object's frame (scaled center)
 };
 
 /// How a collider takes part in the simulation.
 enum class ColliderRole {
-    None,       // not built yet
-    Static,     // own object, no rigid body
-    Kinematic,  // own object moving with a kinematic body
-    Follower,   // own object (trigger) moving with a dynamic body
-    Child,      // part of a dynamic body's compound shape
+    None,      // not built yet
+    Static,    // own object, no rigid body
+    Kinematic, // own object moving with a kinematic body
+    Follower,  // own object (trigger) moving with a dynamic body
+    Child,     // part of a dynamic body's compound shape
 };
 
 struct ColliderRecord {
@@ -56,25 +56,25 @@ struct ColliderRecord {
     ~ColliderRecord();
 
     Collider* collider = nullptr;
-    BodyRecord* home = nullptr;  // the rigid body it belongs to, null for static colliders
+    BodyRecord* home = nullptr; // the rigid body it belongs to, null for static colliders
     ColliderRole role = ColliderRole::None;
     int childIndex = -1;
     bool dirty = true;    // shape, trigger flag or home must be rebuilt
-    bool trigger = false;  // as built
+    bool trigger = false; // as built
     int layer = 0;        // as built
     std::unique_ptr<ShapeHolder> shape;
-    std::unique_ptr<btRigidBody> object;  // own simulation object (not for Child)
+    std::unique_ptr<btRigidBody> object; // own simulation object (not for Child)
     ObjectTag tag;
     glm::vec3 builtScale{1.0f};
-    uint64_t seenVersion = 0;  // transform version when the pose was last read
+    uint64_t seenVersion = 0; // transform version when the pose was last read
     // Own objects that move: pose at the end of the last step, this step's target, velocity.
     Pose last;
     Pose target;
     glm::vec3 linearVelocity{0.0f};
     glm::vec3 angularVelocity{0.0f};
     bool moving = false;
-    bool promoted = false;  // a static object that moved and now moves as a kinematic one
-    Pose relative;          // Child / Follower: pose in the body's object frame (center included)
+    bool promoted = false; // a static object that moved and now moves as a kinematic one
+    Pose relative;         // Child / Follower: pose in the body's object frame (center included)
 };
 
 struct BodyRecord {
@@ -82,19 +82,19 @@ struct BodyRecord {
     ~BodyRecord();
 
     Rigidbody* rb = nullptr;
-    std::unique_ptr<btRigidBody> body;  // the dynamic simulation body
+    std::unique_ptr<btRigidBody> body; // the dynamic simulation body
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> emptyShape;
     ObjectTag tag;
     bool dirty = true;
     bool inWorld = false;
     bool builtKinematic = false;
-    std::vector<ColliderRecord*> children;   // compound children by child index (null: removed)
-    std::vector<ColliderRecord*> followers;  // trigger colliders riding on the dynamic body
-    Pose principal;                          // centre-of-mass frame in the object's frame
-    uint32_t layerBits = 0;                  // layers of the solid children
-    uint32_t collideMask = 0;                // layers they collide with
-    uint64_t writtenVersion = 0;             // transform version after the last write-back
+    std::vector<ColliderRecord*> children;  // compound children by child index (null: removed)
+    std::vector<ColliderRecord*> followers; // trigger colliders riding on the dynamic body
+    Pose principal;                         // centre-of-mass frame in the object's frame
+    uint32_t layerBits = 0;                 // layers of the solid children
+    uint32_t collideMask = 0;               // layers they collide with
+    uint64_t writtenVersion = 0;            // transform version after the last write-back
     // Kinematic tracking: the body object's pose at the last step and the velocity it moved with.
     Pose lastPose;
     bool hasLastPose = false;

@@ -49,7 +49,8 @@ float Number(const nlohmann::json& j, const std::string& file, const std::string
 int Integer(const nlohmann::json& j, int lo, int hi, const std::string& file, const std::string& path) {
     if (!j.is_number_integer()) Fail(file, path, "expected an integer");
     auto v = j.get<int64_t>();
-    if (v < lo || v > hi) Fail(file, path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+    if (v < lo || v > hi)
+        Fail(file, path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
     return static_cast<int>(v);
 }
 
@@ -78,10 +79,12 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& doc, const std::
         for (auto& [key, value] : it->items()) {
             std::string p = "/layers/" + key;
             int layer = -1;
-            if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            if (!key.empty() && key.size() <= 2 &&
+                std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
                 layer = std::stoi(key);
             if (layer < 0 || layer >= 32) Fail(file, p, "layer numbers are 0..31");
-            if (!value.is_string() || value.get<std::string>().empty()) Fail(file, p, "expected a layer name (a non-empty string)");
+            if (!value.is_string() || value.get<std::string>().empty())
+                Fail(file, p, "expected a layer name (a non-empty string)");
             const std::string name = value.get<std::string>();
             const std::string& engineName = builtIn[static_cast<size_t>(layer)];
             if (!engineName.empty() && engineName != name)
@@ -114,7 +117,7 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& doc, const std::
         if (!it->is_object()) Fail(file, "/physics", "expected an object");
         for (auto& [key, value] : it->items()) {
             std::string p = "/physics/" + key;
-            if (key.rfind("//", 0) == 0) continue;  // a comment, as in all content
+            if (key.rfind("//", 0) == 0) continue; // a comment, as in all content
             if (key == "solverIterations") {
                 s.solverIterations = Integer(value, 1, 1000, file, p);
             } else if (key == "substeps") {

@@ -36,11 +36,12 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
 }
 
 void RegisterPhysicsTypes() {
-    TypeRegistry::RegisterEnum<CollisionDetectionMode>({{"Discrete", CollisionDetectionMode::Discrete},
-                                                        {"Continuous", CollisionDetectionMode::Continuous},
-                                                        {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
-                                                        {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}},
-                                                       "CollisionDetectionMode");
+    TypeRegistry::RegisterEnum<CollisionDetectionMode>(
+        {{"Discrete", CollisionDetectionMode::Discrete},
+         {"Continuous", CollisionDetectionMode::Continuous},
+         {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+         {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}},
+        "CollisionDetectionMode");
     TypeRegistry::RegisterEnum<RigidbodyInterpolation>({{"None", RigidbodyInterpolation::None},
                                                         {"Interpolate", RigidbodyInterpolation::Interpolate},
                                                         {"Extrapolate", RigidbodyInterpolation::Extrapolate}},

@@ -34,7 +34,9 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return s_current; }
 void PhysicsWorld::SetCurrent(PhysicsWorld* w) { s_current = w; }
 
-void PhysicsWorld::ApplySettings(bool matrixChanged) { m_impl->scene.ApplySettings(Physics::settings(), matrixChanged); }
+void PhysicsWorld::ApplySettings(bool matrixChanged) {
+    m_impl->scene.ApplySettings(Physics::settings(), matrixChanged);
+}
 
 void PhysicsWorld::AdoptEnabledComponents() {
     for (Rigidbody* rb : Runtime::Get().FindObjectsOfType<Rigidbody>())
@@ -148,7 +150,7 @@ void PhysicsWorld::Teleport(Rigidbody& rb, const glm::vec3* p, const glm::quat* 
     if (q) t->SetRotation(*q);
     br->hasMoveTarget = false;
     if (BulletScene::IsDynamic(br))
-        m_impl->scene.SyncForQueries();  // places the body where its Transform now is
+        m_impl->scene.SyncForQueries(); // places the body where its Transform now is
     else if (br->builtKinematic)
         m_impl->scene.PlaceKinematic(br);
 }
@@ -168,7 +170,9 @@ void PhysicsWorld::AddForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force: br->force += f; break;
     case ForceMode::Acceleration: br->force += f * rb.mass(); break;
-    case ForceMode::Impulse: b->setLinearVelocity(b->getLinearVelocity() + Bt(f / rb.mass()) * b->getLinearFactor()); break;
+    case ForceMode::Impulse:
+        b->setLinearVelocity(b->getLinearVelocity() + Bt(f / rb.mass()) * b->getLinearFactor());
+        break;
     case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + Bt(f) * b->getLinearFactor()); break;
     }
     b->activate(true);
@@ -199,7 +203,9 @@ void PhysicsWorld::AddTorque(Rigidbody& rb, const glm::vec3& t, ForceMode mode) 
     case ForceMode::Force: br->torque += t; break;
     case ForceMode::Acceleration: br->torque += Glm(b->getInvInertiaTensorWorld().inverse() * Bt(t)); break;
     case ForceMode::Impulse: b->applyTorqueImpulse(Bt(t)); break;
-    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + Bt(t) * b->getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+        b->setAngularVelocity(b->getAngularVelocity() + Bt(t) * b->getAngularFactor());
+        break;
     }
     b->activate(true);
 }

@@ -37,8 +37,8 @@ public:
 
     /// Brings the simulation up to date with the components without stepping (queries do this).
     void SyncForQueries();
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                 int layerMask, bool hitTriggers);
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 bool hitTriggers);
 
     /// Simulation objects now in the world (bodies and colliders' own objects).
     int ObjectCount() const;
@@ -60,7 +60,7 @@ private:
 
     void AddRigidbody(Rigidbody* rb);
     void RemoveRigidbody(Rigidbody* rb);
-    void RigidbodyChanged(Rigidbody* rb);  // structure: kinematic flag, mass, detection
+    void RigidbodyChanged(Rigidbody* rb); // structure: kinematic flag, mass, detection
     void RigidbodyGravityChanged(Rigidbody* rb);
     void RigidbodyConstraintsChanged(Rigidbody* rb);
     void AddCollider(Collider* c);

@@ -12,7 +12,7 @@ class TypeBuilder;
 namespace detail {
 struct BodyRecord;
 class BulletScene;
-}
+} // namespace detail
 
 /// A body moved by the physics simulation. Its colliders are the enabled colliders on its object
 /// and on child objects that have no rigid body of their own (one compound body).

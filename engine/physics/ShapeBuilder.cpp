@@ -76,7 +76,7 @@ std::unique_ptr<ShapeHolder> Mesh(const MeshCollider& c, const glm::vec3& scale,
         mx = glm::max(mx, v * scale);
     }
     glm::vec3 ext = glm::max(mx - mn, glm::vec3(MIN_EXTENT));
-    float volume = ext.x * ext.y * ext.z;  // box estimate; only spreads mass between colliders
+    float volume = ext.x * ext.y * ext.z; // box estimate; only spreads mass between colliders
 
     if (convexOnly || c.convex()) {
         auto h = std::make_unique<SimpleShape>();
@@ -119,9 +119,10 @@ std::unique_ptr<ShapeHolder> Mesh(const MeshCollider& c, const glm::vec3& scale,
         problem = "has no triangles";
         return nullptr;
     }
-    h->arrays = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(h->indices.size() / 3), h->indices.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(h->vertices.size()), &h->vertices[0][0], static_cast<int>(sizeof(btVector3)));
+    h->arrays = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(h->indices.size() / 3), h->indices.data(),
+                                                             static_cast<int>(3 * sizeof(int)),
+                                                             static_cast<int>(h->vertices.size()), &h->vertices[0][0],
+                                                             static_cast<int>(sizeof(btVector3)));
     h->bvh = std::make_unique<btBvhTriangleMeshShape>(h->arrays.get(), true, true);
     h->shape = h->bvh.get();
     h->volume = volume;

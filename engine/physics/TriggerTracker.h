@@ -32,7 +32,7 @@ public:
 
 private:
     struct Pair {
-        uint64_t ka = 0, kb = 0;  // ka < kb: the colliders' handles
+        uint64_t ka = 0, kb = 0; // ka < kb: the colliders' handles
         Collider* a = nullptr;
         Collider* b = nullptr;
         bool operator<(const Pair& o) const { return ka != o.ka ? ka < o.ka : kb < o.kb; }
@@ -42,7 +42,7 @@ private:
     void Send(const Pair& p, bool enter);
     bool Contains(const Pair& p) const;
 
-    std::vector<Pair> m_pairs;  // sorted
+    std::vector<Pair> m_pairs; // sorted
 };
 
 } // namespace detail

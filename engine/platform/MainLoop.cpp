@@ -10,15 +10,14 @@ namespace engine {
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void RunMainLoop(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
-    auto* kept = new std::function<bool()>(std::move(frame));  // for the life of the page
+    auto* kept = new std::function<bool()>(std::move(frame)); // for the life of the page
     emscripten_set_main_loop_arg(
         [](void* arg) {
             if (!(*static_cast<std::function<bool()>*>(arg))()) emscripten_cancel_main_loop();
         },
         kept, 0, 1);
 #else
-    while (frame()) {
-    }
+    while (frame()) {}
 #endif
 }
 

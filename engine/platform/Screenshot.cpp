@@ -49,7 +49,8 @@ bool Screenshot::Capture(Pixels& out) {
     out.rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::copy_n(bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row, out.rgba.data() + static_cast<size_t>(y) * row);
+        std::copy_n(bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row,
+                    out.rgba.data() + static_cast<size_t>(y) * row);
     // The window shows no alpha; force it opaque so stray back-buffer alpha cannot leak into the file.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;

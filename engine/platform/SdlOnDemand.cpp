@@ -45,16 +45,18 @@ void* Symbol(const char* name) {
     return lib.handle ? ::dlsym(lib.handle, name) : nullptr;
 }
 
-const char* LoadError() { return Open().error.empty() ? "SDL function missing from the library" : Open().error.c_str(); }
+const char* LoadError() {
+    return Open().error.empty() ? "SDL function missing from the library" : Open().error.c_str();
+}
 
 } // namespace
 
 // `fallback` is what the call gives when SDL is missing: SDL's own failure value.
-#define HAUL_SDL_FORWARD(ret, name, params, args, fallback)                               \
-    extern "C" ret SDLCALL name params {                                                  \
-        static const auto real = reinterpret_cast<decltype(&name)>(Symbol(#name));       \
-        if (!real) return fallback;                                                       \
-        return real args;                                                                 \
+#define HAUL_SDL_FORWARD(ret, name, params, args, fallback)                        \
+    extern "C" ret SDLCALL name params {                                           \
+        static const auto real = reinterpret_cast<decltype(&name)>(Symbol(#name)); \
+        if (!real) return fallback;                                                \
+        return real args;                                                          \
     }
 
 HAUL_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)

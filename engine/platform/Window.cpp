@@ -106,7 +106,8 @@ struct Window::Impl {
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetHeld(InputChannel::Key, e.type == SDL_KEYDOWN);
             if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN) screenshotRequested = true;
             // Desktop players expect Ctrl+Q to quit: the same request as closing the window.
-            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && e.type == SDL_KEYDOWN) Application::Quit();
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && e.type == SDL_KEYDOWN)
+                Application::Quit();
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.type == SDL_KEYDOWN)
                 Input::PressBack();
             break;
@@ -121,7 +122,7 @@ Window::~Window() { Close(); }
 
 bool Window::VideoAvailable() {
 #ifdef __EMSCRIPTEN__
-    return true;  // the page's canvas
+    return true; // the page's canvas
 #endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

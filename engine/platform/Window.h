@@ -6,7 +6,7 @@ namespace engine {
 
 struct WindowSettings {
     std::string title = "Haul";
-    int width = 540;  // portrait by default
+    int width = 540; // portrait by default
     int height = 960;
     bool vsync = true;
     bool resizable = true;

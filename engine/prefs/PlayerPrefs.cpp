@@ -176,11 +176,13 @@ std::optional<Value> DecodeRow(sqlite3_stmt* s, int type) {
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
             return Value(static_cast<float>(sqlite3_column_double(s, 2)));
         if (storage == SQLITE_TEXT)
-            if (std::optional<double> number = ParseNumberText(ColumnText(s, 2))) return Value(static_cast<float>(*number));
+            if (std::optional<double> number = ParseNumberText(ColumnText(s, 2)))
+                return Value(static_cast<float>(*number));
         return std::nullopt;
     }
     if (type == TYPE_STRING) {
-        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB || storage == SQLITE_INTEGER) return Value(ColumnText(s, 2));
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB || storage == SQLITE_INTEGER)
+            return Value(ColumnText(s, 2));
         if (storage == SQLITE_FLOAT) {
             char buf[64];
             auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(s, 2));
@@ -240,8 +242,8 @@ std::optional<OpenFailure> CheckFile(sqlite3* db, const std::string& path) {
     const auto bytes = fs::file_size(path, ec);
     const unsigned long long page = std::strtoull(pageSize->c_str(), nullptr, 10);
     if (!ec && page > 0 && bytes % page != 0)
-        return OpenFailure{true, "the file is " + std::to_string(bytes) + " bytes, not a whole number of " +
-                                     *pageSize + "-byte pages (it was cut short)"};
+        return OpenFailure{true, "the file is " + std::to_string(bytes) + " bytes, not a whole number of " + *pageSize +
+                                     "-byte pages (it was cut short)"};
     return std::nullopt;
 }
 
@@ -293,23 +295,24 @@ bool IsKeptAsideKey(const std::string& key) {
 /// Copies every unreadable row to "<key>.corrupt-<n>" (the first free n, or an existing copy
 /// of the same value) in one transaction, so that a later write of the key loses nothing.
 std::optional<OpenFailure> KeepUnreadableRows(sqlite3* db, const std::string& path, Loaded& loaded) {
-    std::vector<std::pair<std::string, std::string>> copies;  // key, backup key
+    std::vector<std::pair<std::string, std::string>> copies; // key, backup key
     for (const auto& row : loaded.unreadable) {
         if (IsKeptAsideKey(row.key)) continue;
         for (int n = 1;; ++n) {
             std::string backup = row.key + ".corrupt-" + std::to_string(n);
-            Statement same(db, "SELECT (SELECT type = a.type AND value IS a.value FROM prefs WHERE key = ?2) "
-                               "FROM prefs a WHERE a.key = ?1");
+            Statement same(db,
+                           "SELECT (SELECT type = a.type AND value IS a.value FROM prefs WHERE key = ?2) "
+                           "FROM prefs a WHERE a.key = ?1");
             if (!same.Ok()) return FailureFrom(db, same.PrepareCode());
             sqlite3_bind_text64(same.Get(), 1, row.key.data(), row.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             sqlite3_bind_text64(same.Get(), 2, backup.data(), backup.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             int rc = sqlite3_step(same.Get());
             if (rc != SQLITE_ROW) return FailureFrom(db, rc);
-            if (sqlite3_column_type(same.Get(), 0) == SQLITE_NULL) {  // a free name
+            if (sqlite3_column_type(same.Get(), 0) == SQLITE_NULL) { // a free name
                 copies.emplace_back(row.key, backup);
                 break;
             }
-            if (sqlite3_column_int(same.Get(), 0) == 1) {  // already kept under this name
+            if (sqlite3_column_int(same.Get(), 0) == 1) { // already kept under this name
                 Debug::LogError("PlayerPrefs: " + path + ": key \"" + row.key + "\" holds a " + row.storage +
                                 " value that cannot be read as its type (" + std::to_string(row.typeCode) +
                                 "); it reads as absent and a copy is kept under \"" + backup + "\"");
@@ -400,8 +403,8 @@ std::optional<std::string> UnsafeFile(const std::string& path) {
 std::optional<OpenFailure> OpenAt(const std::string& path, sqlite3*& outDb, Loaded& loaded) {
     outDb = nullptr;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::optional<OpenFailure> failure;
     if (rc != SQLITE_OK) {
         failure = FailureFrom(db, rc);
@@ -435,7 +438,7 @@ bool ReadSnapshot(const std::string& path, Loaded& loaded, std::string& problem,
         } else if (std::optional<OpenFailure> bad = CheckFile(db, path)) {
             problem = bad->reason;
             damaged = bad->fileAtFault;
-            if (damaged) ok = !ReadRows(db, loaded);  // as much as can be read
+            if (damaged) ok = !ReadRows(db, loaded); // as much as can be read
         } else if (std::optional<OpenFailure> bad = ReadRows(db, loaded)) {
             problem = bad->reason;
             damaged = bad->fileAtFault;
@@ -486,8 +489,7 @@ bool BindValue(sqlite3_stmt* stmt, const Value& value) {
     } else {
         const std::string& str = std::get<std::string>(value);
         rc = sqlite3_bind_int(stmt, 2, TYPE_STRING);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text64(stmt, 3, str.data(), str.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 3, str.data(), str.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     return rc == SQLITE_OK;
 }

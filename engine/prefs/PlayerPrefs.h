@@ -64,8 +64,8 @@ public:
     struct UnreadableRow {
         std::string key;
         int typeCode = 0;
-        std::string storage;  // SQLite storage class of the value: "INTEGER", "REAL", "TEXT", "BLOB", "NULL"
-        std::string text;     // the value as text, as far as it has one
+        std::string storage; // SQLite storage class of the value: "INTEGER", "REAL", "TEXT", "BLOB", "NULL"
+        std::string text;    // the value as text, as far as it has one
     };
     static const std::vector<UnreadableRow>& UnreadableRows();
 

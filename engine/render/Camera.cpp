@@ -119,7 +119,9 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& v) const {
     return glm::vec3(cameraToWorldMatrix() * glm::vec4(ViewportToCamera(*this, v), 1.0f));
 }
 
-glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
 Ray Camera::ViewportPointToRay(const glm::vec3& v) const {
     glm::vec3 nearPt = ViewportToWorldPoint({v.x, v.y, m_nearClipPlane});

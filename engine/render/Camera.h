@@ -27,14 +27,14 @@ class Camera : public Component {
 public:
     enum class ClearFlags { SOLID_COLOR, DEPTH_ONLY, NOTHING };
 
-    float m_fieldOfView = 60.0f;  // vertical, degrees
+    float m_fieldOfView = 60.0f; // vertical, degrees
     float m_nearClipPlane = 0.3f;
     float m_farClipPlane = 1000.0f;
     Color m_clearColor{0.192f, 0.302f, 0.475f, 1.0f};
     ClearFlags m_clearFlags = ClearFlags::SOLID_COLOR;
     Rect m_rect{0.0f, 0.0f, 1.0f, 1.0f};
     bool m_orthographic = false;
-    float m_orthographicSize = 5.0f;  // half the view height in world units
+    float m_orthographicSize = 5.0f; // half the view height in world units
     /// Cameras draw in increasing depth; later ones draw over earlier ones.
     float m_depth = 0.0f;
     LayerMaskValue m_cullingMask = Layers::ALL_LAYERS;

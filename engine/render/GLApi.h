@@ -14,7 +14,7 @@ inline bool GLContextSufficient(int& major, int& minor) {
 #ifdef __EMSCRIPTEN__
     major = 3;
     minor = 0;
-    return true;  // the context was asked for WebGL 2; a browser without it fails at creation
+    return true; // the context was asked for WebGL 2; a browser without it fails at creation
 #else
     int v = epoxy_gl_version();
     major = v / 10;

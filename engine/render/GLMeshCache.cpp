@@ -32,7 +32,8 @@ void SetInstanceAttribs(GLuint instanceBuffer) {
         glVertexAttribDivisor(A_MODEL + i, 1);
     }
     glEnableVertexAttribArray(A_INST_COLOR);
-    glVertexAttribPointer(A_INST_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(A_INST_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
     glVertexAttribDivisor(A_INST_COLOR, 1);
     glEnableVertexAttribArray(A_INST_EMISSION);
     glVertexAttribPointer(A_INST_EMISSION, 4, GL_FLOAT, GL_FALSE, stride,
@@ -93,7 +94,8 @@ const GLMeshCache::Entry& GLMeshCache::Use(const std::shared_ptr<Mesh>& m, uint6
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)),
                  m->indices().data(), GL_STATIC_DRAW);

@@ -238,7 +238,8 @@ void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
     glUniformMatrix4fv(s.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
 }
 
-void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count) {
+void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances,
+                                        size_t count) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
     const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
@@ -276,7 +277,8 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    const glm::vec3 l = glm::length(pass.lightDirection) > 0 ? glm::normalize(pass.lightDirection) : glm::vec3(0, -1, 0);
+    const glm::vec3 l =
+        glm::length(pass.lightDirection) > 0 ? glm::normalize(pass.lightDirection) : glm::vec3(0, -1, 0);
     for (const Program* p : {&s.mesh[0][0], &s.mesh[0][1], &s.mesh[1][0], &s.mesh[1][1]}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));

@@ -12,9 +12,10 @@ namespace {
 /// read). One or two lines, so the compiler's line numbers still match the source as written
 /// plus one or two.
 #ifdef __EMSCRIPTEN__
-const char* const GLSL_HEADER = "#version 300 es\n"
-                                "precision highp float; precision highp int; precision highp sampler2D; "
-                                "precision highp sampler2DShadow;\n";
+const char* const GLSL_HEADER =
+    "#version 300 es\n"
+    "precision highp float; precision highp int; precision highp sampler2D; "
+    "precision highp sampler2DShadow;\n";
 #else
 const char* const GLSL_HEADER = "#version 330 core\n";
 #endif
@@ -29,7 +30,8 @@ GLuint CompileShader(GLenum stage, const char* source, const std::string& what, 
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(what + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader does not compile: " + log);
+        Debug::LogError(what + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                        " shader does not compile: " + log);
         glDeleteShader(s);
         return 0;
     }

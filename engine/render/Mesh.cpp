@@ -111,7 +111,7 @@ void Mesh::SetParts(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
         const size_t end = std::min(m_data.indices.size(), static_cast<size_t>(first) + count);
         for (size_t i = first; i < end; ++i) {
             const uint32_t v = m_data.indices[i];
-            if (v >= m_data.vertices.size()) continue;  // Validate() names it
+            if (v >= m_data.vertices.size()) continue; // Validate() names it
             const glm::vec3& p = m_data.vertices[v];
             mn = any ? glm::min(mn, p) : p;
             mx = any ? glm::max(mx, p) : p;
@@ -125,7 +125,8 @@ void Mesh::SetParts(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
 
 std::string Mesh::Validate() const {
     const size_t n = m_data.vertices.size();
-    if (m_data.indices.size() % 3 != 0) return "index count " + std::to_string(m_data.indices.size()) + " is not a multiple of 3";
+    if (m_data.indices.size() % 3 != 0)
+        return "index count " + std::to_string(m_data.indices.size()) + " is not a multiple of 3";
     if (!m_data.normals.empty() && m_data.normals.size() != n)
         return std::to_string(m_data.normals.size()) + " normals for " + std::to_string(n) + " vertices";
     if (!m_colors.empty() && m_colors.size() != n)

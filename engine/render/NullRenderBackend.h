@@ -11,7 +11,8 @@ public:
     void BeginFrame(int, int) override {}
     void BeginCamera(const CameraPass&) override {}
     void DrawMeshes(const std::shared_ptr<Mesh>&, const MeshInstance*, size_t, MeshDrawMode) override {}
-    void DrawMeshParts(const std::shared_ptr<Mesh>&, const MeshInstance&, const MeshPart*, size_t, MeshDrawMode) override {}
+    void DrawMeshParts(const std::shared_ptr<Mesh>&, const MeshInstance&, const MeshPart*, size_t,
+                       MeshDrawMode) override {}
     void DrawParticles(const ParticleInstance*, size_t) override {}
     void DrawTriangles(const ColorVertex*, size_t) override {}
     void BeginOverlay(int, int) override {}

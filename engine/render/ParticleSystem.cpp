@@ -68,7 +68,8 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
 void ParticleSystem::StopSelf(StopBehavior behavior) {
     m_emitting = false;
     if (behavior == StopBehavior::STOP_EMITTING_AND_CLEAR) m_particles.clear();
-    if (m_state == State::PAUSED || m_particles.empty()) m_state = m_particles.empty() ? State::STOPPED : State::PLAYING;
+    if (m_state == State::PAUSED || m_particles.empty())
+        m_state = m_particles.empty() ? State::STOPPED : State::PLAYING;
 }
 
 void ParticleSystem::Pause(bool withChildren) {
@@ -193,10 +194,10 @@ void ParticleSystem::Advance(float dt) {
 void ParticleSystem::WorldParticle(const Particle& p, glm::vec3& position, float& size, Color& color) const {
     position = m_main.simulationSpace == SimulationSpace::WORLD ? p.position : transform()->TransformPoint(p.position);
     float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
-    size = p.size * (m_sizeOverLifetime.enabled ? Mathf::Lerp(m_sizeOverLifetime.start, m_sizeOverLifetime.end, t) : 1.0f);
-    color = m_colorOverLifetime.enabled
-                ? p.color * Color::Lerp(m_colorOverLifetime.start, m_colorOverLifetime.end, t)
-                : p.color;
+    size =
+        p.size * (m_sizeOverLifetime.enabled ? Mathf::Lerp(m_sizeOverLifetime.start, m_sizeOverLifetime.end, t) : 1.0f);
+    color = m_colorOverLifetime.enabled ? p.color * Color::Lerp(m_colorOverLifetime.start, m_colorOverLifetime.end, t)
+                                        : p.color;
 }
 
 void ParticleSystem::OnEnable() {

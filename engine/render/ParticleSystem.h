@@ -17,7 +17,7 @@ struct ParticleRange {
     float min = 0.0f;
     float max = 0.0f;
     ParticleRange() = default;
-    ParticleRange(float v) : min(v), max(v) {}  // NOLINT: a plain number means a constant
+    ParticleRange(float v) : min(v), max(v) {} // NOLINT: a plain number means a constant
     ParticleRange(float lo, float hi) : min(lo), max(hi) {}
 };
 
@@ -26,7 +26,7 @@ struct ColorRange {
     Color min = Color::white();
     Color max = Color::white();
     ColorRange() = default;
-    ColorRange(const Color& c) : min(c), max(c) {}  // NOLINT: a plain colour means a constant
+    ColorRange(const Color& c) : min(c), max(c) {} // NOLINT: a plain colour means a constant
     ColorRange(const Color& a, const Color& b) : min(a), max(b) {}
 };
 
@@ -60,7 +60,7 @@ public:
         static void Reflect(TypeBuilder<MainModule>& t);
     };
     struct Burst {
-        float time = 0.0f;  // seconds into the cycle
+        float time = 0.0f; // seconds into the cycle
         int count = 30;
         int cycleCount = 1;
         float repeatInterval = 0.01f;
@@ -69,7 +69,7 @@ public:
     };
     struct EmissionModule {
         bool enabled = true;
-        float rateOverTime = 10.0f;  // particles per second
+        float rateOverTime = 10.0f; // particles per second
         std::vector<Burst> bursts;
         static void Reflect(TypeBuilder<EmissionModule>& t);
     };
@@ -78,7 +78,7 @@ public:
     struct ShapeModule {
         bool enabled = true;
         ShapeType shapeType = ShapeType::CONE;
-        float angle = 25.0f;  // cone half-angle, degrees
+        float angle = 25.0f; // cone half-angle, degrees
         float radius = 1.0f;
         /// Share of the radius particles start in, measured from the surface (0: surface only).
         float radiusThickness = 1.0f;
@@ -98,7 +98,7 @@ public:
     };
 
     struct Particle {
-        glm::vec3 position{0.0f};  // in the simulation space
+        glm::vec3 position{0.0f}; // in the simulation space
         glm::vec3 velocity{0.0f};
         Color color;
         float size = 1.0f;

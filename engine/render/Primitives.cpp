@@ -27,13 +27,11 @@ struct Builder {
     }
     void Tri(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& outward) {
         glm::vec3 f = glm::cross(d.vertices[b] - d.vertices[a], d.vertices[c] - d.vertices[a]);
-        if (glm::dot(f, f) < 1e-14f) return;  // degenerate (sphere poles)
+        if (glm::dot(f, f) < 1e-14f) return; // degenerate (sphere poles)
         if (glm::dot(f, outward) < 0.0f) std::swap(b, c);
         d.indices.insert(d.indices.end(), {a, b, c});
     }
-    void Tri(uint32_t a, uint32_t b, uint32_t c) {
-        Tri(a, b, c, d.normals[a] + d.normals[b] + d.normals[c]);
-    }
+    void Tri(uint32_t a, uint32_t b, uint32_t c) { Tri(a, b, c, d.normals[a] + d.normals[b] + d.normals[c]); }
     /// Flat face p0..p3 (in order around the face).
     void FlatQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, const glm::vec3& n) {
         uint32_t a = Vertex(p0, n, {0, 0}), b = Vertex(p1, n, {1, 0}), c = Vertex(p2, n, {1, 1}),
@@ -90,7 +88,7 @@ struct ProfilePoint {
 
 void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
     const uint32_t base = static_cast<uint32_t>(b.d.vertices.size());
-    const int cols = segments + 1;  // seam column duplicated for UVs
+    const int cols = segments + 1; // seam column duplicated for UVs
     for (size_t i = 0; i < profile.size(); ++i)
         for (int j = 0; j <= segments; ++j) {
             float a = 2 * PI * static_cast<float>(j) / static_cast<float>(segments);
@@ -134,11 +132,11 @@ MeshData MakeCapsule() {
     Builder b;
     std::vector<ProfilePoint> prof;
     const int cap = 8;
-    for (int i = 0; i <= cap; ++i) {  // lower hemisphere, centre y = -0.5
+    for (int i = 0; i <= cap; ++i) { // lower hemisphere, centre y = -0.5
         float t = -PI / 2 + (PI / 2) * static_cast<float>(i) / cap;
         prof.push_back({0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t), std::cos(t), std::sin(t)});
     }
-    for (int i = 0; i <= cap; ++i) {  // upper hemisphere, centre y = +0.5
+    for (int i = 0; i <= cap; ++i) { // upper hemisphere, centre y = +0.5
         float t = (PI / 2) * static_cast<float>(i) / cap;
         prof.push_back({0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t), std::cos(t), std::sin(t)});
     }
@@ -152,7 +150,8 @@ MeshData MakeCone() {
     const glm::vec3 apex(0, 0.5f, 0);
     for (int i = 0; i < seg; ++i) {
         float a0 = 2 * PI * static_cast<float>(i) / seg, a1 = 2 * PI * static_cast<float>(i + 1) / seg;
-        glm::vec3 p0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f), p1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
+        glm::vec3 p0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f),
+            p1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
         glm::vec3 mid = (p0 + p1) * 0.5f;
         b.FlatTri(p0, p1, apex, glm::vec3(mid.x, 0.25f, mid.z));
     }
@@ -198,8 +197,8 @@ MeshData MakeWedge() {
 
 const std::map<std::string, std::function<MeshData()>>& Makers() {
     static const std::map<std::string, std::function<MeshData()>> m = {
-        {"Cube", MakeCube}, {"Sphere", MakeSphere}, {"Cylinder", MakeCylinder}, {"Capsule", MakeCapsule},
-        {"Plane", MakePlane}, {"Quad", MakeQuad}, {"Cone", MakeCone}, {"Wedge", MakeWedge},
+        {"Cube", MakeCube},   {"Sphere", MakeSphere}, {"Cylinder", MakeCylinder}, {"Capsule", MakeCapsule},
+        {"Plane", MakePlane}, {"Quad", MakeQuad},     {"Cone", MakeCone},         {"Wedge", MakeWedge},
     };
     return m;
 }

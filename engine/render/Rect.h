@@ -25,7 +25,9 @@ struct Rect {
     constexpr glm::vec2 position() const { return {x, y}; }
     constexpr glm::vec2 size() const { return {width, height}; }
     constexpr glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    constexpr bool Contains(const glm::vec2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(const glm::vec2& p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 
     static void Reflect(TypeBuilder<Rect>& t);

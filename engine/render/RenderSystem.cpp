@@ -116,7 +116,8 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
     }
     if (pass.shadows) pass.shadowMatrix = ShadowMatrix(cam, pass.lightDirection, light->m_shadowDistance);
     CollectMeshes(cam, pass.shadows ? &pass.shadowMatrix : nullptr);
-    pass.shadows = pass.shadows && std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.casters.empty(); });
+    pass.shadows = pass.shadows &&
+                   std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.casters.empty(); });
     if (pass.shadows) {
         m_backend->BeginShadowMap(pass.shadowMatrix);
         for (const Batch& b : m_batches)
@@ -175,7 +176,8 @@ glm::mat4 RenderSystem::ShadowMatrix(const Camera& cam, const glm::vec3& lightDi
     glm::vec3 corners[8];
     glm::vec3 centre(0.0f);
     for (int i = 0; i < 8; ++i) {
-        corners[i] = cam.ViewportToWorldPoint({static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), i < 4 ? nearZ : farZ});
+        corners[i] = cam.ViewportToWorldPoint(
+            {static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), i < 4 ? nearZ : farZ});
         centre += corners[i] / 8.0f;
     }
     float radius = 1.0f;
@@ -241,7 +243,8 @@ void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatri
     std::array<glm::vec4, 6> shadow{};
     if (shadowMatrix) shadow = VolumePlanes(*shadowMatrix);
     auto batchFor = [this](const std::shared_ptr<Mesh>& mesh, const MeshDrawMode& mode) -> Batch& {
-        const uint64_t key = mesh->id() * 8 + (mode.blended ? 4 : 0) + (mode.doubleSided ? 2 : 0) + (mode.shadowed ? 1 : 0);
+        const uint64_t key =
+            mesh->id() * 8 + (mode.blended ? 4 : 0) + (mode.doubleSided ? 2 : 0) + (mode.shadowed ? 1 : 0);
         auto [it, added] = m_batchIndex.emplace(key, m_batches.size());
         if (added) m_batches.push_back(Batch{mesh, mode, {}, {}});
         return m_batches[it->second];
@@ -252,7 +255,8 @@ void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatri
         if (!mesh || mesh->indices().empty()) continue;
         if (!mesh->IsDrawable()) {
             if (m_warnedMeshes.insert(mesh->id()).second)
-                Debug::LogWarning("Mesh '" + mesh->name() + "' on '" + mr->name() + "' is not drawn: " + mesh->Validate());
+                Debug::LogWarning("Mesh '" + mesh->name() + "' on '" + mr->name() +
+                                  "' is not drawn: " + mesh->Validate());
             continue;
         }
         const Material& mat = mr->drawMaterial();

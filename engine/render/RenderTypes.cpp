@@ -40,7 +40,8 @@ void FieldCodec<ParticleRange>::Read(const nlohmann::json& j, ParticleRange& out
         out = ParticleRange(static_cast<float>(codec::Number(j["min"], ctx, LoadContext::Key(path, "min"))),
                             static_cast<float>(codec::Number(j["max"], ctx, LoadContext::Key(path, "max"))));
     } else {
-        ctx.Fail(path, std::string("expected a number, [min, max] or {\"min\", \"max\"}, got ") + LoadContext::KindOf(j));
+        ctx.Fail(path,
+                 std::string("expected a number, [min, max] or {\"min\", \"max\"}, got ") + LoadContext::KindOf(j));
     }
 }
 
@@ -75,9 +76,7 @@ void Renderer::Reflect(TypeBuilder<Renderer>& t) {
     });
 }
 
-void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
-    t.Base<Renderer>().Field("m_mesh", &MeshRenderer::m_mesh);
-}
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.Base<Renderer>().Field("m_mesh", &MeshRenderer::m_mesh); }
 
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
     t.Base<Renderer>()
@@ -175,17 +174,17 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 
 void RegisterRenderTypes() {
     TypeRegistry::RegisterEnum<Camera::ClearFlags>({{"SOLID_COLOR", Camera::ClearFlags::SOLID_COLOR},
-                                                     {"DEPTH_ONLY", Camera::ClearFlags::DEPTH_ONLY},
-                                                     {"NOTHING", Camera::ClearFlags::NOTHING}},
-                                                    "CameraClearFlags");
+                                                    {"DEPTH_ONLY", Camera::ClearFlags::DEPTH_ONLY},
+                                                    {"NOTHING", Camera::ClearFlags::NOTHING}},
+                                                   "CameraClearFlags");
     TypeRegistry::RegisterEnum<Light::LightType>({{"DIRECTIONAL", Light::LightType::DIRECTIONAL}}, "LightType");
-    TypeRegistry::RegisterEnum<ParticleSystem::SimulationSpace>(
-        {{"LOCAL", ParticleSystem::SimulationSpace::LOCAL}, {"WORLD", ParticleSystem::SimulationSpace::WORLD}},
-        "ParticleSystemSimulationSpace");
+    TypeRegistry::RegisterEnum<ParticleSystem::SimulationSpace>({{"LOCAL", ParticleSystem::SimulationSpace::LOCAL},
+                                                                 {"WORLD", ParticleSystem::SimulationSpace::WORLD}},
+                                                                "ParticleSystemSimulationSpace");
     TypeRegistry::RegisterEnum<ParticleSystem::ShapeType>({{"CONE", ParticleSystem::ShapeType::CONE},
-                                                            {"SPHERE", ParticleSystem::ShapeType::SPHERE},
-                                                            {"HEMISPHERE", ParticleSystem::ShapeType::HEMISPHERE}},
-                                                           "ParticleSystemShapeType");
+                                                           {"SPHERE", ParticleSystem::ShapeType::SPHERE},
+                                                           {"HEMISPHERE", ParticleSystem::ShapeType::HEMISPHERE}},
+                                                          "ParticleSystemShapeType");
     TypeRegistry::RegisterStruct<Rect>("Rect");
     TypeRegistry::RegisterStruct<ParticleSystem::MainModule>("MainModule");
     TypeRegistry::RegisterStruct<ParticleSystem::Burst>("Burst");

@@ -32,12 +32,13 @@ bool ShadowCoverage::MayShadow(const Bounds& world) const {
     if (m_cells.empty()) return false;
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int k = 0; k < 8; ++k) {
-        glm::vec3 corner = world.center + world.extents * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+        glm::vec3 corner =
+            world.center + world.extents * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
         glm::vec3 p = MapPoint(m_lightViewProjection, corner);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    if (!(lo.x <= hi.x && lo.y <= hi.y)) return true;  // NaN: assume the worst
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return true; // NaN: assume the worst
     const float reach = FILTER_REACH_TEXELS / static_cast<float>(SHADOW_MAP_SIZE);
     if (hi.x < -reach || hi.y < -reach || lo.x > 1.0f + reach || lo.y > 1.0f + reach) return false;
     auto cell = [](float t) { return static_cast<int>(std::floor(std::clamp(t, -1.0f, 2.0f) * CELLS)); };
@@ -50,7 +51,7 @@ bool ShadowCoverage::MayShadow(const Bounds& world) const {
 }
 
 void ShadowCoverage::Mark(float u0, float v0, float u1, float v1, float depth) {
-    if (!(u0 <= u1 && v0 <= v1)) return;  // also drops NaN
+    if (!(u0 <= u1 && v0 <= v1)) return; // also drops NaN
     const float reach = FILTER_REACH_TEXELS / static_cast<float>(SHADOW_MAP_SIZE);
     auto cell = [](float t) { return static_cast<int>(std::floor(std::clamp(t, -1.0f, 2.0f) * CELLS)); };
     const int x0 = std::max(0, cell(u0 - reach)), x1 = std::min(CELLS - 1, cell(u1 + reach));
@@ -70,7 +71,8 @@ void ShadowCoverage::AddCasters(const Mesh& mesh, const MeshInstance* instances,
         const glm::mat4 m = m_lightViewProjection * instances[i].model;
         glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         for (int k = 0; k < 8; ++k) {
-            glm::vec3 corner = b.center + b.extents * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+            glm::vec3 corner =
+                b.center + b.extents * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
             glm::vec3 p = MapPoint(m, corner);
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);

@@ -64,7 +64,7 @@ enum class WaitKind { None, Seconds, Frame, Until };
 /// State of one started sequence, owned by the Runtime.
 struct CoroutineRun {
     Coroutine root;
-    Coroutine::Handle leaf;  // the innermost suspended coroutine, resumed next
+    Coroutine::Handle leaf; // the innermost suspended coroutine, resumed next
     WaitKind wait = WaitKind::None;
     double until = 0.0;
     int frame = 0;

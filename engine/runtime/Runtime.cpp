@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 // Catch-up after a long frame is bounded, as engines do, so a stall cannot snowball.
 constexpr double MAX_FRAME_FOR_PHYSICS = 0.3333333;
-constexpr uint32_t HOOK_BITS[SCHEDULED_HOOK_COUNT] = {HOOK_UPDATE, HOOK_FIXED_UPDATE, HOOK_LATE_UPDATE,
-                                                      HOOK_APP_PAUSE, HOOK_APP_QUIT};
+constexpr uint32_t HOOK_BITS[SCHEDULED_HOOK_COUNT] = {HOOK_UPDATE, HOOK_FIXED_UPDATE, HOOK_LATE_UPDATE, HOOK_APP_PAUSE,
+                                                      HOOK_APP_QUIT};
 constexpr int IDX_UPDATE = 0, IDX_FIXED = 1, IDX_LATE = 2, IDX_PAUSE = 3, IDX_QUIT = 4;
 } // namespace
 
@@ -60,7 +60,8 @@ std::vector<GameObject*> Runtime::AllObjects() const {
 
 GameObject* Runtime::Find(const std::string& name) const {
     for (auto& o : m_objects)
-        if (o && !o->m_destroying && o->activeInHierarchy() && o->name() == name && !InHiddenScene(o.get())) return o.get();
+        if (o && !o->m_destroying && o->activeInHierarchy() && o->name() == name && !InHiddenScene(o.get()))
+            return o.get();
     return nullptr;
 }
 
@@ -250,15 +251,17 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     const size_t start = n ? std::min(m_freedHint, n - 1) : 0;
     for (size_t d = 0; d < n; ++d) {
         size_t found = n;
-        if (start + d < n && m_objects[start + d].get() == go) found = start + d;
-        else if (d > 0 && d <= start && m_objects[start - d].get() == go) found = start - d;
+        if (start + d < n && m_objects[start + d].get() == go)
+            found = start + d;
+        else if (d > 0 && d <= start && m_objects[start - d].get() == go)
+            found = start - d;
         if (found != n) {
             m_objects[found].reset();
             m_objectsDirty = true;
             m_freedHint = found;
             break;
         }
-        if (start + d >= n && d >= start) break;  // looked both ways to the ends
+        if (start + d >= n && d >= start) break; // looked both ways to the ends
     }
 }
 
@@ -447,8 +450,7 @@ void Runtime::Quit() {
 CoroutineId Runtime::StartCoroutine(Component* owner, Coroutine&& routine) {
     if (!owner || !routine.handle()) return {};
     if (!owner->m_gameObject->activeInHierarchy() || owner->m_destroying) {
-        Debug::LogWarning("Coroutine couldn't be started because the game object '" + owner->name() +
-                          "' is inactive");
+        Debug::LogWarning("Coroutine couldn't be started because the game object '" + owner->name() + "' is inactive");
         return {};
     }
     auto run = std::make_unique<CoroutineRun>();

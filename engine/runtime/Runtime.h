@@ -151,7 +151,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     bool m_objectsDirty = false;
-    size_t m_freedHint = 0;  // where the last destroyed object's slot was
+    size_t m_freedHint = 0; // where the last destroyed object's slot was
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_activeScene = nullptr;
     Scene* m_buildingScene = nullptr;

@@ -20,9 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (m_gameObject) Runtime::Get().OnEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && m_gameObject && m_gameObject->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return m_enabled && m_gameObject && m_gameObject->activeInHierarchy(); }
 
 bool Component::IsDestroying() const { return m_destroying; }
 

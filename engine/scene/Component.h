@@ -82,7 +82,7 @@ private:
     uint32_t m_hooks = 0;
     bool m_enabled = true;
     bool m_awoken = false;
-    bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not since
+    bool m_enabledCalled = false; // OnEnable ran and OnDisable has not since
     bool m_started = false;
     bool m_startQueued = false;
     bool m_destroying = false;

@@ -108,7 +108,7 @@ private:
     std::string m_name;
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
-    Scene* m_scene = nullptr;  // meaningful for roots; children report their root's scene
+    Scene* m_scene = nullptr; // meaningful for roots; children report their root's scene
     bool m_activeSelf = true;
     bool m_destroying = false;
     int m_layer = 0;

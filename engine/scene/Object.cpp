@@ -38,7 +38,7 @@ Object::~Object() {
     Table& t = T();
     Slot& s = t.slots[m_handle.index];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1;  // wrap past the null generation
+    if (++s.generation == 0) s.generation = 1; // wrap past the null generation
     t.freeList.push_back(m_handle.index);
     --t.live;
 }

@@ -85,7 +85,9 @@ void SceneManager::SetSceneSource(SceneSource* source) { s_source = source; }
 
 bool SceneManager::CanLoadScene(const std::string& name) { return s_source && s_source->Exists(name); }
 
-Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { return LoadSceneChecked(name, mode, false, {}); }
+Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    return LoadSceneChecked(name, mode, false, {});
+}
 
 Scene* SceneManager::LoadCheckedScene(const std::string& name, LoadSceneMode mode,
                                       const std::function<bool(Scene&)>& inspect) {

@@ -65,7 +65,8 @@ public:
     /// LoadScene with the content checks of CheckScene on while it builds, and a look at the
     /// built objects before anything in them wakes: a scene both checked and loaded costs one
     /// build. When `inspect` returns false the scene is thrown away unwoken and null returned.
-    static Scene* LoadCheckedScene(const std::string& name, LoadSceneMode mode, const std::function<bool(Scene&)>& inspect);
+    static Scene* LoadCheckedScene(const std::string& name, LoadSceneMode mode,
+                                   const std::function<bool(Scene&)>& inspect);
     /// Builds the scene and throws it away again at once, nothing in it having run: finds
     /// malformed content (ContentError, as LoadScene throws) without playing it. Returns false
     /// when there is no such scene.

@@ -62,7 +62,8 @@ float SplineController::BringOnto(float distance) {
         // Bounce off the end that was passed and carry on the other way.
         double bounces = std::floor(static_cast<double>(distance) / length);
         if (std::fmod(std::fabs(bounces), 2.0) == 1.0)
-            m_direction = m_direction == SplineDirection::FORWARD ? SplineDirection::BACKWARD : SplineDirection::FORWARD;
+            m_direction =
+                m_direction == SplineDirection::FORWARD ? SplineDirection::BACKWARD : SplineDirection::FORWARD;
     }
     return curve.ClampDistance(distance, rule);
 }

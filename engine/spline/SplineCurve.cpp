@@ -37,8 +37,7 @@ glm::vec3 BezierDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::
 }
 
 // Arc length of the segment between parameters a and b (5-point Gauss-Legendre).
-float ArcLength(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float a,
-                float b) {
+float ArcLength(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float a, float b) {
     static constexpr double NODES[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                                         0.9061798459386640};
     static constexpr double WEIGHTS[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
@@ -466,7 +465,8 @@ glm::vec3 SplineCurve::EvaluatePositionCached(float t) const {
     int i;
     float a = SampleCoordinate(t, i);
     if (m_samples.size() < 2) return m_samples.front().position;
-    return Vec3::LerpUnclamped(m_samples[static_cast<size_t>(i)].position, m_samples[static_cast<size_t>(i) + 1].position, a);
+    return Vec3::LerpUnclamped(m_samples[static_cast<size_t>(i)].position,
+                               m_samples[static_cast<size_t>(i) + 1].position, a);
 }
 
 glm::vec3 SplineCurve::EvaluateTangentCached(float t) const {
@@ -496,7 +496,9 @@ glm::quat SplineCurve::EvaluateOrientationCached(float t, bool inverse) const {
 
 // --- By distance ---
 
-glm::vec3 SplineCurve::PositionAtDistance(float distance) const { return EvaluatePosition(DistanceToRelative(distance)); }
+glm::vec3 SplineCurve::PositionAtDistance(float distance) const {
+    return EvaluatePosition(DistanceToRelative(distance));
+}
 glm::vec3 SplineCurve::TangentAtDistance(float distance) const { return EvaluateTangent(DistanceToRelative(distance)); }
 glm::vec3 SplineCurve::UpAtDistance(float distance) const { return EvaluateUp(DistanceToRelative(distance)); }
 glm::quat SplineCurve::OrientationAtDistance(float distance) const {
@@ -581,7 +583,8 @@ bool SplineCurve::FromJson(const nlohmann::json& json, SplineCurve& out, std::st
     }
     const size_t minimum = closed ? 3 : 2;
     if (knotsJson->size() < minimum) {
-        error = std::string("knots: ") + (closed ? "a closed spline needs at least 3 knots" : "a spline needs at least 2 knots");
+        error = std::string("knots: ") +
+                (closed ? "a closed spline needs at least 3 knots" : "a spline needs at least 2 knots");
         return false;
     }
 

@@ -133,7 +133,7 @@ private:
     struct Segment {
         glm::vec3 p0, p1, p2, p3;
         float rollStart = 0.0f, rollEnd = 0.0f;
-        float start = 0.0f;  // distance of p0 from the curve's start
+        float start = 0.0f; // distance of p0 from the curve's start
         float length = 0.0f;
         std::array<float, SUBDIVISIONS + 1> cumulative{}; // arc length at u = k / SUBDIVISIONS
     };

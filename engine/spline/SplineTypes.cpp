@@ -23,11 +23,13 @@ void FieldCodec<SplineCurve>::Read(const nlohmann::json& j, SplineCurve& out, Lo
 }
 
 void RegisterSplineTypes() {
-    TypeRegistry::RegisterEnum<SplineClamping>(
-        {{"CLAMP", SplineClamping::CLAMP}, {"LOOP", SplineClamping::LOOP}, {"PING_PONG", SplineClamping::PING_PONG}},
-        "SplineClamping");
-    TypeRegistry::RegisterEnum<SplineDirection>(
-        {{"FORWARD", SplineDirection::FORWARD}, {"BACKWARD", SplineDirection::BACKWARD}}, "SplineDirection");
+    TypeRegistry::RegisterEnum<SplineClamping>({{"CLAMP", SplineClamping::CLAMP},
+                                                {"LOOP", SplineClamping::LOOP},
+                                                {"PING_PONG", SplineClamping::PING_PONG}},
+                                               "SplineClamping");
+    TypeRegistry::RegisterEnum<SplineDirection>({{"FORWARD", SplineDirection::FORWARD},
+                                                 {"BACKWARD", SplineDirection::BACKWARD}},
+                                                "SplineDirection");
     TypeRegistry::Register<SplineContainer>("SplineContainer");
     TypeRegistry::Register<SplineController>("SplineController");
 }

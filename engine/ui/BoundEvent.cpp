@@ -46,7 +46,8 @@ int BoundEvent::AddListener(std::function<void()> fn) {
 }
 
 void BoundEvent::RemoveListener(int id) {
-    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(), [id](const Listener& l) { return l.id == id; }),
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [id](const Listener& l) { return l.id == id; }),
                       m_listeners.end());
 }
 
@@ -74,7 +75,7 @@ void FieldCodec<BoundEvent>::Read(const nlohmann::json& j, BoundEvent& out, Load
         LoadContext::Target t = codec::RefTarget(c["target"], ctx, targetPath);
         BoundEvent::Call call;
         call.method = method;
-        if (!t.object) {  // checking a document without building objects
+        if (!t.object) { // checking a document without building objects
             calls.push_back(call);
             return;
         }

@@ -22,8 +22,8 @@ class GameObject;
 class BoundEvent {
 public:
     struct Call {
-        Ref<Component> component;  // set for component methods
-        Ref<GameObject> object;    // set for GameObject.SetActive
+        Ref<Component> component; // set for component methods
+        Ref<GameObject> object;   // set for GameObject.SetActive
         std::string method;
         bool boolArg = false;
     };

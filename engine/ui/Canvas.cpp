@@ -27,9 +27,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) { t.Field("m_sortingOrder", &Canvas
 
 void Canvas::Awake() { RequireRectTransform(gameObject()); }
 
-void Canvas::OnEnable() {
-    Registry().push_back({Ref<Canvas>(this), s_nextSerial++});
-}
+void Canvas::OnEnable() { Registry().push_back({Ref<Canvas>(this), s_nextSerial++}); }
 
 void Canvas::OnDisable() {
     auto& reg = Registry();
@@ -78,7 +76,8 @@ std::vector<Canvas*> Canvas::ActiveRootCanvases() {
         found.emplace_back(c, r.serial);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first->m_sortingOrder != b.first->m_sortingOrder) return a.first->m_sortingOrder < b.first->m_sortingOrder;
+        if (a.first->m_sortingOrder != b.first->m_sortingOrder)
+            return a.first->m_sortingOrder < b.first->m_sortingOrder;
         return a.second < b.second;
     });
     std::vector<Canvas*> out;

@@ -25,15 +25,15 @@ float CanvasScaler::ScaleFactorFor(const glm::vec2& screenSize) const {
     float byHeight = screenSize.y / ref.y;
     float factor = 1.0f;
     switch (m_screenMatchMode) {
-        case ScreenMatchMode::MATCH_WIDTH_OR_HEIGHT: {
-            // Blending in log space makes match 0.5 the geometric mean, so doubling one side
-            // and halving the other leaves the factor unchanged.
-            float m = std::clamp(m_matchWidthOrHeight, 0.0f, 1.0f);
-            factor = std::exp2(std::log2(byWidth) * (1.0f - m) + std::log2(byHeight) * m);
-            break;
-        }
-        case ScreenMatchMode::EXPAND: factor = std::min(byWidth, byHeight); break;
-        case ScreenMatchMode::SHRINK: factor = std::max(byWidth, byHeight); break;
+    case ScreenMatchMode::MATCH_WIDTH_OR_HEIGHT: {
+        // Blending in log space makes match 0.5 the geometric mean, so doubling one side
+        // and halving the other leaves the factor unchanged.
+        float m = std::clamp(m_matchWidthOrHeight, 0.0f, 1.0f);
+        factor = std::exp2(std::log2(byWidth) * (1.0f - m) + std::log2(byHeight) * m);
+        break;
+    }
+    case ScreenMatchMode::EXPAND: factor = std::min(byWidth, byHeight); break;
+    case ScreenMatchMode::SHRINK: factor = std::max(byWidth, byHeight); break;
     }
     return std::max(MIN_FACTOR, factor);
 }

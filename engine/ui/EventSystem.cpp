@@ -95,7 +95,7 @@ void EventSystem::Navigate(NavDirection dir) {
     }
     glm::vec2 d{0.0f};
     switch (dir) {
-    case NavDirection::Up: d = {0, 1}; break;  // pixels count from the bottom
+    case NavDirection::Up: d = {0, 1}; break; // pixels count from the bottom
     case NavDirection::Down: d = {0, -1}; break;
     case NavDirection::Left: d = {-1, 0}; break;
     case NavDirection::Right: d = {1, 0}; break;
@@ -108,7 +108,7 @@ void EventSystem::Navigate(NavDirection dir) {
         float along = v.x * d.x + v.y * d.y;
         if (along <= 1.0f) continue;
         float across = std::abs(v.x * d.y - v.y * d.x);
-        float score = along + 2.0f * across;  // prefer what lies straight ahead
+        float score = along + 2.0f * across; // prefer what lies straight ahead
         if (!best || score < bestScore) {
             best = &t;
             bestScore = score;
@@ -165,7 +165,7 @@ void EventSystem::Process(const PointerState& pointer) {
         return;
     }
     if (pointer.down) {
-        if (m_pressing) PointerUp(data, over);  // a lost release: end the old press first
+        if (m_pressing) PointerUp(data, over); // a lost release: end the old press first
         PointerDown(data, over);
         // Down and up in the same frame: a quick tap.
         if (pointer.up && !pointer.held) {

@@ -25,10 +25,10 @@ class Graphic;
 class EventSystem : public Subsystem {
 public:
     struct PointerState {
-        bool down = false;  // went down this frame
-        bool up = false;    // went up this frame
+        bool down = false; // went down this frame
+        bool up = false;   // went up this frame
         bool held = false;
-        glm::vec2 position{0.0f};  // pixels, bottom-left origin
+        glm::vec2 position{0.0f}; // pixels, bottom-left origin
     };
     struct RaycastResult {
         Graphic* graphic = nullptr;

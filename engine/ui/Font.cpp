@@ -34,7 +34,7 @@ Defaults& DefaultFonts() {
 struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float emScale1 = 0.0f;  // scale that maps the em square to one pixel
+    float emScale1 = 0.0f; // scale that maps the em square to one pixel
     int ascent = 0, descent = 0, lineGap = 0;
 };
 
@@ -223,7 +223,7 @@ std::u32string DecodeUtf8(const std::string& s) {
             ++i;
             continue;
         }
-        if (i + static_cast<size_t>(extra) >= s.size()) {  // truncated sequence at the end
+        if (i + static_cast<size_t>(extra) >= s.size()) { // truncated sequence at the end
             out.push_back(0xFFFD);
             break;
         }

@@ -17,14 +17,14 @@ class Font {
 public:
     struct Glyph {
         float advance = 0.0f;
-        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // box: left, bottom, right, top
-        glm::vec2 uv0{0.0f};                             // atlas top-left
-        glm::vec2 uv1{0.0f};                             // atlas bottom-right
-        bool visible = false;                            // has pixels in the atlas
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f; // box: left, bottom, right, top
+        glm::vec2 uv0{0.0f};                              // atlas top-left
+        glm::vec2 uv1{0.0f};                              // atlas bottom-right
+        bool visible = false;                             // has pixels in the atlas
     };
     struct Metrics {
-        float ascent = 0.0f;   // above the baseline, positive
-        float descent = 0.0f;  // below the baseline, negative
+        float ascent = 0.0f;  // above the baseline, positive
+        float descent = 0.0f; // below the baseline, negative
         float lineGap = 0.0f;
         float LineHeight() const { return ascent - descent + lineGap; }
     };

@@ -30,8 +30,8 @@ void Image::PopulateMesh(UIMesh& mesh, const UIPlacement& placement, float alpha
     fill.amount = std::isnan(m_fillAmount) ? 0.0f : m_fillAmount;
     fill.clockwise = m_fillClockwise;
     float pixelsPerUnit = std::min(std::fabs(placement.scale.x), std::fabs(placement.scale.y));
-    UIGeometry::AddShape(mesh, placement.ScreenRect(), m_shape, fill, VertexColor(alpha), m_cornerRadius * pixelsPerUnit,
-                         m_ringThickness);
+    UIGeometry::AddShape(mesh, placement.ScreenRect(), m_shape, fill, VertexColor(alpha),
+                         m_cornerRadius * pixelsPerUnit, m_ringThickness);
 }
 
 } // namespace engine

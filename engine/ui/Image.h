@@ -43,7 +43,7 @@ private:
     bool m_fillClockwise = true;
     Shape m_shape = Shape::RECTANGLE;
     float m_cornerRadius = 0.0f;   // canvas units
-    float m_ringThickness = 0.25f;  // fraction of the outer radius
+    float m_ringThickness = 0.25f; // fraction of the outer radius
 };
 
 } // namespace engine

@@ -52,7 +52,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     RectTransform* parent = parentRect();
     glm::vec2 parentSize = parent ? parent->rect().size() : glm::vec2(0.0f);
-    if (!parent && gameObject() && GetComponent<Canvas>()) return;  // a root canvas is sized by the screen
+    if (!parent && gameObject() && GetComponent<Canvas>()) return; // a root canvas is sized by the screen
     m_sizeDelta[i] = size - parentSize[i] * (m_anchorMax[i] - m_anchorMin[i]);
 }
 

@@ -14,7 +14,7 @@ class TypeBuilder;
 struct UIPlacement {
     glm::vec2 origin{0.0f};
     glm::vec2 scale{1.0f};
-    Rect rect;  // x, y relative to the pivot, as rect() reports
+    Rect rect; // x, y relative to the pivot, as rect() reports
 
     /// The element's rectangle in screen pixels (bottom-left origin), scale applied.
     Rect ScreenRect() const;

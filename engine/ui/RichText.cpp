@@ -54,7 +54,7 @@ bool RichText::ParseColor(const std::string& text, Color& out) {
 
 std::vector<TextRun> RichText::Parse(const std::string& utf8, bool rich, const TextRun& base) {
     std::vector<TextRun> runs;
-    std::vector<std::pair<TagKind, TextRun>> stack;  // style in force before each open tag
+    std::vector<std::pair<TagKind, TextRun>> stack; // style in force before each open tag
     TextRun style = base;
     style.text.clear();
     auto emit = [&](const std::string& piece) {
@@ -95,11 +95,16 @@ std::vector<TextRun> RichText::Parse(const std::string& utf8, bool rich, const T
 
         bool handled = false;
         TagKind kind{};
-        if (name == "b") kind = TagKind::BOLD;
-        else if (name == "i") kind = TagKind::ITALIC;
-        else if (name == "color") kind = TagKind::COLOR;
-        else if (name == "size") kind = TagKind::SIZE;
-        else name.clear();
+        if (name == "b")
+            kind = TagKind::BOLD;
+        else if (name == "i")
+            kind = TagKind::ITALIC;
+        else if (name == "color")
+            kind = TagKind::COLOR;
+        else if (name == "size")
+            kind = TagKind::SIZE;
+        else
+            name.clear();
 
         if (!name.empty()) {
             if (closing) {
@@ -114,16 +119,22 @@ std::vector<TextRun> RichText::Parse(const std::string& utf8, bool rich, const T
                 TextRun next = style;
                 bool ok = true;
                 switch (kind) {
-                    case TagKind::BOLD: ok = value.empty(); next.bold = true; break;
-                    case TagKind::ITALIC: ok = value.empty(); next.italic = true; break;
-                    case TagKind::COLOR: ok = ParseColor(value, next.color); break;
-                    case TagKind::SIZE: {
-                        char* end = nullptr;
-                        float v = value.empty() ? 0.0f : std::strtof(value.c_str(), &end);
-                        ok = !value.empty() && end && *end == '\0' && v > 0.0f && v < 10000.0f;
-                        next.size = v;
-                        break;
-                    }
+                case TagKind::BOLD:
+                    ok = value.empty();
+                    next.bold = true;
+                    break;
+                case TagKind::ITALIC:
+                    ok = value.empty();
+                    next.italic = true;
+                    break;
+                case TagKind::COLOR: ok = ParseColor(value, next.color); break;
+                case TagKind::SIZE: {
+                    char* end = nullptr;
+                    float v = value.empty() ? 0.0f : std::strtof(value.c_str(), &end);
+                    ok = !value.empty() && end && *end == '\0' && v > 0.0f && v < 10000.0f;
+                    next.size = v;
+                    break;
+                }
                 }
                 if (ok) {
                     emit(plain);

@@ -12,7 +12,7 @@ struct TextRun {
     Color color;
     bool bold = false;
     bool italic = false;
-    float size = 0.0f;  // font size in canvas units
+    float size = 0.0f; // font size in canvas units
 };
 
 /// Splits markup into styled runs. Tags: <b>…</b>, <i>…</i>, <color=#RRGGBB[AA]>/<color=name>…

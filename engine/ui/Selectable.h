@@ -12,7 +12,8 @@ class Graphic;
 
 /// A UI control the player can press (buttons and the like). A press on it makes it the event
 /// system's current selection, and its target graphic shows the state by colour tint (normal,
-/// pressed, disabled, and selected by navigation). Not interactable when its own flag is off or a CanvasGroup above says so.
+/// pressed, disabled, and selected by navigation). Not interactable when its own flag is off or a CanvasGroup above
+/// says so.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     enum class Transition { NONE = 0, COLOR_TINT = 1 };

@@ -24,7 +24,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
 
 std::vector<TextRun> Text::Runs() const {
     TextRun base;
-    base.color = m_color;  // a <color> tag replaces it for its run
+    base.color = m_color; // a <color> tag replaces it for its run
     base.bold = m_fontStyle == FontStyle::BOLD || m_fontStyle == FontStyle::BOLD_AND_ITALIC;
     base.italic = m_fontStyle == FontStyle::ITALIC || m_fontStyle == FontStyle::BOLD_AND_ITALIC;
     base.size = static_cast<float>(m_fontSize > 0 ? m_fontSize : 1);

@@ -32,7 +32,7 @@ public:
     struct Settings {
         float width = 0.0f;
         float height = 0.0f;
-        float pixelsPerUnit = 1.0f;  // run sizes are canvas units; this converts to pixels
+        float pixelsPerUnit = 1.0f; // run sizes are canvas units; this converts to pixels
         TextAnchor alignment = TextAnchor::UPPER_LEFT;
         HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::WRAP;
         VerticalWrapMode verticalOverflow = VerticalWrapMode::OVERFLOW;
@@ -42,7 +42,7 @@ public:
         Font* font = nullptr;
         char32_t codepoint = 0;
         int pixelSize = 0;
-        glm::vec2 pen{0.0f};  // baseline position, relative to the box's top-left, y up (so <= 0)
+        glm::vec2 pen{0.0f}; // baseline position, relative to the box's top-left, y up (so <= 0)
         Color color;
         bool italic = false;
     };
@@ -55,8 +55,8 @@ public:
     struct Result {
         std::vector<PlacedGlyph> glyphs;
         std::vector<Line> lines;
-        float width = 0.0f;   // widest line
-        float height = 0.0f;  // all kept lines
+        float width = 0.0f;  // widest line
+        float height = 0.0f; // all kept lines
     };
 
     /// `fontFor(bold)` gives the font of a style (may return null: those runs are skipped).
@@ -64,7 +64,6 @@ public:
     /// Appends quads for a laid-out text; `topLeft` is the box's top-left corner in pixels.
     static void Emit(UIMesh& mesh, const Result& layout, const glm::vec2& topLeft, float alphaFactor,
                      const Color& tint);
-
 };
 
 } // namespace engine

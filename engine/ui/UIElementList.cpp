@@ -36,9 +36,8 @@ void UIElementList::Collect(std::vector<UIElement>& out) {
     out.clear();
     for (Canvas* canvas : Canvas::ActiveRootCanvases()) {
         // Groups above the root canvas (on non-UI parents) still apply.
-        CanvasGroup::Effect above = CanvasGroup::EffectOn(canvas->transform()->parent()
-                                                              ? canvas->transform()->parent()->gameObject()
-                                                              : nullptr);
+        CanvasGroup::Effect above = CanvasGroup::EffectOn(
+            canvas->transform()->parent() ? canvas->transform()->parent()->gameObject() : nullptr);
         Walk(canvas->gameObject(), UIPlacement{}, above.alpha, above.blocksRaycasts, true, out);
     }
 }

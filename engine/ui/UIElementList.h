@@ -11,8 +11,8 @@ class Graphic;
 struct UIElement {
     Graphic* graphic = nullptr;
     UIPlacement placement;
-    float alpha = 1.0f;          // product of the CanvasGroups above
-    bool blocksRaycasts = true;  // no CanvasGroup above turns raycasts off
+    float alpha = 1.0f;         // product of the CanvasGroups above
+    bool blocksRaycasts = true; // no CanvasGroup above turns raycasts off
 };
 
 /// Every active, enabled graphic of every active root canvas, in drawing order: root canvases

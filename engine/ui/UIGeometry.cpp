@@ -16,7 +16,7 @@ using Polygon = std::vector<glm::vec2>;
 
 struct HalfPlane {
     glm::vec2 n;
-    float d;  // keeps points with dot(n, p) <= d
+    float d; // keeps points with dot(n, p) <= d
 };
 using Region = std::vector<HalfPlane>;
 
@@ -53,22 +53,22 @@ Polygon RoundedRectPolygon(const Rect& r, float radius) {
 /// The shape as convex pieces.
 std::vector<Polygon> ShapePieces(const Rect& r, Shape shape, float cornerRadius, float ringThickness) {
     switch (shape) {
-        case Shape::RECTANGLE: return {RoundedRectPolygon(r, cornerRadius)};
-        case Shape::ELLIPSE: return {EllipsePolygon(r, 1.0f)};
-        case Shape::RING: {
-            float inner = 1.0f - std::clamp(ringThickness, 0.0f, 1.0f);
-            if (inner <= 0.0f) return {EllipsePolygon(r, 1.0f)};
-            Polygon outerP = EllipsePolygon(r, 1.0f);
-            Polygon innerP = EllipsePolygon(r, inner);
-            std::vector<Polygon> quads;
-            quads.reserve(ELLIPSE_SEGMENTS);
-            for (int i = 0; i < ELLIPSE_SEGMENTS; ++i) {
-                int j = (i + 1) % ELLIPSE_SEGMENTS;
-                quads.push_back({innerP[static_cast<size_t>(i)], outerP[static_cast<size_t>(i)],
-                                 outerP[static_cast<size_t>(j)], innerP[static_cast<size_t>(j)]});
-            }
-            return quads;
+    case Shape::RECTANGLE: return {RoundedRectPolygon(r, cornerRadius)};
+    case Shape::ELLIPSE: return {EllipsePolygon(r, 1.0f)};
+    case Shape::RING: {
+        float inner = 1.0f - std::clamp(ringThickness, 0.0f, 1.0f);
+        if (inner <= 0.0f) return {EllipsePolygon(r, 1.0f)};
+        Polygon outerP = EllipsePolygon(r, 1.0f);
+        Polygon innerP = EllipsePolygon(r, inner);
+        std::vector<Polygon> quads;
+        quads.reserve(ELLIPSE_SEGMENTS);
+        for (int i = 0; i < ELLIPSE_SEGMENTS; ++i) {
+            int j = (i + 1) % ELLIPSE_SEGMENTS;
+            quads.push_back({innerP[static_cast<size_t>(i)], outerP[static_cast<size_t>(i)],
+                             outerP[static_cast<size_t>(j)], innerP[static_cast<size_t>(j)]});
         }
+        return quads;
+    }
     }
     return {};
 }
@@ -86,35 +86,35 @@ std::vector<Region> FillRegions(const Rect& r, const Fill& fill) {
     if (!(amount > 0.0f)) return {};
     if (amount >= 1.0f) return {Region{}};
     switch (fill.method) {
-        case FillMethod::HORIZONTAL:
-            if (fill.origin == 1) return {{{{-1.0f, 0.0f}, -(r.xMax() - amount * r.width)}}};
-            return {{{{1.0f, 0.0f}, r.xMin() + amount * r.width}}};
-        case FillMethod::VERTICAL:
-            if (fill.origin == 1) return {{{{0.0f, -1.0f}, -(r.yMax() - amount * r.height)}}};
-            return {{{{0.0f, 1.0f}, r.yMin() + amount * r.height}}};
-        case FillMethod::RADIAL_360: {
-            static constexpr float ORIGIN_ANGLE[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-            float start = ORIGIN_ANGLE[std::clamp(fill.origin, 0, 3)];
-            float sweep = amount * 360.0f;
-            // As a counter-clockwise range [lo, lo + sweep].
-            float lo = fill.clockwise ? start - sweep : start;
-            glm::vec2 c = r.center();
-            glm::vec2 half = r.size() * 0.5f;
-            if (!(half.x > 0.0f) || !(half.y > 0.0f)) return {};
-            // A half-plane through the centre in the normalised square, taken back to pixels.
-            auto through = [&](glm::vec2 nUnit) {
-                glm::vec2 n(nUnit.x / half.x, nUnit.y / half.y);
-                return HalfPlane{n, n.x * c.x + n.y * c.y};
-            };
-            std::vector<Region> regions;
-            // Wedges of at most 90 degrees are convex: two half-planes each.
-            for (float a0 = lo; a0 < lo + sweep - 1e-4f; a0 += 90.0f) {
-                float a1 = std::min(a0 + 90.0f, lo + sweep);
-                glm::vec2 d0 = Dir(a0), d1 = Dir(a1);
-                regions.push_back({through({d0.y, -d0.x}), through({-d1.y, d1.x})});
-            }
-            return regions;
+    case FillMethod::HORIZONTAL:
+        if (fill.origin == 1) return {{{{-1.0f, 0.0f}, -(r.xMax() - amount * r.width)}}};
+        return {{{{1.0f, 0.0f}, r.xMin() + amount * r.width}}};
+    case FillMethod::VERTICAL:
+        if (fill.origin == 1) return {{{{0.0f, -1.0f}, -(r.yMax() - amount * r.height)}}};
+        return {{{{0.0f, 1.0f}, r.yMin() + amount * r.height}}};
+    case FillMethod::RADIAL_360: {
+        static constexpr float ORIGIN_ANGLE[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+        float start = ORIGIN_ANGLE[std::clamp(fill.origin, 0, 3)];
+        float sweep = amount * 360.0f;
+        // As a counter-clockwise range [lo, lo + sweep].
+        float lo = fill.clockwise ? start - sweep : start;
+        glm::vec2 c = r.center();
+        glm::vec2 half = r.size() * 0.5f;
+        if (!(half.x > 0.0f) || !(half.y > 0.0f)) return {};
+        // A half-plane through the centre in the normalised square, taken back to pixels.
+        auto through = [&](glm::vec2 nUnit) {
+            glm::vec2 n(nUnit.x / half.x, nUnit.y / half.y);
+            return HalfPlane{n, n.x * c.x + n.y * c.y};
+        };
+        std::vector<Region> regions;
+        // Wedges of at most 90 degrees are convex: two half-planes each.
+        for (float a0 = lo; a0 < lo + sweep - 1e-4f; a0 += 90.0f) {
+            float a1 = std::min(a0 + 90.0f, lo + sweep);
+            glm::vec2 d0 = Dir(a0), d1 = Dir(a1);
+            regions.push_back({through({d0.y, -d0.x}), through({-d1.y, d1.x})});
         }
+        return regions;
+    }
     }
     return {Region{}};
 }

@@ -23,7 +23,7 @@ struct Fill {
     FillMethod method = FillMethod::RADIAL_360;
     int origin = 0;
     float amount = 1.0f;   // clamped to 0..1
-    bool clockwise = true;  // radial only
+    bool clockwise = true; // radial only
 };
 
 /// Triangles of `shape` over `rect` (screen pixels), cut to the filled part.

@@ -12,10 +12,10 @@ namespace engine {
 /// A single-channel (coverage) image that UI vertices may sample, such as a font atlas.
 /// `version` changes whenever the pixels change, so a back end knows when to upload again.
 struct UITexture {
-    uint64_t id = 0;  // unique per texture for the whole run
+    uint64_t id = 0; // unique per texture for the whole run
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height coverage values, row 0 at the top
+    std::vector<uint8_t> pixels; // width * height coverage values, row 0 at the top
     uint64_t version = 0;
 };
 

@@ -128,8 +128,8 @@ void GameSounds::Update() {
 
     // The warning sounds once per drive, when the low-fuel message starts blinking.
     GameManager* gm = GameManager::Existing();
-    const bool low = gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() &&
-                     !gm->TruckHasFinished();
+    const bool low =
+        gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
     if (low && !m_lowFuelWarned) {
         m_lowFuelWarned = true;
         Vantor::PlayOneShotSFX(m_lowFuel);
@@ -206,7 +206,7 @@ void GameSounds::WatchCargo(float dt) {
             now.cooldown = std::max(0.0f, was->cooldown - dt);
             float impact = 0.0f;
             if (was->jumpTimer >= 0.0f && now.jumpTimer < 0.0f) {
-                impact = m_binThudSpeed;  // the scripted jump into the bin has ended
+                impact = m_binThudSpeed; // the scripted jump into the bin has ended
             } else if (!body->isKinematic() && now.jumpTimer < 0.0f && was->jumpTimer < 0.0f) {
                 impact = glm::length(velocity - (was->velocity + (item->IsInTruck() ? glm::vec3(0.0f) : gravityStep)));
             }

@@ -105,5 +105,5 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> m_tickVoice;
     std::vector<engine::Ref<engine::AudioSource>> m_popVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_bangVoices;
-    uint32_t m_random = 0x9E3779B9u;  // its own sequence: the game's shared random stays untouched
+    uint32_t m_random = 0x9E3779B9u; // its own sequence: the game's shared random stays untouched
 };

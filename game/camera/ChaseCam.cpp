@@ -15,7 +15,8 @@ void ChaseCam::Reflect(engine::TypeBuilder<ChaseCam>& t) {
 void ChaseCam::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     if (MoveTo)
-        transform()->SetPosition(engine::SmoothDamp(transform()->position(), MoveTo->position(), mVelocity, ChaseTime, dt));
+        transform()->SetPosition(
+            engine::SmoothDamp(transform()->position(), MoveTo->position(), mVelocity, ChaseTime, dt));
     if (LookAt) {
         glm::vec3 up(0, 1, 0);
         if (RollTo) up = engine::SmoothDamp(transform()->up(), RollTo->up(), mRollVelocity, ChaseTime, dt);

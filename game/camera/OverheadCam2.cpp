@@ -140,13 +140,15 @@ void OverheadCam2::DriftStep(float dt) {
     m_cameraDirection = ApplyDirectionRule(m_cameraDirection, h, dt);
 
     // A little further back the faster the truck goes, eased so a burst of speed is felt, not seen as a jump.
-    const float speedShare = truck ? std::clamp(truck->Speed() / std::max(1.0f, m_pullBackFullSpeed), 0.0f, 1.0f) : 0.0f;
-    m_pullBack = engine::SmoothDamp(m_pullBack, m_levelCompleted ? 0.0f : speedShare, m_pullBackVelocity, m_pullBackDamp, dt);
+    const float speedShare =
+        truck ? std::clamp(truck->Speed() / std::max(1.0f, m_pullBackFullSpeed), 0.0f, 1.0f) : 0.0f;
+    m_pullBack =
+        engine::SmoothDamp(m_pullBack, m_levelCompleted ? 0.0f : speedShare, m_pullBackVelocity, m_pullBackDamp, dt);
     const float distance = m_fullDistanceFromTarget * (1.0f + m_speedPullBack * m_pullBack);
 
     float e = m_elevationAngle, d = m_cameraDirection;
-    glm::vec3 offset = distance *
-                       glm::vec3(std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d));
+    glm::vec3 offset =
+        distance * glm::vec3(std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d));
     transform()->SetPosition(m_lookAtTarget + offset);
 }
 
@@ -173,15 +175,14 @@ void OverheadCam2::LateUpdate() {
         break;
     case CameraMode::CHASE:
         if (MoveTo)
-            transform()->SetPosition(engine::SmoothDamp(transform()->position(), MoveTo->position(), mVelocity,
-                                                        ChaseTime, dt));
+            transform()->SetPosition(
+                engine::SmoothDamp(transform()->position(), MoveTo->position(), mVelocity, ChaseTime, dt));
         break;
     case CameraMode::DRIFT: DriftStep(dt); break;
     case CameraMode::PAUSED: break;
     }
     if (LookAt) transform()->LookAt(m_lookAtTarget, glm::vec3(0, 1, 0));
-    transform()->SetPosition(transform()->position() +
-                             CameraShake::Step(dt, transform()->right(), transform()->up()));
+    transform()->SetPosition(transform()->position() + CameraShake::Step(dt, transform()->right(), transform()->up()));
 }
 
 void OverheadCam2::UpdateBinHold(float dt) {
@@ -193,6 +194,6 @@ void OverheadCam2::UpdateBinHold(float dt) {
     const bool delivering = m_levelCompleted && cargo && (cargo->JumpingIntoBin() || cargo->ItemDeliveryIsComplete());
     if (delivering && bin) m_binHold = std::min(1.0f, m_binHold + dt / std::max(0.01f, m_binHoldSeconds));
     if (m_binHold <= 0.0f || !bin) return;
-    const float t = m_binHold * m_binHold * (3.0f - 2.0f * m_binHold);  // eased in and out
+    const float t = m_binHold * m_binHold * (3.0f - 2.0f * m_binHold); // eased in and out
     m_lookAtTarget += (bin->transform()->position() - m_lookAtTarget) * (m_binHoldShare * t);
 }

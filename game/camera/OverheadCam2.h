@@ -78,12 +78,12 @@ private:
     CameraMode m_startMode = CameraMode::FIXED;
     bool m_levelCompleted = false;
 
-    float m_speedPullBack = 0.12f;       // share of the distance added at m_pullBackFullSpeed
-    float m_pullBackFullSpeed = 45.0f;   // units per second
-    float m_pullBackDamp = 0.6f;         // seconds
+    float m_speedPullBack = 0.12f;     // share of the distance added at m_pullBackFullSpeed
+    float m_pullBackFullSpeed = 45.0f; // units per second
+    float m_pullBackDamp = 0.6f;       // seconds
     float m_pullBack = 0.0f;
     float m_pullBackVelocity = 0.0f;
-    float m_binHoldShare = 0.8f;         // how far the look-at point moves from the truck to the bin
-    float m_binHoldSeconds = 0.7f;       // time to swing onto the bin
+    float m_binHoldShare = 0.8f;   // how far the look-at point moves from the truck to the bin
+    float m_binHoldSeconds = 0.7f; // time to swing onto the bin
     float m_binHold = 0.0f;
 };

@@ -99,5 +99,5 @@ void CargoItem::JumpStep(float dt) {
     glm::vec3 p = m_startJumpPos + (m_endJumpPos - m_startJumpPos) * along;
     p.y += m_jumpOnYCurve.Evaluate(m_jumpTimer) * m_jumpOnHeight;
     transform()->SetPosition(p);
-    if (m_jumpTimer == 1.0f) m_jumpTimer = -1.0f;  // landed: stays kinematic where it ended
+    if (m_jumpTimer == 1.0f) m_jumpTimer = -1.0f; // landed: stays kinematic where it ended
 }

@@ -72,9 +72,10 @@ void CargoManager::CargosJumpIntoBin(const glm::vec3& binPosition, float radius)
 engine::Coroutine CargoManager::JumpIntoBinSequence(glm::vec3 binPosition, float radius) {
     CargoComp comp;
     // Present items keep their order among equals; absent ones go last (they never jump).
-    std::stable_sort(m_cargos.begin(), m_cargos.end(), [&comp](const engine::Ref<CargoItem>& a, const engine::Ref<CargoItem>& b) {
-        return comp.Compare(a.Get(), b.Get()) < 0;
-    });
+    std::stable_sort(m_cargos.begin(), m_cargos.end(),
+                     [&comp](const engine::Ref<CargoItem>& a, const engine::Ref<CargoItem>& b) {
+                         return comp.Compare(a.Get(), b.Get()) < 0;
+                     });
     const size_t n = m_cargos.size();
     const float step = n > 0 ? RELEASE_DURATION / static_cast<float>(n) : 0.0f;
     const uint64_t generation = m_registryGeneration;

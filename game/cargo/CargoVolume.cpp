@@ -76,7 +76,8 @@ void CargoVolume::SpawnCargo() {
     if (!level) return;
     if (level->CargoPrefabs().empty()) {
         if (level->CargoQuantity() > 0)
-            engine::Debug::LogWarning("Level in scene '" + SceneName(level) + "' gives no cargo templates; no cargo spawned");
+            engine::Debug::LogWarning("Level in scene '" + SceneName(level) +
+                                      "' gives no cargo templates; no cargo spawned");
         return;
     }
     if (!m_volume) {
@@ -122,7 +123,7 @@ void CargoVolume::SpawnPyramid(int quantity) {
     const int kinds = static_cast<int>(CurrentLevel()->CargoPrefabs().size());
     const glm::vec3 c = m_volume->center(), s = m_volume->size();
     const glm::vec3 scale = transform()->lossyScale();
-    const glm::vec3 w = s * scale;  // the box in world units
+    const glm::vec3 w = s * scale; // the box in world units
     const float d = BiggestCargoDiameter();
     const int nx = d > 0.0f ? static_cast<int>(w.x / d) : 0;
     const int nz = d > 0.0f ? static_cast<int>(w.z / d) : 0;
@@ -141,7 +142,8 @@ void CargoVolume::SpawnPyramid(int quantity) {
         for (int i = 0; i < nx; ++i) {
             for (int j = 0; j < nz; ++j) {
                 int k = engine::Random::Range(0, kinds);
-                glm::vec3 local(e.x * (static_cast<float>(i) + 0.5f) + c.x - s.x * 0.5f, bottom + e.y * static_cast<float>(layer),
+                glm::vec3 local(e.x * (static_cast<float>(i) + 0.5f) + c.x - s.x * 0.5f,
+                                bottom + e.y * static_cast<float>(layer),
                                 e.z * (static_cast<float>(j) + 0.5f) + c.z - s.z * 0.5f);
                 SpawnOne(k, local, engine::Quat::Identity());
             }

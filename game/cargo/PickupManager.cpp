@@ -73,7 +73,8 @@ void PickupManager::SpawnPickups(engine::BoxCollider* containerVolume) {
     const float spacing = m_groupLength / static_cast<float>(m_numberOfPickupsInAGroup);
     for (int g = 0; g < m_numberOfGroups; ++g) {
         const float groupStart = Lerp(a, b, static_cast<float>(g) / static_cast<float>(m_numberOfGroups));
-        for (int k = 0; k < m_numberOfPickupsInAGroup; ++k) SpawnOne(groupStart + spacing * static_cast<float>(k), *spline);
+        for (int k = 0; k < m_numberOfPickupsInAGroup; ++k)
+            SpawnOne(groupStart + spacing * static_cast<float>(k), *spline);
     }
 }
 

@@ -38,7 +38,7 @@ int32_t TimeBank::Amount(int64_t minutes, int32_t earningsPerMinute) {
     int64_t product = 0;
     if (__builtin_mul_overflow(minutes, static_cast<int64_t>(earningsPerMinute), &product))
         return (minutes > 0) == (earningsPerMinute > 0) ? std::numeric_limits<int32_t>::max()
-                                                         : std::numeric_limits<int32_t>::min();
+                                                        : std::numeric_limits<int32_t>::min();
     if (product > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (product < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(product);

@@ -160,8 +160,8 @@ void UpgradeManager::WhileYouWereAwayCheck() {
     ++m_numWhileAwayPopupsShowing;
     GameplayEvents::SendPausedEvent(true);
     engine::Ref<UpgradeManager> self(this);
-    OfflineEarningsScreen* popup = VTCore::UI::PopUpBase::ShowPopup<OfflineEarningsScreen>(
-        OfflineEarningsScreen::PREFAB_PATH, [self] {
+    OfflineEarningsScreen* popup =
+        VTCore::UI::PopUpBase::ShowPopup<OfflineEarningsScreen>(OfflineEarningsScreen::PREFAB_PATH, [self] {
             if (UpgradeManager* manager = self.Get()) manager->OnWhileYouWereAwayClosed();
         });
     if (!popup) {

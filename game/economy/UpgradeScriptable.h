@@ -44,7 +44,7 @@ class OfflineUpgrade : public UpgradeScriptable {
 public:
     static void Reflect(engine::TypeBuilder<OfflineUpgrade>& t);
     int StartOfflineEarningsPerMin = 0;
-    int64_t minTimeAway = 0;  // milliseconds
-    int64_t maxTimeAway = 0;  // milliseconds
+    int64_t minTimeAway = 0; // milliseconds
+    int64_t maxTimeAway = 0; // milliseconds
     float offlineEarningsMultiplier = 0.0f;
 };

@@ -16,8 +16,8 @@ void CheckScreen(const std::string& resourcePath) {
     const std::string assetPath = "Resources/" + resourcePath;
     engine::Prefab screen = engine::AssetDatabase::LoadTemplate(assetPath);
     if (!screen.GetComponent<T>())
-        throw engine::ContentError(engine::AssetDatabase::Resolve(assetPath).value_or(assetPath + ".json").string(), "root",
-                                   "the template has no screen component on its root");
+        throw engine::ContentError(engine::AssetDatabase::Resolve(assetPath).value_or(assetPath + ".json").string(),
+                                   "root", "the template has no screen component on its root");
 }
 } // namespace
 
@@ -36,7 +36,8 @@ ContentCheck::Result ContentCheck::Inspect(engine::Scene& firstScene) {
 
 ContentCheck::Pending::Pending(const Result& first) {
     // The scenario manager's own check has made sure every listed scene exists.
-    for (const std::string& name : first.levels) m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
+    for (const std::string& name : first.levels)
+        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
     for (const std::string& name : first.trainLevels)
         m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
     if (first.hasGameManager) m_steps.emplace_back([] { CheckScreens(); });

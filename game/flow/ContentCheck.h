@@ -18,9 +18,9 @@ class Scene;
 class ContentCheck {
 public:
     struct Result {
-        bool hasGameManager = false;      // the first scene runs the level flow
-        std::vector<std::string> levels;  // the level scenes of its scenario list
-        std::vector<std::string> trainLevels;  // the train levels between them
+        bool hasGameManager = false;          // the first scene runs the level flow
+        std::vector<std::string> levels;      // the level scenes of its scenario list
+        std::vector<std::string> trainLevels; // the train levels between them
     };
     /// What a built (not yet awoken) first scene names.
     static Result Inspect(engine::Scene& firstScene);

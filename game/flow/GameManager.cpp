@@ -55,7 +55,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
 
 void GameManager::Awake() {
     MonoSingleton::Awake();
-    if (IsDestroying()) return;  // a second game manager removed itself
+    if (IsDestroying()) return; // a second game manager removed itself
     m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     GameplayEvents::RestartedGame.Subscribe({this, &GameManager::OnRestartedGame});
     GameplayEvents::UpgradePurchased.Subscribe({this, &GameManager::OnUpgradePurchased});
@@ -139,8 +139,7 @@ void GameManager::SpawnTruck(Level* level) {
     }
     truck->AddTrailers();
     m_truckCargoVolume = go->GetComponentInChildren<CargoVolume>();
-    m_truckContainerVolume =
-        m_truckCargoVolume ? m_truckCargoVolume->GetComponent<engine::BoxCollider>() : nullptr;
+    m_truckContainerVolume = m_truckCargoVolume ? m_truckCargoVolume->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
 void GameManager::DestroyTruck() {
@@ -172,8 +171,8 @@ void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStat
     RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
     if (completeStatus == LevelCompleteScreen::LEVEL_FAIL)
         if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
-    auto* screen = dynamic_cast<LevelCompleteScreen*>(
-        GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
+    auto* screen =
+        dynamic_cast<LevelCompleteScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::LEVEL_COMPLETE, false));
     if (screen) screen->Config(completeStatus);
 }
 
@@ -222,7 +221,8 @@ int GameManager::CurrentLevelNum() {
 int GameManager::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
 
 bool GameManager::TrainLevelIsDue() const {
-    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
+    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() &&
+           PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
 }
 
 std::string GameManager::LevelLabel() {

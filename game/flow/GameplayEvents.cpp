@@ -93,8 +93,8 @@ void GameplayEvents::SendGameStartedEvent() {
 
 void GameplayEvents::ResetForTests() {
     for (BasicEvent* e : {&DummyEvent, &FireworksEvent, &TutorialShowTouchToTurn, &TutorialKeepHolding,
-                          &TutorialReleaseNow, &TutorialClearAll, &ContainerIsEmpty, &CrossedFinishLine,
-                          &LevelComplete, &GameOver, &RestartedGame, &GameStarted})
+                          &TutorialReleaseNow, &TutorialClearAll, &ContainerIsEmpty, &CrossedFinishLine, &LevelComplete,
+                          &GameOver, &RestartedGame, &GameStarted})
         e->Clear();
     UpgradePurchased.Clear();
     Paused.Clear();

@@ -20,9 +20,7 @@ constexpr float PI = 3.14159265f;
 /// Flat-shaded triangle list: three own vertices per face, wound clockwise seen from outside.
 struct Faces {
     std::vector<glm::vec3> vertices;
-    void Tri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
-        vertices.insert(vertices.end(), {a, b, c});
-    }
+    void Tri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { vertices.insert(vertices.end(), {a, b, c}); }
     /// Adds the triangle turned so that its front faces away from `inside`.
     void OutwardTri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& inside) {
         if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0.0f)
@@ -42,8 +40,8 @@ float Jitter(size_t index, float amount) {
 
 Faces Icosphere(int detail, float jitter) {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<uint32_t, 3>> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -79,7 +77,8 @@ Faces Cone(int sides) {
     for (int i = 0; i < sides; ++i) {
         float a0 = 2 * PI * static_cast<float>(i) / static_cast<float>(sides);
         float a1 = 2 * PI * static_cast<float>(i + 1) / static_cast<float>(sides);
-        glm::vec3 p0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f), p1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
+        glm::vec3 p0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f),
+            p1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
         out.OutwardTri(p0, p1, apex, inside);
         out.OutwardTri(p0, p1, centre, apex);
     }

@@ -21,10 +21,10 @@ namespace {
 /// One cross-section of the track in world space, flattened to what the land needs.
 struct Section {
     glm::vec3 position;
-    glm::vec2 forward;  // horizontal unit direction of travel
-    glm::vec2 right;    // horizontal unit normal, to the right of the travel
-    float grade;        // rise per horizontal unit along forward
-    float bank;         // rise per horizontal unit along right (banked curves)
+    glm::vec2 forward; // horizontal unit direction of travel
+    glm::vec2 right;   // horizontal unit normal, to the right of the travel
+    float grade;       // rise per horizontal unit along forward
+    float bank;        // rise per horizontal unit along right (banked curves)
 };
 
 float SmoothStep01(float u) {
@@ -125,7 +125,7 @@ void TrackGround::Build() {
         tangent = spline->ToWorldDirection(tangent);
         glm::vec2 fh(tangent.x, tangent.z);
         float run = glm::length(fh);
-        if (run < 1e-5f) continue;  // vertical: nothing sensible to lay land along
+        if (run < 1e-5f) continue; // vertical: nothing sensible to lay land along
         Section s;
         s.position = p;
         s.forward = fh / run;
@@ -218,7 +218,7 @@ void TrackGround::Build() {
     };
     auto addTriangle = [&](int ia, int ja, int ib, int jb, int ic, int jc, uint32_t seed) {
         glm::vec3 a = gridPoint(ia, ja), b = gridPoint(ib, jb), c = gridPoint(ic, jc);
-        if (isFlat(a, b, c)) return;  // the flat quad under it shows instead
+        if (isFlat(a, b, c)) return; // the flat quad under it shows instead
         glm::vec3 n = glm::cross(b - a, c - a);
         float steep = glm::length(n) > 0.0f ? 1.0f - n.y / glm::length(n) : 0.0f;
         const bool alt = (Hash(static_cast<uint32_t>(ia * 2 + (seed & 1u)), static_cast<uint32_t>(ja)) & 3u) == 0u;
@@ -230,7 +230,8 @@ void TrackGround::Build() {
     };
     // Flat ground at m_groundHeight over x0..x1, z0..z1 (world), clockwise from above.
     auto addFlat = [&](float x0, float z0, float x1, float z1) {
-        const glm::vec3 c[4] = {local(x0, ground, z0), local(x0, ground, z1), local(x1, ground, z0), local(x1, ground, z1)};
+        const glm::vec3 c[4] = {local(x0, ground, z0), local(x0, ground, z1), local(x1, ground, z0),
+                                local(x1, ground, z1)};
         for (int k : {0, 1, 2, 2, 1, 3}) {
             vertices.push_back(c[k]);
             colors.push_back(grass);
@@ -304,7 +305,7 @@ void TrackGround::Build() {
         mesh->SetVertices(std::move(vertices));
         mesh->SetColors(std::move(colors));
         mesh->SetIndices(std::move(indices));
-        mesh->RecalculateNormals();  // no shared vertices: every triangle keeps its own normal
+        mesh->RecalculateNormals(); // no shared vertices: every triangle keeps its own normal
         mesh->SetParts(parts);
         renderer->SetMesh(std::move(mesh));
     }

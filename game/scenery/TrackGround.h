@@ -11,7 +11,7 @@
 namespace engine {
 class Scene;
 class SplineContainer;
-}
+} // namespace engine
 
 /// The ground around a level's track: flat land at m_groundHeight, raised into embankments
 /// where the track runs above it, and kept just below the road surface (banking included)

@@ -71,7 +71,7 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
 }
 
 float Train::Smooth(float current, float target, float smoothTime, float dt) {
-    float velocity = 0.0f;  // zero on every call: a first-order filter, never overshooting
+    float velocity = 0.0f; // zero on every call: a first-order filter, never overshooting
     return engine::SmoothDamp(current, target, velocity, smoothTime, dt);
 }
 
@@ -104,7 +104,8 @@ void Train::OnGameStarted() {
     GameManager* gm = GameManager::Existing();
     // The tutorial runs on the first train level the player meets: between truck levels that
     // is the train's own first level, in a train-only game its level 0.
-    const bool firstTrainLevel = gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
+    const bool firstTrainLevel =
+        gm && (gm->IsPlayingTrainLevel() ? gm->TrainLevelNum() == 0 : gm->CurrentLevelNum() == 0);
     if (firstTrainLevel) {
         // A second start must not run two tutorials side by side.
         if (m_tutorial) StopCoroutine(m_tutorial);
@@ -256,7 +257,7 @@ void Train::DoDriving(float dt) {
     m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
 
     if (SucceedsAt(x0)) StartLevelSuccessSequence();
-    if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f;  // no rolling back behind the start
+    if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f; // no rolling back behind the start
     if (m_levelFailedScreenShown) m_speed = 0.0f;
 }
 
@@ -265,7 +266,7 @@ void Train::DoCentripetal(float dt) {
     glm::vec3 h = FrontForward();
     h.y = 0.0f;
     const float len = glm::length(h);
-    if (len < 1e-6f) return;  // pointing straight up or down: no heading this frame
+    if (len < 1e-6f) return; // pointing straight up or down: no heading this frame
     h /= len;
     const glm::vec3 d = h - m_lastForward;
     glm::vec3 w = d / dt;
@@ -359,7 +360,7 @@ void Train::StopTutorial() {
 
 void Train::OnLevelFailShown() {
     m_levelFailedScreenShown = true;
-    StopTutorial();  // the train is held at rest from now on
+    StopTutorial(); // the train is held at rest from now on
 }
 
 void Train::StartLevelSuccessSequence() {
@@ -424,7 +425,7 @@ engine::Coroutine Train::TutorialSequence() {
     while (x() < m_endOfTutorialArea2 && m_fuel > 0.0f) {
         if (Held()) {
             GameplayEvents::SendTutorialClearAllEvent();
-            prompted = false;  // entering the step again resets the prompt
+            prompted = false; // entering the step again resets the prompt
         } else if (!prompted) {
             GameplayEvents::SendTutorialClearAllEvent();
             GameplayEvents::SendTutorialKeepHoldingEvent();

@@ -112,9 +112,9 @@ void TrainCar::CorrectAxles() {
     const float half = train->AxisDistance * 0.5f;
     if (std::fabs(std::fabs(f - b) - train->AxisDistance) < train->Limit - Train::LIMIT_TOLERANCE) return;
 
-    const float ahead = f - w - half;  // how far the front axle is ahead of its place
+    const float ahead = f - w - half; // how far the front axle is ahead of its place
     front->TeleportBy(std::fabs(ahead), ahead > 0.0f ? SplineDirection::BACKWARD : SplineDirection::FORWARD);
-    const float behind = w - b - half;  // how far the back axle is behind its place
+    const float behind = w - b - half; // how far the back axle is behind its place
     back->TeleportBy(std::fabs(behind), behind >= 0.0f ? SplineDirection::FORWARD : SplineDirection::BACKWARD);
 }
 

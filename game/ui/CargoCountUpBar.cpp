@@ -42,7 +42,7 @@ void CargoCountUpBar::Start() {
 std::string CargoCountUpBar::PercentageText(float p) {
     // Rounded half away from zero, as a fixed-point format with no decimals does.
     double percent = std::isfinite(p) ? std::round(static_cast<double>(p) * 100.0) : 0.0;
-    if (percent == 0.0) percent = 0.0;  // no "-0%"
+    if (percent == 0.0) percent = 0.0; // no "-0%"
     return std::to_string(static_cast<long long>(percent)) + "%";
 }
 

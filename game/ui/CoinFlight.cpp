@@ -54,7 +54,7 @@ CoinFlight* CoinFlight::Launch(const engine::Prefab& coinPrefab, const engine::R
         coinRt->SetAnchorMin({0.0f, 0.0f});
         coinRt->SetAnchorMax({0.0f, 0.0f});
         coinRt->SetAnchoredPosition(flight->ToLocal(flight->m_start));
-        coin->SetActive(false);  // each shows when its turn comes
+        coin->SetActive(false); // each shows when its turn comes
         flight->m_coins.push_back(c);
     }
     return flight;

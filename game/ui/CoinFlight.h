@@ -37,7 +37,7 @@ public:
 private:
     struct Coin {
         engine::Ref<engine::RectTransform> rt;
-        glm::vec2 bend{0.0f};  // control point of the curve, as an offset from the straight path's middle
+        glm::vec2 bend{0.0f}; // control point of the curve, as an offset from the straight path's middle
         float delay = 0.0f;
         bool arrived = false;
     };
@@ -46,7 +46,7 @@ private:
     void FindTarget();
 
     std::vector<Coin> m_coins;
-    glm::vec2 m_start{0.0f};  // screen pixels
+    glm::vec2 m_start{0.0f}; // screen pixels
     glm::vec2 m_target{0.0f};
     bool m_hasTarget = false;
     float m_time = 0.0f;

@@ -45,13 +45,13 @@ private:
     engine::Ref<engine::Text> m_currentMoney;
     std::string m_currencySuffix;
     std::string m_currencyPrefix;
-    int m_valueInterpSpeed = 4;  // kept for content; the step rule uses a fixed quarter
+    int m_valueInterpSpeed = 4; // kept for content; the step rule uses a fixed quarter
     float m_valueDelay = 0.03f;
     uint64_t m_moneyToAdd = 0;
     int64_t m_value = 0;
     int64_t m_followValue = 0;
     std::string m_shownText;
-    int m_fullFontSize = 0;  // the template's size, the largest the number is drawn
+    int m_fullFontSize = 0; // the template's size, the largest the number is drawn
     engine::CoroutineId m_loop;
 };
 

@@ -50,7 +50,7 @@ void GameScreen::Start() {
     SetShown(m_bonusTimer.Get(), false);
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
     GameManager* gm = GameManager::Existing();
-    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1";  // "TRAIN n" on a train level
+    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1"; // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
 }
 

@@ -59,7 +59,7 @@ private:
     engine::Ref<engine::Text> m_accelerationText;
     engine::Ref<engine::Text> m_curvatureText;
     engine::Ref<engine::GameObject> m_cargoTotUpSequence;
-    engine::Ref<engine::GameObject> m_bonusTimer;  // the quick-delivery time left while driving
+    engine::Ref<engine::GameObject> m_bonusTimer; // the quick-delivery time left while driving
     engine::Ref<engine::Text> m_bonusTimerText;
     bool m_showQuickDeliveryText = true;
     float m_dangerAlpha = 0.0f;

@@ -45,7 +45,8 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
     const bool bonus = gm && gm->GotTimeBonus();
-    const int64_t amount = Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
+    const int64_t amount =
+        Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();

@@ -65,10 +65,10 @@ private:
     engine::Ref<engine::GameObject> m_levelFailedText;
     engine::Ref<engine::Text> m_earningsText;
     engine::Ref<engine::Animator> m_earningsPanelAnimator;
-    engine::Ref<engine::GameObject> m_derailedText;  // the reason shown when a train left the rails
-    engine::Ref<engine::Text> m_bonusText;           // the quick-delivery badge
-    engine::Prefab m_flyingCoinPrefab;               // one coin of the flight to the money counter
-    engine::Ref<engine::RectTransform> m_coinFlightStart;  // where the coins take off
+    engine::Ref<engine::GameObject> m_derailedText;       // the reason shown when a train left the rails
+    engine::Ref<engine::Text> m_bonusText;                // the quick-delivery badge
+    engine::Prefab m_flyingCoinPrefab;                    // one coin of the flight to the money counter
+    engine::Ref<engine::RectTransform> m_coinFlightStart; // where the coins take off
     LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
     int64_t m_moneyEarnt = 0;
     std::string m_shownAmount;

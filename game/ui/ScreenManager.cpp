@@ -52,9 +52,7 @@ Screen* ScreenManager::CreateScreen(const engine::Prefab& screen) {
     return go ? go->GetComponent<Screen>() : nullptr;
 }
 
-Screen* ScreenManager::GetCurrentScreen() const {
-    return m_screenStack.empty() ? nullptr : m_screenStack.back().Get();
-}
+Screen* ScreenManager::GetCurrentScreen() const { return m_screenStack.empty() ? nullptr : m_screenStack.back().Get(); }
 
 Screen* ScreenManager::PushScreen(const std::string& screenName, bool pushBehind) {
     return PushScreen(LoadTemplate(screenName), pushBehind);

@@ -18,7 +18,7 @@ void StartScreen::OnDestroy() { VTGameplay::TouchArea::Input.Unsubscribe({this, 
 
 void StartScreen::Start() {
     GameManager* gm = GameManager::Instance();
-    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1";  // "TRAIN n" on a train level
+    m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1"; // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumberText.Get()) label->SetText(m_levelLabel);
     m_gameStarted = false;
 }

@@ -39,7 +39,7 @@ void UnitHUD::UpdatePosition() {
     OverheadCam2* follow = gm ? gm->Camera() : nullptr;
     engine::Camera* camera = follow ? follow->Camera() : nullptr;
     engine::RectTransform* rt = GetComponent<engine::RectTransform>();
-    if (!camera || !rt) return;  // without a camera the marker stays where it was this frame
+    if (!camera || !rt) return; // without a camera the marker stays where it was this frame
 
     engine::Canvas* canvas = m_canvas.Get();
     glm::vec2 size{0.0f};

@@ -25,7 +25,7 @@ float TrailerController::DistanceAlongSpline() {
         auto* trailer = dynamic_cast<TrailerController*>(front);
         if (!trailer) return front->DistanceAlongSpline() - gaps;
         VehicleController* next = trailer->m_nextVehicleController.Get();
-        if (!next) return trailer->m_splinePos - gaps;  // an unlinked trailer heads the chain
+        if (!next) return trailer->m_splinePos - gaps; // an unlinked trailer heads the chain
         front = next;
     }
     return m_splinePos;

@@ -14,7 +14,7 @@ void Truck::Reflect(engine::TypeBuilder<Truck>& t) {
         .Field("m_trailerIfComplete", &Truck::m_trailerIfComplete)
         .Field("m_trailerPrefab", &Truck::m_trailerPrefab)
         .Field("m_numTrailers", &Truck::m_numTrailers)
-        .Range(std::numeric_limits<int>::min(), 50);  // a negative count adds none
+        .Range(std::numeric_limits<int>::min(), 50); // a negative count adds none
 }
 
 ::TruckController* Truck::TruckController() const { return m_truckController.Get(); }

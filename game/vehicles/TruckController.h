@@ -25,7 +25,7 @@ public:
     enum class TruckState {
         WAITING_AT_START = 0,
         DRIVING = 1,
-        FALLEN_OFF = 2,  // no fall model leads here
+        FALLEN_OFF = 2, // no fall model leads here
         STOPPED = 3,
         END_OF_RACE = 4,
     };

@@ -44,7 +44,9 @@ void TruckUpgradeLook::Apply(int fuelLevel, int powerLevel) {
     m_fuelLevel = fuelLevel;
     m_powerLevel = powerLevel;
     for (const Part& p : m_parts) {
-        const int level = p.m_type == UpgradeManager::POWER ? powerLevel : p.m_type == UpgradeManager::FUEL ? fuelLevel : 0;
+        const int level = p.m_type == UpgradeManager::POWER  ? powerLevel
+                          : p.m_type == UpgradeManager::FUEL ? fuelLevel
+                                                             : 0;
         if (engine::GameObject* go = p.m_part.Get()) go->SetActive(level >= p.m_fromLevel);
     }
     if (engine::Transform* tank = m_fuelTank.Get()) {
@@ -52,7 +54,8 @@ void TruckUpgradeLook::Apply(int fuelLevel, int powerLevel) {
             m_fuelTankBaseScale = tank->localScale();
             m_hasBaseScale = true;
         }
-        const float growth = std::min(m_fuelTankMaxGrowth, m_fuelTankGrowthPerLevel * static_cast<float>(std::max(0, fuelLevel - 1)));
+        const float growth =
+            std::min(m_fuelTankMaxGrowth, m_fuelTankGrowthPerLevel * static_cast<float>(std::max(0, fuelLevel - 1)));
         tank->SetLocalScale(m_fuelTankBaseScale * (1.0f + growth));
     }
     if (!m_powerPaints.empty()) {

@@ -44,10 +44,10 @@ private:
 
     std::vector<Part> m_parts;
     engine::Ref<engine::Transform> m_fuelTank;
-    float m_fuelTankGrowthPerLevel = 0.12f;  // share of its size added per fuel level
+    float m_fuelTankGrowthPerLevel = 0.12f; // share of its size added per fuel level
     float m_fuelTankMaxGrowth = 0.8f;
     std::vector<engine::Ref<engine::MeshRenderer>> m_paintedParts;
-    std::vector<engine::Material*> m_powerPaints;  // paint of power level 1, 2, ...; the last one stays
+    std::vector<engine::Material*> m_powerPaints; // paint of power level 1, 2, ...; the last one stays
     engine::Ref<engine::ParticleSystem> m_flames;
     int m_flamesFromPowerLevel = 3;
     float m_flameRate = 45.0f;

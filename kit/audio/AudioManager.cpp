@@ -71,8 +71,9 @@ const AudioSoundList* AudioManager::AudioSoundList() const {
 void AudioManager::UpdateChannels() {
     IDelegate* d = Delegate();
     if (!d) return;
-    const engine::AudioMixerSnapshot* snapshot = m_musicEnabled ? (m_sfxEnabled ? d->GetAllSnapshot() : d->GetMusicSnapshot())
-                                                                : (m_sfxEnabled ? d->GetSFXSnapshot() : d->GetNoneSnapshot());
+    const engine::AudioMixerSnapshot* snapshot = m_musicEnabled
+                                                     ? (m_sfxEnabled ? d->GetAllSnapshot() : d->GetMusicSnapshot())
+                                                     : (m_sfxEnabled ? d->GetSFXSnapshot() : d->GetNoneSnapshot());
     if (snapshot) snapshot->TransitionTo(0.0f);
 }
 

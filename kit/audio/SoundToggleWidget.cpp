@@ -14,9 +14,10 @@ void SoundToggleWidget::Reflect(engine::TypeBuilder<SoundToggleWidget>& t) {
 }
 
 void SoundToggleWidget::RegisterEnums() {
-    engine::TypeRegistry::RegisterEnum<Setting>(
-        {{"ALL_SOUND", Setting::ALL_SOUND}, {"MUSIC", Setting::MUSIC}, {"EFFECTS", Setting::EFFECTS}},
-        "SoundToggleWidget.Setting");
+    engine::TypeRegistry::RegisterEnum<Setting>({{"ALL_SOUND", Setting::ALL_SOUND},
+                                                 {"MUSIC", Setting::MUSIC},
+                                                 {"EFFECTS", Setting::EFFECTS}},
+                                                "SoundToggleWidget.Setting");
 }
 
 bool SoundToggleWidget::IsOn() const {

@@ -12,16 +12,17 @@ namespace VTGameplay {
 
 void RegisterBezierSplineTypes() {
     using engine::TypeRegistry;
-    TypeRegistry::RegisterEnum<Spline::BezierControlPointMode>(
-        {{"Free", Spline::Free}, {"Aligned", Spline::Aligned}, {"Mirrored", Spline::Mirrored}},
-        "Spline.BezierControlPointMode");
+    TypeRegistry::RegisterEnum<Spline::BezierControlPointMode>({{"Free", Spline::Free},
+                                                                {"Aligned", Spline::Aligned},
+                                                                {"Mirrored", Spline::Mirrored}},
+                                                               "Spline.BezierControlPointMode");
     TypeRegistry::RegisterEnum<SplinePlacer::DirectionVector>({{"UP", SplinePlacer::UP},
-                                                                {"DOWN", SplinePlacer::DOWN},
-                                                                {"FORWARD", SplinePlacer::FORWARD},
-                                                                {"BACKWARD", SplinePlacer::BACKWARD},
-                                                                {"LEFT", SplinePlacer::LEFT},
-                                                                {"RIGHT", SplinePlacer::RIGHT}},
-                                                               "SplinePlacer.DirectionVector");
+                                                               {"DOWN", SplinePlacer::DOWN},
+                                                               {"FORWARD", SplinePlacer::FORWARD},
+                                                               {"BACKWARD", SplinePlacer::BACKWARD},
+                                                               {"LEFT", SplinePlacer::LEFT},
+                                                               {"RIGHT", SplinePlacer::RIGHT}},
+                                                              "SplinePlacer.DirectionVector");
     TypeRegistry::RegisterEnum<PatternMovement::TYPE>({{"DELAY", PatternMovement::DELAY},
                                                        {"ROTATION", PatternMovement::ROTATION},
                                                        {"SCALE", PatternMovement::SCALE},

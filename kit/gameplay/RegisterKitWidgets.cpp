@@ -31,9 +31,10 @@ namespace VTGameplay {
 void RegisterKitWidgets() {
     using engine::TypeRegistry;
     TypeRegistry::Register<ScoreManager>("ScoreManager");
-    TypeRegistry::RegisterEnum<ScoreWidget::TYPE>(
-        {{"START", ScoreWidget::START}, {"GAME", ScoreWidget::GAME}, {"GAMEOVER", ScoreWidget::GAMEOVER}},
-        "ScoreWidget.TYPE");
+    TypeRegistry::RegisterEnum<ScoreWidget::TYPE>({{"START", ScoreWidget::START},
+                                                   {"GAME", ScoreWidget::GAME},
+                                                   {"GAMEOVER", ScoreWidget::GAMEOVER}},
+                                                  "ScoreWidget.TYPE");
     TypeRegistry::Register<ScoreWidget>("ScoreWidget");
     TypeRegistry::RegisterStruct<LevelData>("LevelData");
     TypeRegistry::Register<ExpData>("ExpData");

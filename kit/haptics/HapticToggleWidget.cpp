@@ -19,7 +19,8 @@ void HapticToggleWidget::UpdateVisuals() {
 }
 
 void HapticToggleWidget::OnHapticTogglePressed() {
-    if (VTCore::HapticsAccess* haptics = VTCore::ServiceHub::Instance().Haptics()) haptics->SetEnabled(!haptics->GetEnabled());
+    if (VTCore::HapticsAccess* haptics = VTCore::ServiceHub::Instance().Haptics())
+        haptics->SetEnabled(!haptics->GetEnabled());
     UpdateVisuals();
 }
 

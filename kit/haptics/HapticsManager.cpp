@@ -75,7 +75,8 @@ void HapticsManager::Update() {
     if (!engine::Input::pointerDown() || !Enabled()) return;
     engine::EventSystem* events = engine::EventSystem::current();
     engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    if (!selected || !selected->GetComponent<engine::Selectable>() || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) return;
+    if (!selected || !selected->GetComponent<engine::Selectable>() || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG))
+        return;
     if (VTCore::HapticsAccess* haptics = VTCore::ServiceHub::Instance().Haptics()) haptics->Trigger(SELECTION);
 }
 

@@ -65,8 +65,8 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> breakIt;
-        std::string file;   // named in the output
-        std::string place;  // JSON path (or line) named in the output
+        std::string file;  // named in the output
+        std::string place; // JSON path (or line) named in the output
     };
     const Case cases[] = {
         {"malformed JSON in a later level", ReplaceText("scenes/Level07.json", "\\}\\s*$", ""), "scenes/Level07.json",
@@ -81,7 +81,11 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
              WriteText(file, doc.dump(1));
          },
          "scenes/Level02.json", "components[1].type: unknown component type \"NoSuchThing\""},
-        {"missing template", EditScene("Level03", "Level", [](json& f) { f["m_truckType"] = {{"asset", "templates/Nope"}}; }),
+        {"missing template",
+         EditScene("Level03", "Level",
+                   [](json& f) {
+                       f["m_truckType"] = {{"asset", "templates/Nope"}};
+                   }),
          "scenes/Level03.json", "fields.m_truckType: template 'templates/Nope' not found"},
         {"template cycle", ReplaceText("templates/TruckSolo.json", "\"templates/Truck\"", "\"templates/TruckSolo\""),
          "templates/TruckSolo.json", "root.template"},
@@ -102,7 +106,8 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
          ReplaceText("scenes/Level01.json", "\"m_cargoQuantity\": *[0-9]+", "\"m_cargoQuantity\": 1e400"),
          "scenes/Level01.json", "number overflow parsing '1e400'"},
         {"negative coin base",
-         ReplaceText("data/economy/EconomySettings.json", "\"levelCoinValueBase\": *[0-9.]+", "\"levelCoinValueBase\": -100"),
+         ReplaceText("data/economy/EconomySettings.json", "\"levelCoinValueBase\": *[0-9.]+",
+                     "\"levelCoinValueBase\": -100"),
          "data/economy/EconomySettings.json", "fields.levelCoinValueBase"},
         {"engine power of 3e38",
          ReplaceText("data/economy/PowerUpgrade.json", "\"startingPower\": *[0-9.]+", "\"startingPower\": 3e38"),
@@ -113,7 +118,9 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
          EditScene("train/Train02", "TrainLevel", [](json& f) { f["m_maxFuel"] = -5; }), "scenes/train/Train02.json",
          "fields.m_maxFuel: value -5 is outside the range"},
         {"screen template missing",
-         [](const fs::path& root) { fs::remove(root / "Resources/Prefabs/battle screens/Screens/EmptyTruckScreen.json"); },
+         [](const fs::path& root) {
+             fs::remove(root / "Resources/Prefabs/battle screens/Screens/EmptyTruckScreen.json");
+         },
          "Resources/Prefabs/battle screens/Screens/EmptyTruckScreen.json", "template not found"},
     };
     for (const Case& c : cases) {
@@ -122,9 +129,9 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
         fs::copy(HAUL_ASSETS_DIR, assets.path(), fs::copy_options::recursive);
         c.breakIt(assets.path());
         const auto started = std::chrono::steady_clock::now();
-        auto r = RunHaul({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--assets",
-                          assets.path()},
-                         30);
+        auto r =
+            RunHaul({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--assets", assets.path()},
+                    30);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(r.signal, 0) << r.output;
         EXPECT_EQ(r.exitCode, 2) << r.output;

@@ -57,7 +57,8 @@ TEST(CommandLine, ABrokenLevelIsReportedWithItsPlaceAtStartUpAndTheSaveIsKept) {
     fs::copy(HAUL_ASSETS_DIR, assets.path(), fs::copy_options::recursive);
     for (auto& entry : fs::directory_iterator(fs::path(assets.path()) / "templates")) {
         if (entry.path().filename().string().rfind("Truck", 0) != 0) continue;
-        std::ofstream(entry.path()) << "{\"root\": {\"name\": \"Truck\", \"components\": [{\"type\": \"NoSuchThing\"}]}}";
+        std::ofstream(entry.path())
+            << "{\"root\": {\"name\": \"Truck\", \"components\": [{\"type\": \"NoSuchThing\"}]}}";
     }
     auto r = RunHaul({"--headless", "--frames", "30", "--data-dir", data.path(), "--assets", assets.path()});
     EXPECT_EQ(r.signal, 0) << r.output;
@@ -72,8 +73,8 @@ TEST(CommandLine, BadOrUnusableArgumentsGetAClearErrorAndANonZeroExit) {
     TempDir data;
     struct Case {
         std::vector<std::string> args;
-        int exitCode;         // -1: any non-zero code
-        std::string message;  // in the output
+        int exitCode;        // -1: any non-zero code
+        std::string message; // in the output
     };
     const Case cases[] = {
         {{"--dt", "nan"}, -1, "--dt: must be a finite number"},

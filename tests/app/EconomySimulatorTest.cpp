@@ -68,14 +68,16 @@ TEST(EconomySimulator, PaysWhatTheGamePaysKeepsTheBooksAndDrawsBothPlots) {
             EXPECT_EQ(Num(row, "offline_paid"), 0);
         money += Num(row, "coins_paid") + Num(row, "offline_paid") - Num(row, "spent");
         EXPECT_EQ(Num(row, "money"), money) << "the bank holds what was paid less what was spent";
-        EXPECT_LT(Num(row, "money"), std::min({Num(row, "fuel_price"), Num(row, "power_price"), Num(row, "offline_price")}))
+        EXPECT_LT(Num(row, "money"),
+                  std::min({Num(row, "fuel_price"), Num(row, "power_price"), Num(row, "offline_price")}))
             << "the player buys while it can pay for the cheapest upgrade";
         bought += Num(row, "spent") > 0;
     }
     EXPECT_EQ(Num(rows[4], "offline_paid"), 0);
     EXPECT_GT(Num(rows[3], "offline_paid"), 0);
     EXPECT_GT(bought, 3);
-    const long levels = Num(rows.back(), "fuel_level") + Num(rows.back(), "power_level") + Num(rows.back(), "offline_level");
+    const long levels =
+        Num(rows.back(), "fuel_level") + Num(rows.back(), "power_level") + Num(rows.back(), "offline_level");
     EXPECT_GT(levels, 3) << "upgrades were bought";
 
     // The plots: drawn, with dark text and axes on a white ground.

@@ -47,14 +47,14 @@ TEST(EndToEnd, AutoplayPlaysThreeLevelsAndTheNextRunContinues) {
     for (const char* line : {"currentlyLoadedSceneratio = ", "press down", "SendLevelCompleteEvent", "screenName = "})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 
-    auto again = RunHaul({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--report",
-                          out / "again.json"});
+    auto again = RunHaul(
+        {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--report", out / "again.json"});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     auto second = ReadReport(out / "again.json");
     ASSERT_EQ(second["levels"].size(), 1u);
     EXPECT_EQ(second["levels"][0]["index"], 3) << "the saved level number carries over";
     EXPECT_EQ(second["money"].get<int>(), report["money"].get<int>() + second["levels"][0]["coinsPaid"].get<int>() -
-                                             second["coinsSpent"].get<int>())
+                                              second["coinsSpent"].get<int>())
         << "money carries over";
 }
 
@@ -110,8 +110,8 @@ TEST(EndToEnd, RunningDryShortOfTheFinishFailsAndReplaysTheLevel) {
         std::ofstream(entry.path()) << text;
     }
     // The bot presses start and holds; the tank empties after three seconds.
-    auto r = RunHaul({"--headless", "--autoplay", "--levels", "2", "--assets", assets.path(), "--data-dir",
-                      data.path(), "--report", out / "report.json", "--trace", out / "trace.jsonl"});
+    auto r = RunHaul({"--headless", "--autoplay", "--levels", "2", "--assets", assets.path(), "--data-dir", data.path(),
+                      "--report", out / "report.json", "--trace", out / "trace.jsonl"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadReport(out / "report.json");
     ASSERT_EQ(report["levels"].size(), 2u) << report.dump(2);

@@ -22,9 +22,9 @@ TEST(RecordReplay, AReplayReproducesTheRecordedRunFromItsSavedState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string tag = c.name[0] == 'f' ? "a" : "b";
-        auto rec = RunHaul({"--headless", "--autoplay", "--levels", c.levels, "--seed", "5", "--data-dir", data,
-                            "--record", dir / (tag + ".rec"), "--trace", dir / (tag + "1.trace"), "--report",
-                            dir / (tag + "1.json")});
+        auto rec =
+            RunHaul({"--headless", "--autoplay", "--levels", c.levels, "--seed", "5", "--data-dir", data, "--record",
+                     dir / (tag + ".rec"), "--trace", dir / (tag + "1.trace"), "--report", dir / (tag + "1.json")});
         ASSERT_EQ(rec.exitCode, 0) << rec.output;
         auto rep = RunHaul({"--headless", "--replay", dir / (tag + ".rec"), "--trace", dir / (tag + "2.trace"),
                             "--report", dir / (tag + "2.json")});
@@ -57,7 +57,9 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
         {"frame time not a number", {"--replay", dir / "nan.rec"}, dir / "nan.rec:32: frame time"},
         {"not a recording", {"--replay", dir / "text.rec"}, dir / "text.rec:1: not a haul recording"},
         {"missing file", {"--replay", dir / "none.rec"}, dir / "none.rec: cannot open the recording"},
-        {"a folder with a saved state", {"--replay", dir / "ok.rec", "--data-dir", dir / "data"}, "holds a saved state"},
+        {"a folder with a saved state",
+         {"--replay", dir / "ok.rec", "--data-dir", dir / "data"},
+         "holds a saved state"},
         {"replay and autoplay", {"--replay", dir / "ok.rec", "--autoplay"}, "excludes"},
     };
     for (const Case& c : cases) {

@@ -45,19 +45,18 @@ nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(
 TEST(SavedState, TroubleAtTheFolderRunsWithoutSavingAndLeavesItAsItWas) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& dir)> before;  // after the save is made
+        std::function<void(const std::string& dir)> before; // after the save is made
         std::function<void()> after;
         const char* logged;
-        int startLevel;  // the level the run starts from
+        int startLevel; // the level the run starts from
     };
     TempDir outside;
     const Case cases[] = {
-        {"a second copy on the folder",
-         [](const std::string& dir) { ASSERT_TRUE(PlayerPrefs::Open(dir)); },
+        {"a second copy on the folder", [](const std::string& dir) { ASSERT_TRUE(PlayerPrefs::Open(dir)); },
          [] { PlayerPrefs::Close(); }, "another copy of the game is using", 6},
         {"a planted -wal link",
-         [&](const std::string& dir) { fs::create_symlink(outside / "wal", dir + "/prefs.sqlite3-wal"); },
-         [] {}, "prefs.sqlite3-wal is a symbolic link", 0},
+         [&](const std::string& dir) { fs::create_symlink(outside / "wal", dir + "/prefs.sqlite3-wal"); }, [] {},
+         "prefs.sqlite3-wal is a symbolic link", 0},
         {"the store linked out of the folder",
          [&](const std::string& dir) {
              fs::rename(dir + "/prefs.sqlite3", outside / "real.sqlite3");
@@ -72,8 +71,8 @@ TEST(SavedState, TroubleAtTheFolderRunsWithoutSavingAndLeavesItAsItWas) {
         c.before(data.path());
         const auto folder = haul::test::FolderSnapshot(data.path());
         const auto elsewhere = haul::test::FolderSnapshot(outside.path());
-        auto r = RunHaul({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--report",
-                          out / "report.json"});
+        auto r = RunHaul(
+            {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.path(), "--report", out / "report.json"});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("nothing will be saved this run"), std::string::npos);
@@ -115,7 +114,7 @@ TEST(SavedState, ADumpChangesNothing) {
         const char* name;
         std::function<void(const std::string& dir)> make;
         int exitCode;
-        const char* shows;  // a text the output holds
+        const char* shows; // a text the output holds
     };
     const Case cases[] = {
         {"a saved game", [](const std::string& dir) { SaveLevelSix(dir); }, 0, "\"LevelNum\": 6"},
@@ -135,7 +134,7 @@ TEST(SavedState, ADumpChangesNothing) {
                  if (!PlayerPrefs::Open(dir)) _exit(2);
                  PlayerPrefs::SetInt("LevelNum", 7);
                  PlayerPrefs::Save();
-                 raise(SIGKILL);  // the write-ahead log is left behind, not yet folded in
+                 raise(SIGKILL); // the write-ahead log is left behind, not yet folded in
              }
              int status = 0;
              ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -147,14 +146,14 @@ TEST(SavedState, ADumpChangesNothing) {
          [](const std::string& dir) {
              SaveLevelSix(dir);
              std::string bytes = ReadFile(dir + "/prefs.sqlite3");
-             std::ofstream(dir + "/prefs.sqlite3", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 1);
+             std::ofstream(dir + "/prefs.sqlite3", std::ios::binary | std::ios::trunc)
+                 << bytes.substr(0, bytes.size() - 1);
          },
          0, "\"LevelNum\": 6"},
-        {"not a database",
-         [](const std::string& dir) { std::ofstream(dir + "/prefs.sqlite3") << "hello"; }, 1, "damaged"},
-        {"a linked store",
-         [](const std::string& dir) { fs::create_symlink("/etc/hostname", dir + "/prefs.sqlite3"); }, 1,
-         "symbolic link"},
+        {"not a database", [](const std::string& dir) { std::ofstream(dir + "/prefs.sqlite3") << "hello"; }, 1,
+         "damaged"},
+        {"a linked store", [](const std::string& dir) { fs::create_symlink("/etc/hostname", dir + "/prefs.sqlite3"); },
+         1, "symbolic link"},
         {"an empty folder", [](const std::string&) {}, 1, "does not exist"},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ double WavSeconds(const fs::path& file) {
 TEST(SoundCapture, MusicStingsAndEffectsOverALevelAndTheMusicSwitchSurvivesARestart) {
     struct Case {
         const char* scene;
-        const char* effect;  // a sound of the vehicle
+        const char* effect; // a sound of the vehicle
     };
     for (const Case& c : {Case{"Main", "CrateThud"}, Case{"train/TrainMain", "Chuff"}}) {
         SCOPED_TRACE(c.scene);

@@ -34,8 +34,8 @@ struct BrokenContent {
 
 TEST(Validator, ContentThatCannotBePlayedFailsWithALineNamingTheLevel) {
     const BrokenContent cases[] = {
-        {"a tank far too small for the track", "data/economy/FuelUpgrade.json",
-         "\"startingFuelCapacity\": *[0-9.]+", "\"startingFuelCapacity\": 0", "2",
+        {"a tank far too small for the track", "data/economy/FuelUpgrade.json", "\"startingFuelCapacity\": *[0-9.]+",
+         "\"startingFuelCapacity\": 0", "2",
          "FAIL Level02: cannot be finished at fuel upgrade level 2 (power 2), what a player can afford on reaching "
          "it: the bot runs dry"},
         {"an empty container that should end the level on a track that never empties it", "scenes/Level01.json",

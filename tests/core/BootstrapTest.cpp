@@ -259,11 +259,11 @@ TEST_F(BootstrapTest, PauseAndQuitWriteTheStoreAndTellListenersInOrder) {
     Boot();
     engine::Runtime::Get().SetApplicationPaused(true);
     PlayerPrefs::DeleteKey(BucketUseStats::BUCKET_KEY);
-    Core().SetInt(BucketUseStats::TOTAL_NUMBER_OF_PLAYS, 3);  // a change for the quit to write
+    Core().SetInt(BucketUseStats::TOTAL_NUMBER_OF_PLAYS, 3); // a change for the quit to write
     engine::Runtime::Get().SetApplicationPaused(false);
     engine::Runtime::Get().Quit();
-    EXPECT_EQ(heard, (std::vector<std::string>{"high pause 1", "pause 1 stored", "high pause 0", "pause 0",
-                                               "high quit", "quit stored"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"high pause 1", "pause 1 stored", "high pause 0", "pause 0", "high quit",
+                                               "quit stored"}));
 }
 
 TEST_F(BootstrapTest, QuitFlushesToTheDatabaseSoANewProcessSeesTheValues) {
@@ -271,7 +271,7 @@ TEST_F(BootstrapTest, QuitFlushesToTheDatabaseSoANewProcessSeesTheValues) {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(PlayerPrefs::Open(dir));
     Boot();
-    PlayerPrefs::SetInt("LevelNum", 4);  // a direct key, flushed with the store
+    PlayerPrefs::SetInt("LevelNum", 4); // a direct key, flushed with the store
     engine::Runtime::Get().Quit();
 
     PlayerPrefs::Close();

@@ -34,8 +34,8 @@ protected:
 TEST_F(Singleton, FindsAnActiveSceneObjectFirst) {
     auto* go = GameObject::Create("Manager");
     go->SetActive(false);
-    auto* c = go->AddComponent<Counter>();  // no Awake while inactive, so not stored yet
-    go->SetActive(true);                     // Awake stores it
+    auto* c = go->AddComponent<Counter>(); // no Awake while inactive, so not stored yet
+    go->SetActive(true);                   // Awake stores it
     EXPECT_EQ(Counter::Instance(), c);
     EXPECT_FALSE(go->isTemporary);
     EXPECT_EQ(go->scene()->name(), "DontDestroyOnLoad");

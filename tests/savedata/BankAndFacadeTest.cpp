@@ -110,13 +110,15 @@ TEST_F(FacadeTest, GameBucketsInOrderAndEveryTabledKeyInItsPlace) {
     EXPECT_EQ(registered, bucketed);
     EXPECT_EQ(SavedKeys::Find("upgrade_levelFUEL", "BUCKET_UPGRADES")->key, std::string("upgrade_level"));
     EXPECT_EQ(SavedKeys::Find("bestScoreDetaulf")->key, std::string("bestScore"));
-    EXPECT_EQ(SavedKeys::Find("stats_session_count_this_version", "BUCKET_USE_STATS")->encoding, SavedKeys::Encoding::Int);
+    EXPECT_EQ(SavedKeys::Find("stats_session_count_this_version", "BUCKET_USE_STATS")->encoding,
+              SavedKeys::Encoding::Int);
     EXPECT_EQ(SavedKeys::Find("upgrade_levelFUEL"), nullptr) << "not a preferences entry";
 }
 
 TEST_F(FacadeTest, LongsAreStoredAsDecimalTextInTheirBucket) {
     Vantor::SetLong("simple_bank_money", 250);
-    EXPECT_EQ(*m_store->GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->GetValue("simple_bank_money"), SaveValue("250"));
+    EXPECT_EQ(*m_store->GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->GetValue("simple_bank_money"),
+              SaveValue("250"));
     EXPECT_EQ(Vantor::GetLong("simple_bank_money", 0), 250);
 
     Vantor::Save();
@@ -159,8 +161,10 @@ TEST_F(FacadeTest, GenericListsAndDictionariesSurviveARestart) {
     Boot();
     EXPECT_EQ(Vantor::GetList<int>("army_weapons"), (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(Vantor::GetList<int64_t>("weapon_type"), (std::vector<int64_t>{5000000000LL, -1}));
-    EXPECT_EQ((Vantor::GetDictionary<std::string, float>("formation_type")), (std::map<std::string, float>{{"a", 0.5f}, {"b", 2.0f}}));
-    EXPECT_EQ((Vantor::GetDictionary<int, bool>("current_weapon_count")), (std::map<int, bool>{{1, true}, {-7, false}}));
+    EXPECT_EQ((Vantor::GetDictionary<std::string, float>("formation_type")),
+              (std::map<std::string, float>{{"a", 0.5f}, {"b", 2.0f}}));
+    EXPECT_EQ((Vantor::GetDictionary<int, bool>("current_weapon_count")),
+              (std::map<int, bool>{{1, true}, {-7, false}}));
     EXPECT_TRUE(Vantor::GetList<int>("sample_ley").empty());
 }
 

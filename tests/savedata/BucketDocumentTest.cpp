@@ -19,7 +19,8 @@ using namespace VTCore::SaveData;
 namespace {
 
 bool HaveTools(const char* tools) {
-    return std::system((std::string("for t in ") + tools + "; do command -v $t >/dev/null 2>&1 || exit 1; done").c_str()) == 0;
+    return std::system(
+               (std::string("for t in ") + tools + "; do command -v $t >/dev/null 2>&1 || exit 1; done").c_str()) == 0;
 }
 
 /// Runs a shell command and returns its standard output; `status` receives the exit status.
@@ -173,9 +174,9 @@ TEST(BucketDocumentInterop, WrittenDocumentDecodesWithStandardTools) {
     const fs::path table_json = doc.parent_path() / "table.json";
     int status = 0;
     std::string out = RunShell("python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[\"data\"])' " +
-                              doc.string() + " | base64 -d | gzip -d > " + table_json.string() + " && python3 " +
-                              script.string() + " " + doc.string() + " " + table_json.string() + " 2>&1",
-                          status);
+                                   doc.string() + " | base64 -d | gzip -d > " + table_json.string() + " && python3 " +
+                                   script.string() + " " + doc.string() + " " + table_json.string() + " 2>&1",
+                               status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "ok\n");
 }
@@ -200,8 +201,7 @@ TEST(BucketDocumentInterop, DocumentMadeByPythonLoads) {
     EXPECT_EQ(t.at("f"), SaveValue(2.5f));
     EXPECT_EQ(t.at("l"), SaveValue(int64_t{3000000000}));
     EXPECT_EQ(t.at("e"), SaveValue("\xc3\xa9"));
-    EXPECT_EQ(t.at("nested"),
-              SaveValue(SaveTable{{"x", SaveValue::List{SaveValue(1), SaveValue(), SaveValue(true)}}}));
+    EXPECT_EQ(t.at("nested"), SaveValue(SaveTable{{"x", SaveValue::List{SaveValue(1), SaveValue(), SaveValue(true)}}}));
 }
 
 } // namespace

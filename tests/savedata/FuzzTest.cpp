@@ -26,21 +26,21 @@ public:
         for (int e = 0; e < edits; ++e) {
             const size_t at = s.empty() ? 0 : Pick(static_cast<int>(s.size()));
             switch (Pick(7)) {
-                case 0:
-                    if (!s.empty()) s[at] = static_cast<char>(s[at] ^ (1 << Pick(8)));
-                    break;
-                case 1:
-                    if (!s.empty()) s[at] = static_cast<char>(Pick(256));
-                    break;
-                case 2: s.resize(at); break;
-                case 3: s.insert(at, 1, static_cast<char>(Pick(256))); break;
-                case 4: {
-                    static const char PUNCT[] = "{}[]\",:.-+eE0123456789\\ ntrufalse";
-                    s.insert(at, 1, PUNCT[Pick(sizeof PUNCT - 1)]);
-                    break;
-                }
-                case 5: s.erase(at, static_cast<size_t>(Pick(16))); break;
-                case 6: s.insert(at, s.substr(at, static_cast<size_t>(Pick(32)))); break;
+            case 0:
+                if (!s.empty()) s[at] = static_cast<char>(s[at] ^ (1 << Pick(8)));
+                break;
+            case 1:
+                if (!s.empty()) s[at] = static_cast<char>(Pick(256));
+                break;
+            case 2: s.resize(at); break;
+            case 3: s.insert(at, 1, static_cast<char>(Pick(256))); break;
+            case 4: {
+                static const char PUNCT[] = "{}[]\",:.-+eE0123456789\\ ntrufalse";
+                s.insert(at, 1, PUNCT[Pick(sizeof PUNCT - 1)]);
+                break;
+            }
+            case 5: s.erase(at, static_cast<size_t>(Pick(16))); break;
+            case 6: s.insert(at, s.substr(at, static_cast<size_t>(Pick(32)))); break;
             }
         }
         return s;
@@ -86,16 +86,16 @@ TEST(SaveDataFuzz, MutatedDocumentsNeverCrashAndLoadOrFailCleanly) {
         // Damage each layer in turn, re-wrapping the layers above it intact, so the deeper
         // decoders see damaged input too rather than only the outer JSON parser.
         switch (i % 4) {
-            case 0: doc = mutator.Mutate(BucketDocument::Encode(table)); break;
-            case 1: doc = mutator.Mutate(BucketDocument::EncodePlain(table)); break;
-            case 2:
-                doc = "{\"version\":\"0.0.1.0\",\"compressed\":true,\"data\":\"" +
-                      Base64::Encode(mutator.Mutate(*GZip::Compress(inner))) + "\"}";
-                break;
-            case 3:
-                doc = "{\"version\":\"0.0.1.0\",\"compressed\":true,\"data\":\"" +
-                      Base64::Encode(*GZip::Compress(mutator.Mutate(inner))) + "\"}";
-                break;
+        case 0: doc = mutator.Mutate(BucketDocument::Encode(table)); break;
+        case 1: doc = mutator.Mutate(BucketDocument::EncodePlain(table)); break;
+        case 2:
+            doc = "{\"version\":\"0.0.1.0\",\"compressed\":true,\"data\":\"" +
+                  Base64::Encode(mutator.Mutate(*GZip::Compress(inner))) + "\"}";
+            break;
+        case 3:
+            doc = "{\"version\":\"0.0.1.0\",\"compressed\":true,\"data\":\"" +
+                  Base64::Encode(*GZip::Compress(mutator.Mutate(inner))) + "\"}";
+            break;
         }
         BucketDocument::DecodeResult r = BucketDocument::Decode(doc);
         if (r.table) {
@@ -120,8 +120,7 @@ class SaveDataFuzzStore : public savetest::SaveFixture {};
 TEST_F(SaveDataFuzzStore, DamagedBucketNeverSpoilsTheOthers) {
     Mutator mutator(1234u);
     const std::string good = BucketDocument::Encode(SaveTable{{"flag", SaveValue(1)}});
-    const std::string victim =
-        BucketDocument::Encode(SaveTable{{"money", SaveValue("250")}, {"level", SaveValue(4)}});
+    const std::string victim = BucketDocument::Encode(SaveTable{{"money", SaveValue("250")}, {"level", SaveValue(4)}});
     for (int i = 0; i < 2000; ++i) {
         engine::PlayerPrefs::DeleteAll();
         const std::string damaged = mutator.Mutate(victim);

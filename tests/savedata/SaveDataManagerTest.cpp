@@ -32,9 +32,12 @@ TEST_F(SaveDataManagerTest, BucketsAreCreatedCoreFirstAndKeysFindTheirBucket) {
     EXPECT_EQ(order, (std::vector<std::string>{"BUCKET_DEVICE", "BUCKET_USE_STATS", "Audio", "BUCKET_HAPTIC_MANAGER",
                                                "BUCKET_TEST_A", "BUCKET_TEST_B"}));
     const std::pair<const char*, const char*> owners[] = {
-        {"vendor_id", "BUCKET_DEVICE"},     {"stats_session_finished_time_stamp", "BUCKET_USE_STATS"},
-        {"MUSIC_ENABLED", "Audio"},         {"SFX_ENABLED", "Audio"},
-        {"haptic_enabled", "BUCKET_HAPTIC_MANAGER"}, {"money", "BUCKET_TEST_A"},
+        {"vendor_id", "BUCKET_DEVICE"},
+        {"stats_session_finished_time_stamp", "BUCKET_USE_STATS"},
+        {"MUSIC_ENABLED", "Audio"},
+        {"SFX_ENABLED", "Audio"},
+        {"haptic_enabled", "BUCKET_HAPTIC_MANAGER"},
+        {"money", "BUCKET_TEST_A"},
         {"flag", "BUCKET_TEST_B"},
     };
     for (const auto& [key, bucket] : owners) {
@@ -99,10 +102,10 @@ TEST_F(SaveDataManagerTest, LoadedNumbersReadBackByTheEncodingRules) {
 // otherwise read as the default and kept under another key before the next write replaces it.
 TEST_F(SaveDataManagerTest, ValuesOfAnotherFormAreReadOrKeptBeforeTheyAreOverwritten) {
     struct Case {
-        const char* stored;  // the JSON value of "money" and of "upgrade_levelFUEL"
-        int64_t money;       // GetLong with default -1
-        int level;           // GetInt with default -1
-        bool keptAside;      // the value is unreadable as both
+        const char* stored; // the JSON value of "money" and of "upgrade_levelFUEL"
+        int64_t money;      // GetLong with default -1
+        int level;          // GetInt with default -1
+        bool keptAside;     // the value is unreadable as both
     };
     const Case cases[] = {
         {"12345", 12345, 12345, false},
@@ -118,8 +121,8 @@ TEST_F(SaveDataManagerTest, ValuesOfAnotherFormAreReadOrKeptBeforeTheyAreOverwri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         PlayerPrefs::DeleteAll();
-        PlayerPrefs::SetString("BUCKET_TEST_A", std::string("{\"money\":") + c.stored + ",\"upgrade_levelFUEL\":" +
-                                                    c.stored + "}");
+        PlayerPrefs::SetString("BUCKET_TEST_A",
+                               std::string("{\"money\":") + c.stored + ",\"upgrade_levelFUEL\":" + c.stored + "}");
         auto store = Boot();
         EXPECT_EQ(store->GetLongInternal("money", -1), c.money);
         EXPECT_EQ(store->GetIntInternal("upgrade_level", -1, "FUEL"), c.level);
@@ -224,7 +227,8 @@ TEST_F(SaveDataManagerTest, UnregisteredWritesStoreNothing) {
 class ClashingDelegate : public SaveDataManager::IDelegate {
 public:
     void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& buckets) override {
-        buckets.push_back(std::make_unique<savetest::KeyedBucket>("BUCKET_X", std::vector<std::string>{"x", "haptic_enabled"}));
+        buckets.push_back(
+            std::make_unique<savetest::KeyedBucket>("BUCKET_X", std::vector<std::string>{"x", "haptic_enabled"}));
         buckets.push_back(std::make_unique<savetest::KeyedBucket>("BUCKET_X", std::vector<std::string>{"y"}));
         buckets.push_back(std::make_unique<savetest::KeyedBucket>("Audio", std::vector<std::string>{"z"}));
     }

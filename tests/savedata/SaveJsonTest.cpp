@@ -35,15 +35,15 @@ TEST(SaveJson, NumbersAreTypedByTheirCharacters) {
         {"3.0", Kind::Float, 0, 3.0f},
         {"1e3", Kind::Float, 0, 1000.0f},
         {"2.5E-1", Kind::Float, 0, 0.25f},
-        {"999999999", Kind::Int, 999999999, 0},             // 9 characters
-        {"-99999999", Kind::Int, -99999999, 0},             // 9 characters with the sign
-        {"2147483647", Kind::Int, 2147483647, 0},           // 10 characters, the largest int
-        {"2147483648", Kind::Long, 2147483648LL, 0},        // 10 characters, one past it
-        {"3000000000", Kind::Long, 3000000000LL, 0},        // 10 characters
-        {"-2147483647", Kind::Int, -2147483647, 0},         // 11 characters
-        {"-2147483648", Kind::Long, -2147483648LL, 0},      // 11 characters: magnitude past the limit
-        {"99999999999", Kind::Long, 99999999999LL, 0},      // 11 characters
-        {"100000000000", Kind::Long, 100000000000LL, 0},    // 12 characters
+        {"999999999", Kind::Int, 999999999, 0},          // 9 characters
+        {"-99999999", Kind::Int, -99999999, 0},          // 9 characters with the sign
+        {"2147483647", Kind::Int, 2147483647, 0},        // 10 characters, the largest int
+        {"2147483648", Kind::Long, 2147483648LL, 0},     // 10 characters, one past it
+        {"3000000000", Kind::Long, 3000000000LL, 0},     // 10 characters
+        {"-2147483647", Kind::Int, -2147483647, 0},      // 11 characters
+        {"-2147483648", Kind::Long, -2147483648LL, 0},   // 11 characters: magnitude past the limit
+        {"99999999999", Kind::Long, 99999999999LL, 0},   // 11 characters
+        {"100000000000", Kind::Long, 100000000000LL, 0}, // 12 characters
         {"9223372036854775807", Kind::Long, std::numeric_limits<int64_t>::max(), 0},
         {"-9223372036854775808", Kind::Long, std::numeric_limits<int64_t>::min(), 0},
         {"18446744073709551616", Kind::Float, 0, 18446744073709551616.0f}, // past 64 bits
@@ -73,7 +73,8 @@ TEST(SaveJson, FloatsParseFromTheirDigitsNotThroughDouble) {
 
 TEST(SaveJson, WrittenValuesReadBackWithTheirTypes) {
     SaveTable nested;
-    nested["list"] = SaveValue::List{SaveValue(1), SaveValue(2.5f), SaveValue("x"), SaveValue(nullptr), SaveValue(true)};
+    nested["list"] =
+        SaveValue::List{SaveValue(1), SaveValue(2.5f), SaveValue("x"), SaveValue(nullptr), SaveValue(true)};
     SaveTable t;
     t["int"] = SaveValue(5);
     t["negative"] = SaveValue(-2147483647);
@@ -98,11 +99,18 @@ TEST(SaveJson, WrittenValuesReadBackWithTheirTypes) {
 
 TEST(SaveJson, WriterKeepsItsOutputReadable) {
     // Not UTF-8: the bad bytes become U+FFFD, so the document still loads.
-    SaveValue bad(std::string("a\xff" "b\xc0\xaf" "c\xed\xa0\x80" "d\xe2\x82", 12));
+    SaveValue bad(
+        std::string("a\xff"
+                    "b\xc0\xaf"
+                    "c\xed\xa0\x80"
+                    "d\xe2\x82",
+                    12));
     SaveValue back = ParseOk(SaveJson::Write(bad));
     ASSERT_NE(back.AsString(), nullptr);
     EXPECT_EQ(back.AsString()->substr(0, 1), "a");
-    EXPECT_NE(back.AsString()->find("\xEF\xBF\xBD" "b"), std::string::npos);
+    EXPECT_NE(back.AsString()->find("\xEF\xBF\xBD"
+                                    "b"),
+              std::string::npos);
     EXPECT_EQ(back.AsString()->back(), '\xBD');
 
     // Non-finite floats are not JSON; they are written as null.
@@ -114,8 +122,9 @@ TEST(SaveJson, RejectsWhatIsNotOneJsonValue) {
     const std::string deep = std::string(SaveJson::MAX_DEPTH + 1, '[') + std::string(SaveJson::MAX_DEPTH + 1, ']');
     const std::string okDepth = std::string(SaveJson::MAX_DEPTH, '[') + std::string(SaveJson::MAX_DEPTH, ']');
     EXPECT_TRUE(SaveJson::Parse(okDepth).value.has_value());
-    const std::string cases[] = {"", "{", "{\"a\":}", "[1,]", "{} {}", "tru", "{\"a\":1,,}", "\"\xff\"", "NaN",
-                                 "01", deep, std::string(1000000, '[')};
+    const std::string cases[] = {"",      "{",   "{\"a\":}",    "[1,]",
+                                 "{} {}", "tru", "{\"a\":1,,}", "\"\xff\"",
+                                 "NaN",   "01",  deep,          std::string(1000000, '[')};
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
         SaveJson::ParseResult r = SaveJson::Parse(text);

@@ -25,9 +25,10 @@ inline std::shared_ptr<engine::AudioClip> ConstClip(float value, size_t frames, 
 /// chosen so every product is distinct.
 inline std::unique_ptr<engine::AudioMixer> MakeMixer() {
     auto mixer = std::make_unique<engine::AudioMixer>();
-    mixer->Setup({{"Master", ""}, {"Music", "Master"}, {"SFX", "Master"}},
-                 {{"All", {0.8f, 0.5f, 1.0f}}, {"None", {0.8f, 0.0f, 0.0f}}, {"Music", {0.8f, 0.5f, 0.0f}},
-                  {"SFX", {0.8f, 0.0f, 1.0f}}});
+    mixer->Setup({{"Master", ""}, {"Music", "Master"}, {"SFX", "Master"}}, {{"All", {0.8f, 0.5f, 1.0f}},
+                                                                            {"None", {0.8f, 0.0f, 0.0f}},
+                                                                            {"Music", {0.8f, 0.5f, 0.0f}},
+                                                                            {"SFX", {0.8f, 0.0f, 1.0f}}});
     return mixer;
 }
 

@@ -6,9 +6,9 @@
 namespace haul::test {
 
 struct ProcessResult {
-    int exitCode = -1;   // -1 when killed by a signal
-    int signal = 0;      // the signal that ended it, or 0
-    std::string output;  // stdout and stderr together
+    int exitCode = -1;  // -1 when killed by a signal
+    int signal = 0;     // the signal that ended it, or 0
+    std::string output; // stdout and stderr together
 };
 
 /// Runs the haul executable with args (no shell), waiting at most timeoutSeconds. With

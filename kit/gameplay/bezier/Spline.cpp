@@ -50,8 +50,8 @@ glm::vec3 Spline::GetPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::
     return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
 }
 
-glm::vec3 Spline::GetFirstDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                                     const glm::vec3& p3, float t) {
+glm::vec3 Spline::GetFirstDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
+                                     float t) {
     t = Mathf::Clamp01(t);
     float u = 1.0f - t;
     return 3.0f * u * u * (p1 - p0) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);

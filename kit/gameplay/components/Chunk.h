@@ -21,8 +21,8 @@ public:
 
 private:
     glm::vec3 m_endPoint{0.0f};
-    glm::vec3 m_helperLinesOffset{0.0f};  // editor helper lines only
-    bool m_drawGizmos = true;             // editor helper lines only
+    glm::vec3 m_helperLinesOffset{0.0f}; // editor helper lines only
+    bool m_drawGizmos = true;            // editor helper lines only
 };
 
 } // namespace VTGameplay

@@ -75,13 +75,10 @@ void TimerWidget::Update() {
 std::string TimerWidget::FormatTime(float timer, Format format) {
     const int s = static_cast<int>(std::floor(timer));
     switch (format) {
-    case SECONDS:
-        return std::to_string(s);
-    case SECONDS_PLUS_1:
-        return std::to_string(s + 1);
+    case SECONDS: return std::to_string(s);
+    case SECONDS_PLUS_1: return std::to_string(s + 1);
     case MINUTES_SECONDS:
-    default:
-        return fmt::format("{:02d}:{:02d}", static_cast<int>(std::floor(timer / 60.0f)), s % 60);
+    default: return fmt::format("{:02d}:{:02d}", static_cast<int>(std::floor(timer / 60.0f)), s % 60);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     enum Format { MINUTES_SECONDS = 0, SECONDS = 1, SECONDS_PLUS_1 = 2 };
 
     struct TimeAction {
-        int time = 0;  // whole seconds
+        int time = 0; // whole seconds
         engine::BoundEvent action;
         static void Reflect(engine::TypeBuilder<TimeAction>& t);
     };

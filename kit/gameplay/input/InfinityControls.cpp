@@ -26,7 +26,8 @@ void InfinityControls::Awake() {
 glm::vec3 InfinityControls::PointerViewport() const {
     glm::vec2 p = engine::Input::pointerPosition();
     if (engine::Camera* cam = m_camera.Get()) return cam->ScreenToViewportPoint({p.x, p.y, 0.0f});
-    return {p.x / static_cast<float>(engine::Display::width()), p.y / static_cast<float>(engine::Display::height()), 0.0f};
+    return {p.x / static_cast<float>(engine::Display::width()), p.y / static_cast<float>(engine::Display::height()),
+            0.0f};
 }
 
 void InfinityControls::Update() {

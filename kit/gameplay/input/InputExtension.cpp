@@ -7,7 +7,7 @@ namespace VTGameplay {
 
 glm::vec2 InputExtension::unescaledMousePosition() {
     glm::vec2 p = engine::Input::mousePosition();
-    auto width = static_cast<float>(engine::Display::width());  // never 0: Display keeps sizes >= 1
+    auto width = static_cast<float>(engine::Display::width()); // never 0: Display keeps sizes >= 1
     return {p.x / width, p.y / width};
 }
 

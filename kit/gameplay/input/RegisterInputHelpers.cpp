@@ -11,9 +11,9 @@ void RegisterInputHelpers() {
     using engine::TypeRegistry;
     TypeRegistry::Register<TouchArea>("TouchArea");
     TypeRegistry::Register<SwipeDetector>("SwipeDetector");
-    TypeRegistry::RegisterEnum<InfinityControls::Direction>(
-        {{"NON_INVERT", InfinityControls::NON_INVERT}, {"INVERT", InfinityControls::INVERT}},
-        "InfinityControls.Direction");
+    TypeRegistry::RegisterEnum<InfinityControls::Direction>({{"NON_INVERT", InfinityControls::NON_INVERT},
+                                                             {"INVERT", InfinityControls::INVERT}},
+                                                            "InfinityControls.Direction");
     TypeRegistry::Register<InfinityControls>("InfinityControls");
 }
 

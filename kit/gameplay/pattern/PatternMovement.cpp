@@ -70,8 +70,7 @@ void PatternMovement::SetMovementTarget(engine::Transform* target) { m_MovementT
 
 // --- Playing ---
 
-void PatternMovement::Begin(Callback callback, float timeOffset, float speedMultiplier, bool backwards,
-                            bool handoff) {
+void PatternMovement::Begin(Callback callback, float timeOffset, float speedMultiplier, bool backwards, bool handoff) {
     m_callback = std::move(callback);
     m_speedMultiplier = speedMultiplier;
     m_active = true;

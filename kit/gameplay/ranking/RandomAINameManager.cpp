@@ -26,7 +26,7 @@ void RandomAINameManager::Shuffle(uint64_t seed) {
         return z ^ (z >> 31);
     };
     for (size_t i = m_nameList.size(); i-- > 1;) {
-        const size_t j = static_cast<size_t>(next() % i);  // 0 .. i - 1: every name moves
+        const size_t j = static_cast<size_t>(next() % i); // 0 .. i - 1: every name moves
         std::swap(m_nameList[i], m_nameList[j]);
     }
 }

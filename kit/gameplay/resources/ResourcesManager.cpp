@@ -37,7 +37,9 @@ void ResourcesManager::StoreAndAnnounce(const std::string& id, int64_t value) {
     SendResourceValueChanged(id, value);
 }
 
-void ResourcesManager::Add(const std::string& id, int64_t value) { StoreAndAnnounce(id, SaturatingAdd(Entry(id), value)); }
+void ResourcesManager::Add(const std::string& id, int64_t value) {
+    StoreAndAnnounce(id, SaturatingAdd(Entry(id), value));
+}
 
 void ResourcesManager::OverrideValue(const std::string& id, int64_t value) { StoreAndAnnounce(id, value); }
 

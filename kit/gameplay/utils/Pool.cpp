@@ -28,7 +28,7 @@ engine::Component* Pool::Take(engine::Transform* parent, bool worldPositionStays
     if (!parent) parent = m_defaultParent.Get();
     engine::Component* element = nullptr;
     while (!element && !m_elements.empty()) {
-        element = m_elements.front().Get();  // null when destroyed meanwhile
+        element = m_elements.front().Get(); // null when destroyed meanwhile
         m_elements.pop_front();
     }
     if (!element) {
@@ -44,7 +44,7 @@ engine::Component* Pool::Take(engine::Transform* parent, bool worldPositionStays
 void Pool::ReturnElement(engine::Component* element) {
     if (!element) return;
     for (const auto& idle : m_elements)
-        if (idle.Get() == element) return;  // returned twice: keep one entry
+        if (idle.Get() == element) return; // returned twice: keep one entry
     element->transform()->SetParent(m_defaultParent.Get(), true);
     m_elements.emplace_back(element);
     element->gameObject()->SetActive(false);

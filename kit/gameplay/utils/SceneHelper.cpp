@@ -5,7 +5,7 @@ namespace VTGameplay {
 void SceneHelper::ReloadScene() {
     engine::Scene* active = engine::SceneManager::GetActiveScene();
     if (!active) return;
-    std::string name = active->name();  // the scene object goes away with the load
+    std::string name = active->name(); // the scene object goes away with the load
     LoadSceneByName(name, engine::LoadSceneMode::Single);
 }
 

@@ -14,8 +14,7 @@ public:
     /// scene loads stay). Does nothing when no scene is active.
     static void ReloadScene();
     /// Loads the named scene in `mode`; false, without loading, when no such scene exists.
-    static bool LoadSceneByName(const std::string& m_name,
-                                engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
+    static bool LoadSceneByName(const std::string& m_name, engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
     /// Whether a scene of that name can be loaded.
     static bool IsSceneValid(const std::string& m_name);
     /// Starts unloading the loaded scene of that name; false when there is none.

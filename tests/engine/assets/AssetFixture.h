@@ -20,7 +20,10 @@ struct Tuning {
     std::vector<int> m_steps;
     engine::Ref<engine::GameObject> m_focus;
     static void Reflect(engine::TypeBuilder<Tuning>& b) {
-        b.Field("m_gain", &Tuning::m_gain).Range(0.0, 10.0).Field("m_steps", &Tuning::m_steps).Field("m_focus", &Tuning::m_focus);
+        b.Field("m_gain", &Tuning::m_gain)
+            .Range(0.0, 10.0)
+            .Field("m_steps", &Tuning::m_steps)
+            .Field("m_focus", &Tuning::m_focus);
     }
 };
 
@@ -29,7 +32,7 @@ public:
     int m_price = 0;
     std::vector<float> m_levels;
     UpgradeData* m_next = nullptr;
-    engine::Ref<engine::GameObject> m_model;  // a template root; scene objects are out of reach
+    engine::Ref<engine::GameObject> m_model; // a template root; scene objects are out of reach
     static void Reflect(engine::TypeBuilder<UpgradeData>& b) {
         b.Field("m_price", &UpgradeData::m_price)
             .Field("m_levels", &UpgradeData::m_levels)

@@ -34,9 +34,9 @@ TEST_F(AssetTest, TemplateCopiesAreIndependentWithReferencesInsideEach) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->name(), "Truck(Clone)");
     EXPECT_TRUE(a->activeSelf());
-    EXPECT_EQ(a->transform()->localPosition(), glm::vec3(0, 1, 0));  // the template's own pose
+    EXPECT_EQ(a->transform()->localPosition(), glm::vec3(0, 1, 0)); // the template's own pose
     EXPECT_EQ(b->transform()->position(), glm::vec3(5, 0, 0));
-    EXPECT_EQ(FindObjectsOfType<Probe>().size(), 2u);  // the inactive cabins are not found
+    EXPECT_EQ(FindObjectsOfType<Probe>().size(), 2u); // the inactive cabins are not found
 
     Probe* pa = a->GetComponent<Probe>();
     Probe* pb = b->GetComponent<Probe>();
@@ -50,7 +50,7 @@ TEST_F(AssetTest, TemplateCopiesAreIndependentWithReferencesInsideEach) {
     EXPECT_EQ(cabinB->GetComponent<Probe>()->m_target.Get(), cabinB);
     EXPECT_TRUE(pa->m_awoke);
     EXPECT_TRUE(pa->m_peerSetInAwake);
-    EXPECT_FALSE(cabinA->GetComponent<Probe>()->m_awoke);  // inactive: not awoken yet
+    EXPECT_FALSE(cabinA->GetComponent<Probe>()->m_awoke); // inactive: not awoken yet
 
     pa->m_power = 99;
     EXPECT_EQ(pb->m_power, 20);
@@ -77,14 +77,14 @@ TEST_F(AssetTest, LiveObjectCopyTakesCurrentValuesAndKeepsOutsideReferences) {
     GameObject* car = Runtime::Get().Find("Car");
     GameObject* cam = Runtime::Get().Find("Cam");
     ASSERT_TRUE(car && cam);
-    car->GetComponent<Probe>()->m_power = 42;  // changed at run time
+    car->GetComponent<Probe>()->m_power = 42; // changed at run time
 
     Transform* holder = GameObject::Create("Holder")->transform();
     GameObject* copy = Instantiate(car, holder);
     ASSERT_NE(copy, nullptr);
     Probe* p = copy->GetComponent<Probe>();
     EXPECT_EQ(p->m_power, 42);
-    EXPECT_EQ(p->m_target.Get(), cam);  // outside the copied tree: same target
+    EXPECT_EQ(p->m_target.Get(), cam); // outside the copied tree: same target
     EXPECT_EQ(p->m_peer.Get(), copy->transform()->Find("Seat")->gameObject()->GetComponent<Probe>());
     EXPECT_EQ(copy->transform()->parent(), holder);
 
@@ -102,8 +102,11 @@ TEST_F(AssetTest, LiveObjectCopyTakesCurrentValuesAndKeepsOutsideReferences) {
 
 TEST_F(AssetTest, TemplateFieldsAndDataAssetsResolveAcrossFiles) {
     Write("templates/Truck.json", TRUCK);
-    Write("data/Fuel Upgrade.json", R"({"type": "UpgradeData", "fields": {"m_price": 100, "m_levels": [1, 1.5, 2], "m_next": {"asset": "data/Engine"}}})");
-    Write("data/Engine.json", R"({"type": "UpgradeData", "fields": {"m_price": 250, "m_next": {"asset": "data/Fuel Upgrade"}}})");
+    Write(
+        "data/Fuel Upgrade.json",
+        R"({"type": "UpgradeData", "fields": {"m_price": 100, "m_levels": [1, 1.5, 2], "m_next": {"asset": "data/Engine"}}})");
+    Write("data/Engine.json",
+          R"({"type": "UpgradeData", "fields": {"m_price": 250, "m_next": {"asset": "data/Fuel Upgrade"}}})");
     Write("scenes/Main.json", R"({"objects": [{"name": "Level", "components": [
         {"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Truck"}, "m_data": {"asset": "data/Fuel Upgrade"}}},
         {"type": "Probe", "fields": {"m_peer": {"asset": "templates/Truck"}, "m_data": {"asset": "data/./Fuel Upgrade"}}}]}]})");
@@ -117,8 +120,8 @@ TEST_F(AssetTest, TemplateFieldsAndDataAssetsResolveAcrossFiles) {
     EXPECT_EQ(fuel->m_levels, (std::vector<float>{1, 1.5f, 2}));
     ASSERT_NE(fuel->m_next, nullptr);
     EXPECT_EQ(fuel->m_next->m_price, 250);
-    EXPECT_EQ(fuel->m_next->m_next, fuel);  // assets that refer to each other load
-    EXPECT_EQ(probes[1]->m_data, fuel);      // one object per asset path
+    EXPECT_EQ(fuel->m_next->m_next, fuel); // assets that refer to each other load
+    EXPECT_EQ(probes[1]->m_data, fuel);    // one object per asset path
 
     // A template field and a typed reference to a template's root name the same template.
     ASSERT_TRUE(probes[0]->m_spawn);
@@ -135,7 +138,9 @@ TEST_F(AssetTest, TemplateFieldsAndDataAssetsResolveAcrossFiles) {
 
 TEST_F(AssetTest, TemplatesSurviveSingleSceneLoadsAndRuntimeClear) {
     Write("templates/Truck.json", TRUCK);
-    Write("scenes/A.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Truck"}}}]}]})");
+    Write(
+        "scenes/A.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Truck"}}}]}]})");
     Write("scenes/B.json", R"({"objects": [{"name": "B"}]})");
     ASSERT_NE(SceneManager::LoadScene("A"), nullptr);
     Prefab spawn = Runtime::Get().Find("A")->GetComponent<Probe>()->m_spawn;
@@ -169,7 +174,9 @@ TEST_F(AssetTest, AwakeMayInstantiateWhileItsSceneLoads) {
     TypeRegistry::Register<Spawner>("Spawner");
     Write("templates/Truck.json", TRUCK);
     Write("scenes/Main.json", R"({"objects": [{"name": "Manager"}]})");
-    Write("scenes/Level.json", R"({"objects": [{"name": "Level", "components": [{"type": "Spawner", "fields": {"m_spawn": {"asset": "templates/Truck"}}}]}]})");
+    Write(
+        "scenes/Level.json",
+        R"({"objects": [{"name": "Level", "components": [{"type": "Spawner", "fields": {"m_spawn": {"asset": "templates/Truck"}}}]}]})");
     ASSERT_NE(SceneManager::LoadScene("Main"), nullptr);
     Scene* level = SceneManager::LoadScene("Level", LoadSceneMode::Additive);
     ASSERT_NE(level, nullptr);
@@ -177,5 +184,5 @@ TEST_F(AssetTest, AwakeMayInstantiateWhileItsSceneLoads) {
     ASSERT_NE(spawned, nullptr);
     EXPECT_TRUE(spawned->GetComponent<Probe>()->m_awoke);
     EXPECT_TRUE(spawned->GetComponent<Probe>()->m_peerSetInAwake);
-    EXPECT_EQ(spawned->scene()->name(), "Main");  // copies join the active scene
+    EXPECT_EQ(spawned->scene()->name(), "Main"); // copies join the active scene
 }

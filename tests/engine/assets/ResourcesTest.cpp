@@ -18,7 +18,7 @@ TEST_F(AssetTest, ResourcesLoadByPathWithSpaces) {
     GameObject* go = Instantiate(screen);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->GetComponent<Probe>()->m_label, "start");
-    EXPECT_EQ(Resources::Load("Prefabs/battle screens/Screens/StartScreen"), screen);  // cached
+    EXPECT_EQ(Resources::Load("Prefabs/battle screens/Screens/StartScreen"), screen); // cached
     EXPECT_FALSE(Resources::Load("Prefabs/battle screens/Screens/Missing"));
 
     UpgradeData* list = Resources::LoadAsset<UpgradeData>("Settings/Sound List");
@@ -39,8 +39,9 @@ TEST_F(AssetTest, PathsOutsideTheAssetRootAreRefused) {
 
     int errors = 0;
     int sink = Debug::AddSink([&](LogLevel level, const std::string&) { errors += level == LogLevel::Error; });
-    const std::vector<std::string> paths = {"../Secret", "Prefabs/../../Secret", "/etc/passwd", (m_root / "Secret").string(),
-                                            "link/Leak", "..\\Secret", ""};
+    const std::vector<std::string> paths = {
+        "../Secret", "Prefabs/../../Secret", "/etc/passwd", (m_root / "Secret").string(), "link/Leak", "..\\Secret",
+        ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(Resources::Load(path));
@@ -55,13 +56,17 @@ TEST_F(AssetTest, PathsOutsideTheAssetRootAreRefused) {
 }
 
 TEST_F(AssetTest, DocumentsServedFromStrings) {
-    AssetDatabase::SetInMemory("templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 1}}]}})");
-    AssetDatabase::SetInMemory("scenes/Inline", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Cone"}}}]}]})");
+    AssetDatabase::SetInMemory(
+        "templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 1}}]}})");
+    AssetDatabase::SetInMemory(
+        "scenes/Inline",
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "fields": {"m_spawn": {"asset": "templates/Cone"}}}]}]})");
     ASSERT_NE(SceneManager::LoadScene("Inline"), nullptr);
     Prefab cone = Runtime::Get().Find("Spawner")->GetComponent<Probe>()->m_spawn;
     EXPECT_EQ(Instantiate<Probe>(cone)->m_power, 1);
     // A replaced document is read again.
-    AssetDatabase::SetInMemory("templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 2}}]}})");
+    AssetDatabase::SetInMemory(
+        "templates/Cone", R"({"root": {"name": "Cone", "components": [{"type": "Probe", "fields": {"m_power": 2}}]}})");
     EXPECT_EQ(Instantiate<Probe>(AssetDatabase::LoadTemplate("templates/Cone"))->m_power, 2);
     EXPECT_EQ(Instantiate(Prefab()), nullptr);
     EXPECT_EQ(Instantiate(static_cast<GameObject*>(nullptr)), nullptr);

@@ -59,7 +59,7 @@ TEST_F(AssetTest, SceneFieldsAndInternalReferencesResolve) {
     EXPECT_EQ(truck->tag(), "Player");
     EXPECT_FALSE(cam->activeSelf());
     EXPECT_EQ(truck->transform()->localPosition(), glm::vec3(1, 2, 3));
-    EXPECT_NEAR(truck->transform()->forward().x, 1.0f, 1e-5f);  // yaw 90 turns forward to right
+    EXPECT_NEAR(truck->transform()->forward().x, 1.0f, 1e-5f); // yaw 90 turns forward to right
     EXPECT_EQ(truck->transform()->localScale(), glm::vec3(2, 2, 2));
     EXPECT_EQ(wheel->transform()->parent(), truck->transform());
 
@@ -67,12 +67,12 @@ TEST_F(AssetTest, SceneFieldsAndInternalReferencesResolve) {
     Probe* w = wheel->GetComponent<Probe>();
     ASSERT_TRUE(p && w);
     EXPECT_EQ(p->m_power, 20);
-    EXPECT_FLOAT_EQ(p->m_speed, 1.5f);  // base-class field
+    EXPECT_FLOAT_EQ(p->m_speed, 1.5f); // base-class field
     EXPECT_EQ(p->m_label, "big truck");
     EXPECT_TRUE(p->m_flag);
     EXPECT_EQ(p->m_mode, Mode::DRIVING);
-    EXPECT_EQ(p->m_offset, glm::vec3(0, 4, 0));  // object form keeps unnamed parts
-    EXPECT_NEAR((p->m_turn * glm::vec3(0, 0, 1)).y, -1.0f, 1e-5f);  // pitch 90 turns forward down
+    EXPECT_EQ(p->m_offset, glm::vec3(0, 4, 0));                    // object form keeps unnamed parts
+    EXPECT_NEAR((p->m_turn * glm::vec3(0, 0, 1)).y, -1.0f, 1e-5f); // pitch 90 turns forward down
     EXPECT_FLOAT_EQ(p->m_color.r, 1.0f);
     EXPECT_NEAR(p->m_color.g, 128.0f / 255.0f, 1e-6f);
     EXPECT_NEAR(p->m_color.a, 64.0f / 255.0f, 1e-6f);
@@ -89,8 +89,8 @@ TEST_F(AssetTest, SceneFieldsAndInternalReferencesResolve) {
     ASSERT_EQ(p->m_list.size(), 3u);
     EXPECT_EQ(p->m_list[0].Get(), w);
     EXPECT_FALSE(p->m_list[1]);
-    EXPECT_EQ(p->m_list[2].Get(), p);  // an object id gives that object's component of the field's type
-    EXPECT_EQ(p->m_tuning.m_focus.Get(), wheel);  // a component id gives its object
+    EXPECT_EQ(p->m_list[2].Get(), p);            // an object id gives that object's component of the field's type
+    EXPECT_EQ(p->m_tuning.m_focus.Get(), wheel); // a component id gives its object
 
     // Awake ran during the load, after every field and reference was set; disabled components
     // still wake.
@@ -103,12 +103,13 @@ TEST_F(AssetTest, SceneFieldsAndInternalReferencesResolve) {
 
 TEST_F(AssetTest, AdditiveLoadAndUnloadCompletingAtEndOfFrame) {
     Write("scenes/Main.json", R"({"objects": [{"name": "Manager", "components": [{"type": "Ticker"}]}]})");
-    Write("scenes/levels/Level 2.json", R"({"objects": [{"name": "Track"}, {"name": "Station", "children": [{"name": "Bin"}]}]})");
+    Write("scenes/levels/Level 2.json",
+          R"({"objects": [{"name": "Track"}, {"name": "Station", "children": [{"name": "Bin"}]}]})");
     ASSERT_NE(SceneManager::LoadScene("Main"), nullptr);
     Scene* level = SceneManager::LoadScene("levels/Level 2", LoadSceneMode::Additive);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");  // additive loads leave the active scene
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main"); // additive loads leave the active scene
     Ref<GameObject> station(FindIn(level, "Station"));
     Ref<GameObject> bin(FindIn(level, "Bin"));
     Ref<GameObject> manager(Runtime::Get().Find("Manager"));
@@ -119,7 +120,7 @@ TEST_F(AssetTest, AdditiveLoadAndUnloadCompletingAtEndOfFrame) {
     bool told = false;
     op->OnCompleted([&] { told = true; });
     EXPECT_FALSE(op->isDone());
-    EXPECT_TRUE(station);  // still there for the rest of this frame
+    EXPECT_TRUE(station); // still there for the rest of this frame
     Runtime::Get().Tick(0.02f);
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(told);
@@ -184,5 +185,5 @@ TEST_F(AssetTest, TemplateInstancesInSceneTakeOverridesAndInnerIds) {
     Probe* extra = second->transform()->Find("Extra")->gameObject()->GetComponent<Probe>();
     EXPECT_EQ(extra->m_peer.Get(), h1);
     EXPECT_TRUE(c1->m_peerSetInAwake);
-    EXPECT_EQ(c1->m_powerInAwake, 7);  // overrides are in place before Awake
+    EXPECT_EQ(c1->m_powerInAwake, 7); // overrides are in place before Awake
 }

@@ -41,7 +41,7 @@ TEST_F(MixerTest, SnapshotsSetGroupLevelsThroughTheParentGroup) {
             s->Play();
             auto out = Render(100);
             EXPECT_NEAR(out[0], expected, 1e-6f);
-            EXPECT_NEAR(out[1], expected, 1e-6f);  // mono reaches both sides
+            EXPECT_NEAR(out[1], expected, 1e-6f); // mono reaches both sides
             s->Stop();
         }
     }
@@ -56,23 +56,23 @@ TEST_F(MixerTest, VoicesSumScaledByVolumeAndTheMixIsClipped) {
     AudioSource* b = Source("SFX");
     b->SetClip(ConstClip(0.25f, 1000));
     b->Play();
-    b->PlayOneShot(ConstClip(1.0f, 1000), 0.5f);  // one-shots take the source's volume too
+    b->PlayOneShot(ConstClip(1.0f, 1000), 0.5f); // one-shots take the source's volume too
     EXPECT_NEAR(Render(1)[0], (0.5f * 0.5f + 0.25f + 0.5f) * 0.8f, 1e-6f);
-    a->SetVolume(3.0f);  // clamped to 1
+    a->SetVolume(3.0f); // clamped to 1
     a->SetClip(ConstClip(1.0f, 1000));
     a->Play();
-    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f);  // 0.8 + 0.2 + 0.4 is clipped to full scale
+    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f); // 0.8 + 0.2 + 0.4 is clipped to full scale
 }
 
 TEST_F(MixerTest, DelayedStartWaitsExactlyThatManyOutputSamples) {
     AudioSource* s = Source("SFX");
     s->SetClip(ConstClip(0.5f, 5000));
     s->Play(1234);
-    EXPECT_TRUE(s->isPlaying());  // waiting counts as playing
+    EXPECT_TRUE(s->isPlaying()); // waiting counts as playing
     auto out = Render(3000);
     EXPECT_EQ(out[1233 * 2], 0.0f);
     EXPECT_GT(out[1234 * 2], 0.0f);
-    s->PlayDelayed(0.5f);  // seconds at 44,100 samples each
+    s->PlayDelayed(0.5f); // seconds at 44,100 samples each
     out = Render(30000);
     EXPECT_EQ(out[22049 * 2], 0.0f);
     EXPECT_GT(out[22050 * 2], 0.0f);
@@ -108,7 +108,7 @@ TEST_F(MixerTest, PitchResamplesTheWaveform) {
     s->SetPitch(2.0f);
     s->Play();
     auto out = Render(1000);
-    const float g = 0.8f;  // the SFX path under All
+    const float g = 0.8f; // the SFX path under All
     for (size_t i : {10u, 100u, 333u}) EXPECT_NEAR(out[i * 2], out[(i + 50) * 2], 1e-4f) << i;
     EXPECT_NEAR(out[25 * 2], g * std::sin(2.0 * M_PI * 441.0 * 50 / 44100.0), 1e-4f);
 }
@@ -121,7 +121,7 @@ TEST_F(MixerTest, LoopsWrapUntilLoopingIsSwitchedOff) {
     auto out = Render(5000);
     EXPECT_GT(out[4999 * 2], 0.0f);
     EXPECT_TRUE(s->isPlaying());
-    s->SetLoop(false);  // the current pass plays out
+    s->SetLoop(false); // the current pass plays out
     Render(1000);
     EXPECT_FALSE(s->isPlaying());
 }
@@ -130,7 +130,7 @@ TEST_F(MixerTest, TimedSnapshotTransitionRampsInOutputSamples) {
     AudioSource* s = Source("SFX");
     s->SetClip(ConstClip(0.5f, 100000));
     s->Play();
-    m_mixer->FindSnapshot("None")->TransitionTo(0.1f);  // 4,410 samples
+    m_mixer->FindSnapshot("None")->TransitionTo(0.1f); // 4,410 samples
     auto out = Render(4410);
     EXPECT_NEAR(out[0], 0.4f, 0.001f);
     EXPECT_NEAR(out[2205 * 2], 0.2f, 0.01f);

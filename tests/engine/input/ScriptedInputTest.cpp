@@ -15,7 +15,7 @@ TEST(ScriptedInput, PlaysPressesByGameTimeWithPerFrameEdges) {
         bool held, down, up;
     };
     // The press and release at 0.2 fall between two frames: that frame still sees both edges.
-    const Frame frames[] = {{0.0, false, false, false}, {0.05, true, true, false}, {0.08, true, false, false},
+    const Frame frames[] = {{0.0, false, false, false}, {0.05, true, true, false},   {0.08, true, false, false},
                             {0.10, false, false, true}, {0.15, false, false, false}, {0.2, false, true, true},
                             {0.25, false, false, false}};
     for (const Frame& f : frames) {
@@ -43,11 +43,8 @@ TEST(ScriptedInput, SourcesCombineSoOneReleaseDoesNotLiftAnother) {
 
 TEST(ScriptedInput, BadScriptsNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.0 down\nsoon up\n", "t:2"},
-        {"1.0 press\n", "t:1"},
-        {"2.0 down\n1.0 up\n", "t:2"},
-        {"1.0 down 5\n", "t:1"},
-        {"1.0 up extra words\n", "t:1"},
+        {"1.0 down\nsoon up\n", "t:2"}, {"1.0 press\n", "t:1"},          {"2.0 down\n1.0 up\n", "t:2"},
+        {"1.0 down 5\n", "t:1"},        {"1.0 up extra words\n", "t:1"},
     };
     for (auto& [text, where] : cases) {
         SCOPED_TRACE(text);

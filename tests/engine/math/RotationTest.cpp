@@ -111,7 +111,10 @@ TEST(Quat, LookRotationDegenerateInputs) {
 
 TEST(Quat, FromToAngleAxisAndRotateTowards) {
     const glm::vec3 pairs[][2] = {
-        {Vec3::FORWARD, Vec3::RIGHT}, {Vec3::UP, {1, 1, 0}}, {Vec3::FORWARD, Vec3::BACK}, {Vec3::RIGHT, Vec3::LEFT},
+        {Vec3::FORWARD, Vec3::RIGHT},
+        {Vec3::UP, {1, 1, 0}},
+        {Vec3::FORWARD, Vec3::BACK},
+        {Vec3::RIGHT, Vec3::LEFT},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(testing::Message() << p[1].x << "," << p[1].y << "," << p[1].z);

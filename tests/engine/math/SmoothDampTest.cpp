@@ -108,7 +108,8 @@ TEST(SmoothDamp, AngleTakesTheShortWayRound) {
         float a = c.current;
         float v = 0.0f;
         float step = SmoothDampAngle(a, c.target, v, 0.2f, 0.02f);
-        EXPECT_LT(std::fabs(step - c.expectedEnd), std::fabs(c.current - c.expectedEnd)) << "first step turns the short way";
+        EXPECT_LT(std::fabs(step - c.expectedEnd), std::fabs(c.current - c.expectedEnd))
+            << "first step turns the short way";
         for (int i = 0; i < 300; ++i) a = SmoothDampAngle(a, c.target, v, 0.2f, 0.02f);
         EXPECT_NEAR(a, c.expectedEnd, 1e-3f);
     }

@@ -57,7 +57,8 @@ TEST_F(ContentTest, TemplateFieldsReachTheSimulation) {
     GameObject* copy = Instantiate(go, {10, 4, 0}, Quat::Identity());
     EXPECT_EQ(copy->GetComponent<Rigidbody>()->velocity(), glm::vec3(0.0f));
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0.96f, 10, 0}, {0, -1, 0}, hit, 100, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0.96f, 10, 0}, {0, -1, 0}, hit, 100, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider->gameObject(), go) << "box top at 5 is above the knob's top at 4.25";
 }
 

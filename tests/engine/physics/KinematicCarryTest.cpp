@@ -60,7 +60,8 @@ protected:
         for (int l = 0; l < layers; ++l)
             for (int i = 0; i < 4; ++i)
                 for (int k = 0; k < 6; ++k) {
-                    glm::vec3 p(-1.5f + static_cast<float>(i), 0.45f + 0.85f * static_cast<float>(l), -2.5f + static_cast<float>(k));
+                    glm::vec3 p(-1.5f + static_cast<float>(i), 0.45f + 0.85f * static_cast<float>(l),
+                                -2.5f + static_cast<float>(k));
                     c.cargo.push_back(Box("cargo", p, {0.8f, 0.8f, 0.8f}, 1.0f));
                 }
         return c;
@@ -79,7 +80,9 @@ protected:
         auto* driver = c.root->AddComponent<PathDriver>();
         driver->path = std::move(path);
         const float tol = 0.1f;
-        auto local = [&](GameObject* g) { return c.root->transform()->InverseTransformPoint(g->transform()->position()); };
+        auto local = [&](GameObject* g) {
+            return c.root->transform()->InverseTransformPoint(g->transform()->position());
+        };
         auto inside = [&](const glm::vec3& l) {
             return l.y > -tol && std::fabs(l.x) < HALF_X + tol && std::fabs(l.z) < HALF_Z + tol;
         };
@@ -116,7 +119,7 @@ TEST_F(CarryTest, BoxRidesAFastPlatform) {
     auto* driver = platform->AddComponent<PathDriver>();
     // Friction alone carries the box, so the platform speeds up gently (5 u/s^2, below 0.6 g).
     driver->path = [](float t) { return DriverPose{{RunDistance(t, 100.0f, 5.0f), -0.5f, 0}, Quat::Identity()}; };
-    Simulate(21.0f);  // 20 s to reach 100 u/s, one more at full speed
+    Simulate(21.0f); // 20 s to reach 100 u/s, one more at full speed
     glm::vec3 rel = box->transform()->position() - platform->transform()->position();
     EXPECT_NEAR(rel.y, 1.0f, 0.03f) << "on the platform's top face";
     EXPECT_LT(std::fabs(rel.x), 4.0f) << "still on the platform";
@@ -146,7 +149,7 @@ TEST_F(CarryTest, MovePositionGivesTheKinematicBodyItsVelocity) {
     GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
     Simulate(0.5f);
     for (int i = 1; i <= 100; ++i) {
-        rb->MovePosition({0, -0.5f, 0.02f * static_cast<float>(i)});  // 1 u/s
+        rb->MovePosition({0, -0.5f, 0.02f * static_cast<float>(i)}); // 1 u/s
         Step();
     }
     EXPECT_NEAR(platform->transform()->position().z, 2.0f, 1e-4f);
@@ -171,10 +174,14 @@ TEST_F(CarryTest, CargoNeverPassesThroughTheContainer) {
         const char* name;
         std::function<DriverPose(float)> path;
         float seconds;
-        bool allStayIn;  // gentle enough that no box leaves over the top either
+        bool allStayIn; // gentle enough that no box leaves over the top either
     };
     const Case cases[] = {
-        {"to 100 u/s at 50 u/s^2 and on", [](float t) { return DriverPose{{0, 0, RunDistance(t, 100, 50)}, Quat::Identity()}; }, 4.0f, true},
+        {"to 100 u/s at 50 u/s^2 and on",
+         [](float t) {
+             return DriverPose{{0, 0, RunDistance(t, 100, 50)}, Quat::Identity()};
+         },
+         4.0f, true},
         {"downhill to 150 u/s",
          [](float t) {
              glm::vec3 dir = glm::normalize(glm::vec3(0, -0.3f, 1));

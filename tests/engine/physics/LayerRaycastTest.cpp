@@ -113,7 +113,7 @@ TEST_F(RaycastTest, FirstColliderInTheMaskIsHit) {
     Box("behind", {0, 0, -5}, {1, 1, 1});
     struct Case {
         int mask;
-        const char* expected;  // nullptr: no hit
+        const char* expected; // nullptr: no hit
         float distance;
     };
     const Case cases[] = {

@@ -13,7 +13,7 @@ TEST_F(BodyTest, BoxFallsUnderGravityAndRestsOnStaticBox) {
     GameObject* box = Box("box", {0, 10, 0}, {1, 1, 1}, 1.0f);
     auto* rb = box->GetComponent<Rigidbody>();
 
-    Simulate(0.5f);  // 25 steps of free fall
+    Simulate(0.5f); // 25 steps of free fall
     float t = 0.5f;
     EXPECT_NEAR(box->transform()->position().y, 10.0f - 0.5f * 9.81f * t * t, 0.15f);
     EXPECT_NEAR(rb->velocity().y, -9.81f * t, 0.05f);
@@ -57,9 +57,10 @@ TEST_F(BodyTest, ContinuousForcesActOverOneStep) {
     struct Case {
         ForceMode mode;
         float mass;
-        float expectedDv;  // after one 0.02 s step for a value of 10
+        float expectedDv; // after one 0.02 s step for a value of 10
     };
-    const Case cases[] = {{ForceMode::Force, 2.0f, 10.0f / 2.0f * 0.02f}, {ForceMode::Acceleration, 2.0f, 10.0f * 0.02f}};
+    const Case cases[] = {{ForceMode::Force, 2.0f, 10.0f / 2.0f * 0.02f},
+                          {ForceMode::Acceleration, 2.0f, 10.0f * 0.02f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         GameObject* box = Box("box", {0, 0, 0}, {1, 1, 1}, c.mass);
@@ -135,7 +136,7 @@ TEST_F(BodyTest, KinematicBodyIgnoresForcesAndReleasedBodyKeepsItsVelocity) {
     rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
     Step();
     for (int i = 1; i <= 5; ++i) {
-        box->transform()->SetPosition({0.2f * static_cast<float>(i), 0, 0});  // 10 u/s
+        box->transform()->SetPosition({0.2f * static_cast<float>(i), 0, 0}); // 10 u/s
         Step();
     }
     EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3f) << "a kinematic body reports the speed it moved with";
@@ -196,7 +197,7 @@ TEST_F(BodyTest, RemovingTheBodyMakesItsCollidersStatic) {
     GameObject* box = Box("box", {0, 5, 0}, {1, 1, 1}, 1.0f);
     Step();
     Destroy(box->GetComponent<Rigidbody>());
-    Step();  // destruction comes at the end of the frame, after its physics step
+    Step(); // destruction comes at the end of the frame, after its physics step
     float y = box->transform()->position().y;
     Step(5);
     EXPECT_EQ(box->transform()->position().y, y);

@@ -34,7 +34,8 @@ TEST_F(TriggerTest, BodyPassingThroughEntersOnceAndExitsOnce) {
     for (int i = 0; i < 60; ++i) {
         size_t before = zone->events.size();
         Step();
-        if (zone->events.size() > before && zone->events.back() == "Enter:box") enterX.push_back(box->transform()->position().x);
+        if (zone->events.size() > before && zone->events.back() == "Enter:box")
+            enterX.push_back(box->transform()->position().x);
     }
     EXPECT_EQ(zone->events, (std::vector<std::string>{"Enter:box", "Exit:box"}));
     EXPECT_EQ(box->GetComponent<TriggerLog>()->events, (std::vector<std::string>{"Enter:zone", "Exit:zone"}))
@@ -193,7 +194,7 @@ TEST_F(TriggerTest, TriggerRidingOnADynamicBodyMovesWithIt) {
     Step();
     EXPECT_EQ(body->GetComponent<Rigidbody>()->mass(), 1.0f);
     EXPECT_TRUE(sensorLog->events.empty());
-    Simulate(0.96f);  // a 4.5 fall: the sensor (centre at 4 - 4.5) is in the marker (top at 0.1)
+    Simulate(0.96f); // a 4.5 fall: the sensor (centre at 4 - 4.5) is in the marker (top at 0.1)
     EXPECT_EQ(sensorLog->Count("Enter:floor-marker"), 1);
     EXPECT_EQ(bodyLog->Count("Enter:floor-marker"), 1) << "the rigid body's object hears its trigger child";
 }

@@ -279,9 +279,9 @@ TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
     const fs::path outside = m_dir / "elsewhere";
     struct Case {
         const char* name;
-        std::function<void()> plant;  // in the test, before the child runs
-        std::function<void()> limit;  // in the child, before it opens the store
-        bool readsValues;             // the saved level is still seen
+        std::function<void()> plant; // in the test, before the child runs
+        std::function<void()> limit; // in the child, before it opens the store
+        bool readsValues;            // the saved level is still seen
     };
     const std::vector<Case> cases = {
         {"no descriptor left", [] {}, [] { LeaveSpareDescriptors(0); }, false},
@@ -407,7 +407,7 @@ TEST_F(PlayerPrefsTest, RowsOfAnotherStorageTypeAreReadOrKeptAside) {
     PlayerPrefs::Close();
     struct Row {
         const char* key;
-        const char* sql;  // type code, value
+        const char* sql; // type code, value
         std::optional<int> asInt;
         std::optional<float> asFloat;
         std::optional<std::string> asString;
@@ -451,7 +451,7 @@ TEST_F(PlayerPrefsTest, RowsOfAnotherStorageTypeAreReadOrKeptAside) {
             EXPECT_EQ(PlayerPrefs::GetString(r.key, "-"), *r.asString);
         }
         EXPECT_EQ(LogMentions(std::string(r.key) + ".corrupt-1"), !readable) << "unreadable rows are kept";
-        PlayerPrefs::SetInt(r.key, 1);  // the game writing the key again
+        PlayerPrefs::SetInt(r.key, 1); // the game writing the key again
     }
     PlayerPrefs::Close();
     // The next open finds the copies (themselves unreadable) and copies nothing again.
@@ -487,7 +487,7 @@ TEST_F(PlayerPrefsTest, ReadOnlyOpenChangesNothing) {
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool reads;  // LevelNum is shown
+        bool reads; // LevelNum is shown
     };
     const std::vector<Case> cases = {
         {"clean", [] {}, true},

@@ -70,7 +70,7 @@ TEST_F(CameraTest, RightAndUpOfTheCameraAreRightAndUpOnScreen) {
 
 TEST_F(CameraTest, VerticalFieldOfViewReachesTheViewportEdges) {
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
-    cam->m_fieldOfView = 90.0f;  // tan(45) = 1: at distance d the top edge is d up
+    cam->m_fieldOfView = 90.0f; // tan(45) = 1: at distance d the top edge is d up
     ExpectNear(cam->WorldToViewportPoint({0, 4, 4}), {0.5f, 1.0f, 4.0f});
     // Portrait aspect 540/960: the right edge is d * aspect to the side.
     ExpectNear(cam->WorldToViewportPoint({4 * 540.0f / 960.0f, 0, 4}), {1.0f, 0.5f, 4.0f});

@@ -24,7 +24,7 @@ TEST(PrimitivesTest, EachBuiltInMeshHasItsSizeAndOutwardClockwiseFaces) {
         SCOPED_TRACE(c.name);
         auto mesh = Primitives::Get(c.name);
         ASSERT_NE(mesh, nullptr);
-        EXPECT_EQ(mesh, Primitives::Get(c.name));  // shared
+        EXPECT_EQ(mesh, Primitives::Get(c.name)); // shared
         EXPECT_TRUE(mesh->Validate().empty()) << mesh->Validate();
         glm::vec3 size = mesh->bounds().size();
         EXPECT_NEAR(size.x, c.size.x, 1e-4f);
@@ -87,7 +87,7 @@ TEST(MeshTest, ChangesBumpTheVersionAndKeepBoundsAndNormalsCurrent) {
     // (0,0,0) -> (0,0,4) -> (2,0,0) is clockwise seen from above: the normal is +Y.
     EXPECT_NEAR(m->normals()[1].y, 1.0f, 1e-6f);
     m->SetVertices({{0, 0, 0}, {0, 0, 1}});
-    EXPECT_TRUE(m->normals().empty());  // no longer matching the vertices
+    EXPECT_TRUE(m->normals().empty()); // no longer matching the vertices
     EXPECT_NE(m->Validate(), "");
 }
 
@@ -125,7 +125,7 @@ TEST(MeshTest, PartsKeepTheBoxesOfTheirTrianglesUntilTheIndicesChange) {
     EXPECT_EQ(m->parts()[1].bounds, Bounds::FromMinMax({10, 2, 10}, {11, 3, 11}));
     EXPECT_TRUE(m->IsDrawable());
 
-    m->SetParts({{0, 3}, {3, 6}});  // past the indices
+    m->SetParts({{0, 3}, {3, 6}}); // past the indices
     EXPECT_EQ(m->Validate(), "part at index 3 of 6 indices is not whole triangles within the 6 indices");
     EXPECT_FALSE(m->IsDrawable());
 

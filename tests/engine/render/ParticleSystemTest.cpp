@@ -36,7 +36,8 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsRateTimesElapsedTime) {
     struct Case {
         float rate, seconds, dt;
     };
-    const Case cases[] = {{10, 1, 1.0f / 60}, {30, 2, 1.0f / 60}, {7, 3, 1.0f / 30}, {0.5f, 4, 0.02f}, {100, 0.5f, 0.1f}};
+    const Case cases[] = {
+        {10, 1, 1.0f / 60}, {30, 2, 1.0f / 60}, {7, 3, 1.0f / 30}, {0.5f, 4, 0.02f}, {100, 0.5f, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rate << "/s for " << c.seconds << " s at dt " << c.dt);
         haul::test::HeadlessWorld world(c.dt);
@@ -51,7 +52,7 @@ TEST_F(ParticleSystemTest, ChangingTheRateTakesEffectFromThatFrame) {
     ParticleSystem* ps = Make(30.0f);
     m_world.Simulate(1.0f);
     EXPECT_EQ(ps->particleCount(), 30);
-    ps->emission().rateOverTime = 0.0f;  // what a coasting truck does to its smoke
+    ps->emission().rateOverTime = 0.0f; // what a coasting truck does to its smoke
     m_world.Simulate(1.0f);
     EXPECT_EQ(ps->particleCount(), 30);
     EXPECT_TRUE(ps->isPlaying());
@@ -68,10 +69,11 @@ TEST_F(ParticleSystemTest, BurstsFireAtTheirTimesAndCyclesAndRepeatEachLoop) {
     ps->m_emission.bursts = {{0.0f, 20, 1, 0.01f, 1.0f}, {0.505f, 5, 3, 0.1f, 1.0f}};
     ps->Play();
     struct Check {
-        int frames;  // cumulative at 60 frames per second
+        int frames; // cumulative at 60 frames per second
         int count;
     };
-    const Check checks[] = {{1, 20}, {30, 20}, {31, 25}, {36, 25}, {37, 30}, {43, 35}, {59, 35}, {62, 55}, {91, 60}, {110, 70}};
+    const Check checks[] = {{1, 20},  {30, 20}, {31, 25}, {36, 25}, {37, 30},
+                            {43, 35}, {59, 35}, {62, 55}, {91, 60}, {110, 70}};
     int done = 0;
     for (const Check& c : checks) {
         m_world.Step(c.frames - done);
@@ -102,7 +104,7 @@ TEST_F(ParticleSystemTest, StopLetsParticlesLiveOnAndPlayStartsAFreshCycle) {
     ps->Play();
     m_world.Step();
     ASSERT_EQ(ps->particleCount(), 10);
-    ps->Play();  // already playing: no restart, no second burst
+    ps->Play(); // already playing: no restart, no second burst
     m_world.Step();
     EXPECT_EQ(ps->particleCount(), 10);
 
@@ -111,7 +113,7 @@ TEST_F(ParticleSystemTest, StopLetsParticlesLiveOnAndPlayStartsAFreshCycle) {
     m_world.Step(10);
     EXPECT_EQ(ps->particleCount(), 10);
 
-    ps->Play();  // a new cycle: the burst at 0 fires again
+    ps->Play(); // a new cycle: the burst at 0 fires again
     m_world.Step();
     EXPECT_EQ(ps->particleCount(), 20);
 
@@ -150,7 +152,7 @@ TEST_F(ParticleSystemTest, PlayOnAwakeStartsWhenTheObjectIsActivatedAndDeactivat
     m_world.Step();
     EXPECT_EQ(ps->particleCount(), 0);
 
-    ps->gameObject()->SetActive(true);  // a collected coin's burst object is switched on
+    ps->gameObject()->SetActive(true); // a collected coin's burst object is switched on
     m_world.Step();
     EXPECT_EQ(ps->particleCount(), 12);
     ps->gameObject()->SetActive(false);

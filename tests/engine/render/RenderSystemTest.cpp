@@ -130,7 +130,8 @@ protected:
 TEST_F(RenderSystemTest, RenderersSharingAMeshAreOneInstancedDrawEachWithItsOwnTransformAndColour) {
     auto red = Material::Define("Cargo/Red", Color::red());
     auto blue = Material::Define("Cargo/Blue", Color::blue());
-    for (int i = 0; i < 150; ++i) Box({static_cast<float>(i % 10), 0.0f, static_cast<float>(i / 10)}, i % 2 ? red : blue);
+    for (int i = 0; i < 150; ++i)
+        Box({static_cast<float>(i % 10), 0.0f, static_cast<float>(i / 10)}, i % 2 ? red : blue);
     Box({0, 3, 0}, red, "Sphere");
     m_world.Step();
 
@@ -184,7 +185,7 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersInTheCamerasLayersAreDrawn) {
     (void)shown;
 
     Destroy(shown->gameObject());
-    m_world.Step();  // destroyed at the end of this frame, after drawing
+    m_world.Step(); // destroyed at the end of this frame, after drawing
     m_world.Step();
     EXPECT_TRUE(MeshDraws().empty());
 }
@@ -199,7 +200,7 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderIntoTheirPixelRectangles) {
     m_world.Step();
 
     ASSERT_EQ(m_backend->passes.size(), 2u);
-    EXPECT_FALSE(m_backend->passes[0].clearColor);  // depth -1 first
+    EXPECT_FALSE(m_backend->passes[0].clearColor); // depth -1 first
     const CameraPass& main = m_backend->passes[1];
     EXPECT_EQ(main.viewport[0], 0);
     EXPECT_EQ(main.viewport[1], 120);
@@ -214,7 +215,7 @@ TEST_F(RenderSystemTest, LightAndAmbientComeFromTheBrightestDirectionalLight) {
     GameObject* dim = GameObject::Create("Dim");
     dim->AddComponent<Light>()->m_intensity = 0.2f;
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({90, 0, 0});  // shining straight down
+    sun->transform()->SetEulerAngles({90, 0, 0}); // shining straight down
     Light* l = sun->AddComponent<Light>();
     l->m_color = Color(1.0f, 0.5f, 0.25f, 1.0f);
     l->m_intensity = 2.0f;
@@ -262,7 +263,7 @@ TEST_F(RenderSystemTest, OverlayPassesRunAfterTheSceneOnlyOnBackEndsThatDraw) {
     std::vector<std::pair<int, int>> calls;
     int id = RenderSystem::AddOverlayPass([&](int w, int h) { calls.emplace_back(w, h); });
     m_world.Step();
-    EXPECT_TRUE(calls.empty());  // headless: nothing to draw on
+    EXPECT_TRUE(calls.empty()); // headless: nothing to draw on
 
     Runtime::Get().RemoveSubsystem(m_renderer.get());
     auto b = std::make_unique<RecordingBackend>(true);
@@ -292,7 +293,7 @@ TEST_F(RenderSystemTest, BrokenGeneratedMeshIsSkippedWithOneWarning) {
     EXPECT_TRUE(MeshDraws().empty());
     EXPECT_EQ(m_world.LogCount("Mesh 'Track' on 'Box' is not drawn: index 2 is 7, past the 3 vertices"), 1);
 
-    mesh->SetIndices({0, 2, 1});  // fixed in code: drawn from the next frame
+    mesh->SetIndices({0, 2, 1}); // fixed in code: drawn from the next frame
     m_world.Step();
     EXPECT_EQ(MeshDraws().size(), 1u);
 }
@@ -308,9 +309,10 @@ TEST_F(RenderSystemTest, OpaqueMeshesCastShadowsBeforeTheCameraDrawsWhenTheLight
     Box({2, 0, 0});
     Box({0, 2, 0}, Material::Define("Glass", Color(1, 1, 1, 0.3f)));
     m_world.Step();
-    std::vector<std::string> expected = {"shadow map", "caster", "shadow map end", "camera", "opaque", "blended", "end"};
+    std::vector<std::string> expected = {"shadow map", "caster", "shadow map end", "camera", "opaque",
+                                         "blended",    "end"};
     EXPECT_EQ(rec->order, expected);
-    EXPECT_EQ(rec->draws[0].count, 2u);  // both opaque boxes, one instanced call
+    EXPECT_EQ(rec->draws[0].count, 2u); // both opaque boxes, one instanced call
     EXPECT_TRUE(rec->passes[0].shadows);
 
     sun->m_shadows = false;
@@ -328,7 +330,7 @@ TEST_F(RenderSystemTest, SplitMeshesDrawTheirSeenPartsAndOnlyWhatACasterMayShado
     RenderSystem renderer(std::move(b));
     Runtime::Get().AddSubsystem(&renderer);
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({90, 0, 0});  // shining straight down
+    sun->transform()->SetEulerAngles({90, 0, 0}); // shining straight down
     sun->AddComponent<Light>();
 
     // Land in three tiles: two ahead of the camera (the first under a crate), one far aside.
@@ -336,7 +338,9 @@ TEST_F(RenderSystemTest, SplitMeshesDrawTheirSeenPartsAndOnlyWhatACasterMayShado
     std::vector<uint32_t> idx;
     for (glm::vec2 corner : {glm::vec2(-1, 0), glm::vec2(-1, 10), glm::vec2(500, 0)}) {
         const uint32_t base = static_cast<uint32_t>(v.size());
-        v.insert(v.end(), {{corner.x, 0, corner.y}, {corner.x, 0, corner.y + 2}, {corner.x + 2, 0, corner.y},
+        v.insert(v.end(), {{corner.x, 0, corner.y},
+                           {corner.x, 0, corner.y + 2},
+                           {corner.x + 2, 0, corner.y},
                            {corner.x + 2, 0, corner.y + 2}});
         for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(base + k);
     }
@@ -347,8 +351,8 @@ TEST_F(RenderSystemTest, SplitMeshesDrawTheirSeenPartsAndOnlyWhatACasterMayShado
     auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
     ground->SetMesh(land);
     ground->m_castShadows = false;
-    Box({0, 1, 1});                                       // the crate, over the first tile
-    Box({6, 0.5f, 40}, nullptr, "Sphere")->m_castShadows = false;  // nothing over it
+    Box({0, 1, 1});                                               // the crate, over the first tile
+    Box({6, 0.5f, 40}, nullptr, "Sphere")->m_castShadows = false; // nothing over it
 
     m_world.Step();
     std::vector<RecordingBackend::Draw> parts, meshes;
@@ -365,7 +369,8 @@ TEST_F(RenderSystemTest, SplitMeshesDrawTheirSeenPartsAndOnlyWhatACasterMayShado
     EXPECT_NE(parts[0].shadowed, parts[1].shadowed);
     ASSERT_EQ(meshes.size(), 2u);
     for (const auto& d : meshes)
-        EXPECT_EQ(d.shadowed, d.mesh == Primitives::Get("Cube")) << "the crate shades itself; the sphere has no caster near";
+        EXPECT_EQ(d.shadowed, d.mesh == Primitives::Get("Cube"))
+            << "the crate shades itself; the sphere has no caster near";
 
     sun->GetComponent<Light>()->m_shadows = false;
     m_world.Step();
@@ -398,7 +403,7 @@ TEST_F(RenderSystemTest, ShadowMapCoversWhatTheCameraSeesWithinTheShadowDistance
 
 TEST(NullRenderBackendTest, HeadlessRunsDrawNothingButCountAndSimulate) {
     haul::test::HeadlessWorld world;
-    RenderSystem headless;  // null back end
+    RenderSystem headless; // null back end
     Runtime::Get().AddSubsystem(&headless);
     GameObject::Create("Main Camera")->AddComponent<Camera>();
     for (int i = 0; i < 120; ++i) GameObject::Create("Cargo")->AddComponent<MeshRenderer>()->SetPrimitive("Cube");
@@ -406,7 +411,7 @@ TEST(NullRenderBackendTest, HeadlessRunsDrawNothingButCountAndSimulate) {
     smoke->m_emission.rateOverTime = 30.0f;
     world.Simulate(2.0f);
     EXPECT_FALSE(headless.backend().IsGraphical());
-    EXPECT_EQ(headless.lastFrameStats().drawCalls, 2);  // the cubes, the particles
+    EXPECT_EQ(headless.lastFrameStats().drawCalls, 2); // the cubes, the particles
     EXPECT_EQ(headless.lastFrameStats().meshInstances, 120);
     EXPECT_EQ(headless.lastFrameStats().particles, 60);
     Runtime::Get().RemoveSubsystem(&headless);

@@ -57,14 +57,15 @@ TEST_F(RenderTypesTest, ContentSetsCameraMeshAndParticleFieldsByName) {
     EXPECT_EQ(mr->mesh(), Primitives::Get("Wedge"));
 
     auto* ps = go->AddComponent<ParticleSystem>();
-    Read(ps, "ParticleSystem", "m_main", R"({"startLifetime": [0.5, 1.5], "startSpeed": 3, "startColor": "#FF8000", "loop": false})");
+    Read(ps, "ParticleSystem", "m_main",
+         R"({"startLifetime": [0.5, 1.5], "startSpeed": 3, "startColor": "#FF8000", "loop": false})");
     Read(ps, "ParticleSystem", "m_emission", R"({"rateOverTime": 0, "bursts": [{"time": 0.1, "count": 25}]})");
     Read(ps, "ParticleSystem", "m_shape", R"({"shapeType": "SPHERE", "radius": 0.25})");
     EXPECT_FLOAT_EQ(ps->m_main.startLifetime.min, 0.5f);
     EXPECT_FLOAT_EQ(ps->m_main.startLifetime.max, 1.5f);
     EXPECT_FLOAT_EQ(ps->m_main.startSpeed.max, 3.0f);
     EXPECT_FALSE(ps->m_main.loop);
-    EXPECT_FLOAT_EQ(ps->m_main.duration, 5.0f);  // left out: default kept
+    EXPECT_FLOAT_EQ(ps->m_main.duration, 5.0f); // left out: default kept
     ASSERT_EQ(ps->m_emission.bursts.size(), 1u);
     EXPECT_EQ(ps->m_emission.bursts[0].count, 25);
     EXPECT_EQ(ps->m_shape.shapeType, ParticleSystem::ShapeType::SPHERE);
@@ -105,7 +106,8 @@ TEST_F(RenderTypesTest, BadValuesAreErrorsNamingFileAndPath) {
 }
 
 TEST_F(RenderTypesTest, MaterialAssetsAreSharedByEveryRendererThatNamesThem) {
-    AssetDatabase::SetInMemory("materials/Red", R"({"type": "Material", "fields": {"m_color": [1, 0, 0], "m_unlit": true}})");
+    AssetDatabase::SetInMemory("materials/Red",
+                               R"({"type": "Material", "fields": {"m_color": [1, 0, 0], "m_unlit": true}})");
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
     auto* ra = a->AddComponent<MeshRenderer>();

@@ -51,7 +51,7 @@ TEST(ShadowCoverageTest, OnlyWhatLiesUnderACasterWithinTheFiltersReachMayBeShado
     const Bounds ground({10, 0, 10}, {2, 0.2f, 2});
     EXPECT_FALSE(cover.MayShadow(ground)) << "nothing cast yet";
 
-    const MeshInstance crate = At({10, 5, 10});  // a unit cube over (9.5..10.5, 9.5..10.5)
+    const MeshInstance crate = At({10, 5, 10}); // a unit cube over (9.5..10.5, 9.5..10.5)
     cover.AddCasters(*Primitives::Get("Cube"), &crate, 1);
     const float texel = 100.0f / static_cast<float>(SHADOW_MAP_SIZE);
     struct Case {

@@ -96,7 +96,7 @@ protected:
 } // namespace
 
 TEST_F(WindowRenderTest, RedCubeInTheMiddleOnTheClearColour) {
-    m_light->transform()->SetEulerAngles({0, 0, 0});  // shining along +Z, onto the face we see
+    m_light->transform()->SetEulerAngles({0, 0, 0}); // shining along +Z, onto the face we see
     Cube(Color::red());
     Screenshot::Pixels px = Frame();
     ASSERT_EQ(px.width, 540);
@@ -108,7 +108,7 @@ TEST_F(WindowRenderTest, RedCubeInTheMiddleOnTheClearColour) {
 }
 
 TEST_F(WindowRenderTest, LightFromBehindLeavesOnlyAmbientOnTheFacingSide) {
-    m_light->transform()->SetEulerAngles({0, 180, 0});  // shining towards the camera
+    m_light->transform()->SetEulerAngles({0, 180, 0}); // shining towards the camera
     Cube(Color::white());
     EXPECT_TRUE(Near(Frame().At(270, 480), 51, 51, 51));
     m_light->transform()->SetEulerAngles({0, 0, 0});
@@ -149,8 +149,8 @@ TEST_F(WindowRenderTest, ViewportRectangleLeavesBlackBars) {
     m_camera->m_rect = Rect(0.0f, 0.25f, 1.0f, 0.5f);
     Cube(Color::red(), 0.5f);
     Screenshot::Pixels px = Frame();
-    EXPECT_TRUE(Near(px.At(270, 100), 0, 0, 0));   // bar above
-    EXPECT_TRUE(Near(px.At(270, 900), 0, 0, 0));   // bar below
+    EXPECT_TRUE(Near(px.At(270, 100), 0, 0, 0)); // bar above
+    EXPECT_TRUE(Near(px.At(270, 900), 0, 0, 0)); // bar below
     EXPECT_TRUE(Near(px.At(20, 480), 51, 102, 204));
     EXPECT_GT(px.At(270, 480).r, 150);
     // The cube projects through the wider view into the middle of the rectangle.
@@ -176,7 +176,7 @@ TEST_F(WindowRenderTest, ParticlesAndLinesShowOverTheBackground) {
     Screenshot::Pixels px = Frame();
     glm::vec3 onLine = m_camera->WorldToScreenPoint({0, -2, 0});
     EXPECT_TRUE(Near(px.At(270, 960 - static_cast<int>(onLine.y)), 0, 255, 0));
-    EXPECT_TRUE(Near(px.At(270, 480), 255, 255, 255));  // the disc's opaque middle
+    EXPECT_TRUE(Near(px.At(270, 480), 255, 255, 255)); // the disc's opaque middle
     EXPECT_TRUE(Near(px.At(270, 300), 0, 0, 0));
 }
 
@@ -207,7 +207,7 @@ TEST_F(WindowRenderTest, ScreenshotIsWrittenAsPngAndGeneratedMeshesAreFreed) {
 TEST_F(WindowRenderTest, ObjectsShadeTheGroundAwayFromTheLight) {
     m_camera->transform()->SetPosition({0, 6, -6});
     m_camera->transform()->LookAt({0, 0, 0});
-    m_light->transform()->SetEulerAngles({60, 90, 0});  // travelling towards +X and down
+    m_light->transform()->SetEulerAngles({60, 90, 0}); // travelling towards +X and down
     m_light->m_shadowStrength = 0.6f;
     auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
     ground->SetPrimitive("Plane");
@@ -263,7 +263,7 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
     };
 
     ASSERT_TRUE(haul::test::FocusWindow("", id));
-    pumpUntil([] { return false; }, 0.3);  // settle: take the events of the first focus
+    pumpUntil([] { return false; }, 0.3); // settle: take the events of the first focus
     watch->calls.clear();
     ASSERT_TRUE(Shell(x + "windowfocus $(" + x + "search --maxdepth 0 --name '')"));
     EXPECT_TRUE(pumpUntil([] { return Application::isPaused(); }));
@@ -275,7 +275,7 @@ TEST_F(WindowRenderTest, FocusPausesAndMouseAndSpaceHoldThePointer) {
 
     ASSERT_TRUE(Shell(x + "mousemove --window " + id + " 100 200 mousedown 1"));
     EXPECT_TRUE(pumpUntil([] { return Input::pointerHeld(); }));
-    EXPECT_EQ(Input::pointerPosition(), glm::vec2(100, 760));  // pixels from the bottom left
+    EXPECT_EQ(Input::pointerPosition(), glm::vec2(100, 760)); // pixels from the bottom left
     ASSERT_TRUE(Shell(x + "mouseup 1"));
     EXPECT_TRUE(pumpUntil([] { return !Input::pointerHeld(); }));
 

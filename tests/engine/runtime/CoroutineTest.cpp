@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 struct Sequencer : Component {
-    std::vector<int> marks;  // frame numbers at which each stage ran
+    std::vector<int> marks; // frame numbers at which each stage ran
     Coroutine Timed(float s) {
         marks.push_back(Time::frameCount());
         co_await WaitForSeconds(s);
@@ -59,7 +59,7 @@ TEST(Coroutines, NestedSequenceRunsToItsEndFirst) {
     s->StartCoroutine(s->Outer());
     world.Step(6);
     ASSERT_EQ(s->marks.size(), 3u);
-    EXPECT_EQ(s->marks[0] - 100, 3);  // 0.05 s at 0.02 s frames: third frame
+    EXPECT_EQ(s->marks[0] - 100, 3); // 0.05 s at 0.02 s frames: third frame
     EXPECT_EQ(s->marks[1] - 200, 3);
     EXPECT_EQ(s->marks[2] - 300, 4);
 }

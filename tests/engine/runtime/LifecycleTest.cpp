@@ -32,7 +32,7 @@ struct Spawner : Component {
         if (spawned) return;
         spawned = true;
         auto* r = GameObject::Create("child")->AddComponent<Recorder>();
-        r->tag = "late";  // Awake already ran with "?"; the tag names its later calls
+        r->tag = "late"; // Awake already ran with "?"; the tag names its later calls
     }
 };
 
@@ -40,7 +40,7 @@ struct Quiet : Component {};
 
 class Lifecycle : public ::testing::Test {
 protected:
-    haul::test::HeadlessWorld world{0.02f};  // one physics step per frame
+    haul::test::HeadlessWorld world{0.02f}; // one physics step per frame
     void SetUp() override { g_calls.clear(); }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Lifecycle, HooksRunInFrameOrder) {
 
 TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
     GameObject::Create("s")->AddComponent<Spawner>();
-    world.Step();  // spawner's Update creates the recorder
+    world.Step(); // spawner's Update creates the recorder
     EXPECT_EQ(Filter("late."), std::vector<std::string>{});
     EXPECT_EQ(Filter("?."), (std::vector<std::string>{"?.Awake", "?.OnEnable"}));
     g_calls.clear();
@@ -167,7 +167,7 @@ TEST_F(Lifecycle, SurvivorsOutliveSingleLoadsAndHierarchyQueriesWork) {
     b->transform()->SetSiblingIndex(0);
     EXPECT_EQ(root->transform()->GetChild(0), b->transform());
     EXPECT_EQ(a->GetComponentInParent<Transform>(), a->transform());
-    DontDestroyOnLoad(a);  // marks its root
+    DontDestroyOnLoad(a); // marks its root
     EXPECT_EQ(root->scene()->name(), "DontDestroyOnLoad");
     EXPECT_EQ(a->scene(), root->scene());
 }

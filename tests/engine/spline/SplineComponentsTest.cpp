@@ -14,8 +14,8 @@ using namespace engine;
 namespace {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-3f) {
-    EXPECT_LT(glm::length(a - b), tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y
-                                       << "," << b.z << ")";
+    EXPECT_LT(glm::length(a - b), tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << ","
+                                       << b.z << ")";
 }
 
 // A 100-unit straight along +Z with a banked hump in the middle.
@@ -100,8 +100,10 @@ TEST_F(SplineFixture, ClampingAtTheEndsAndTeleports) {
         {"clamp at start", SplineClamping::CLAMP, 5, 10, SplineDirection::BACKWARD, 0, SplineDirection::FORWARD},
         {"loop past end", SplineClamping::LOOP, 95, 10, SplineDirection::FORWARD, 5, SplineDirection::FORWARD},
         {"loop before start", SplineClamping::LOOP, 5, 10, SplineDirection::BACKWARD, 95, SplineDirection::FORWARD},
-        {"ping-pong bounces", SplineClamping::PING_PONG, 95, 10, SplineDirection::FORWARD, 95, SplineDirection::BACKWARD},
-        {"teleport inside", SplineClamping::CLAMP, 40, 2.5f, SplineDirection::BACKWARD, 37.5f, SplineDirection::FORWARD},
+        {"ping-pong bounces", SplineClamping::PING_PONG, 95, 10, SplineDirection::FORWARD, 95,
+         SplineDirection::BACKWARD},
+        {"teleport inside", SplineClamping::CLAMP, 40, 2.5f, SplineDirection::BACKWARD, 37.5f,
+         SplineDirection::FORWARD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,8 +31,8 @@ SplineCurve Circle(float radius, int knots) {
 // A track-like curve: a climb, a banked left-hand bend, a descent.
 SplineCurve Track() {
     return SplineCurve({SplineKnot({0, 0, 0}), SplineKnot({0, 0, 40}), SplineKnot({0, 8, 80}),
-                        SplineKnot({-30, 10, 110}, 20.0f), SplineKnot({-70, 6, 120}, 20.0f),
-                        SplineKnot({-110, 0, 110}), SplineKnot({-150, 0, 100})});
+                        SplineKnot({-30, 10, 110}, 20.0f), SplineKnot({-70, 6, 120}, 20.0f), SplineKnot({-110, 0, 110}),
+                        SplineKnot({-150, 0, 100})});
 }
 
 float AngleBetween(const glm::vec3& a, const glm::vec3& b) { return Vec3::Angle(a, b); }
@@ -205,7 +205,7 @@ TEST(SplineCurve, DegenerateCurvesGiveFiniteAnswers) {
     SplineCurve vertical({SplineKnot({0, 0, 0}), SplineKnot({0, 10, 0}), SplineKnot({0, 20, 0.001f})});
     for (const SplineCurve* c : {&empty, &single, &vertical}) {
         for (float t : {0.0f, 0.5f, 1.0f}) {
-            glm::vec3 vals[] = {c->EvaluatePosition(t), c->EvaluateTangent(t), c->EvaluateUp(t),
+            glm::vec3 vals[] = {c->EvaluatePosition(t),       c->EvaluateTangent(t),       c->EvaluateUp(t),
                                 c->EvaluatePositionCached(t), c->EvaluateTangentCached(t), c->EvaluateUpCached(t)};
             for (const glm::vec3& v : vals) ASSERT_TRUE(std::isfinite(v.x + v.y + v.z));
             glm::quat q = c->EvaluateOrientationCached(t);

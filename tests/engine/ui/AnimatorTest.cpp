@@ -66,7 +66,7 @@ TEST_F(AnimatorTest, PlaysAStateAndRunsItsActionOnceAfterTheClipLength) {
     EXPECT_TRUE(m_panel->transform()->Find("Label")->gameObject()->activeSelf());
     EXPECT_EQ(done, 0);
 
-    m_world.Simulate(0.3f);  // passes the clip's end
+    m_world.Simulate(0.3f); // passes the clip's end
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(m_animator->IsPlaying());
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -400.0f);
@@ -124,9 +124,9 @@ TEST_F(AnimatorTest, AnimatorPlayKeepsARunningStateUnlessGivenATime) {
 
     anim->Play("LowFuel");
     m_world.Simulate(0.5f);
-    anim->Play("LowFuel");  // already playing: carries on
+    anim->Play("LowFuel"); // already playing: carries on
     EXPECT_NEAR(anim->time(), 0.5f, 0.02f);
-    anim->Play("LowFuel", -1, 0.0f);  // from the start
+    anim->Play("LowFuel", -1, 0.0f); // from the start
     EXPECT_FLOAT_EQ(anim->time(), 0.0f);
     EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f);
     anim->Play("LowFuel", -1, 0.5f);

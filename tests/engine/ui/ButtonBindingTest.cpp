@@ -69,7 +69,7 @@ protected:
 TEST_F(ButtonBinding, PressingAButtonCallsTheMethodBoundInContent) {
     ResultScreen* screen = Open(SCREEN);
     ASSERT_NE(screen, nullptr);
-    Tap({540, 160});  // Continue spans x 340..740, y 100..220
+    Tap({540, 160}); // Continue spans x 340..740, y 100..220
     EXPECT_EQ(screen->m_continues, 1);
     EXPECT_EQ(screen->m_backPresses, 0);
 
@@ -95,7 +95,7 @@ TEST_F(ButtonBinding, PressingAButtonCallsTheMethodBoundInContent) {
 
 TEST_F(ButtonBinding, CopiesBindToTheirOwnScreen) {
     ResultScreen* a = Open(SCREEN);
-    ResultScreen* b = Instantiate(a, m_canvas->transform());  // b is drawn on top
+    ResultScreen* b = Instantiate(a, m_canvas->transform()); // b is drawn on top
     Tap({540, 160});
     EXPECT_EQ(a->m_continues, 0);
     EXPECT_EQ(b->m_continues, 1);

@@ -33,8 +33,8 @@ struct FillCase {
     int origin;
     bool clockwise;
     float amount;
-    float areaShare;  // of the whole rectangle
-    Box box;          // expected bounds when areaShare > 0
+    float areaShare; // of the whole rectangle
+    Box box;         // expected bounds when areaShare > 0
 };
 
 // Rectangle x 100..300, y 50..150 (200 x 100): radial fills are measured in its own square, so a
@@ -48,11 +48,15 @@ const FillCase CASES[] = {
     {"vertical 0.25 from the bottom", FillMethod::VERTICAL, 0, true, 0.25f, 0.25f, {100, 50, 300, 75}},
     {"radial 0", FillMethod::RADIAL_360, 2, true, 0.0f, 0.0f, {}},
     {"radial 0.25 from the top, clockwise", FillMethod::RADIAL_360, 2, true, 0.25f, 0.25f, {200, 100, 300, 150}},
-    {"radial 0.25 from the top, counter-clockwise", FillMethod::RADIAL_360, 2, false, 0.25f, 0.25f,
+    {"radial 0.25 from the top, counter-clockwise",
+     FillMethod::RADIAL_360,
+     2,
+     false,
+     0.25f,
+     0.25f,
      {100, 100, 200, 150}},
     {"radial 0.25 from the bottom, clockwise", FillMethod::RADIAL_360, 0, true, 0.25f, 0.25f, {100, 50, 200, 100}},
-    {"radial 0.125 from the top: one triangle", FillMethod::RADIAL_360, 2, true, 0.125f, 0.125f,
-     {200, 100, 300, 150}},
+    {"radial 0.125 from the top: one triangle", FillMethod::RADIAL_360, 2, true, 0.125f, 0.125f, {200, 100, 300, 150}},
     {"radial 0.75 from the right", FillMethod::RADIAL_360, 1, true, 0.75f, 0.75f, {100, 50, 300, 150}},
     {"radial 1", FillMethod::RADIAL_360, 2, true, 1.0f, 1.0f, {100, 50, 300, 150}},
     {"radial above 1 is clamped", FillMethod::RADIAL_360, 2, true, 3.0f, 1.0f, {100, 50, 300, 150}},
@@ -109,7 +113,7 @@ TEST(FillGeometry, ImageUsesItsFillOnlyWhenFilled) {
     image.PopulateMesh(filled, placement, 0.5f);
     EXPECT_NEAR(simple.Area(), 10000.0f, 1e-2f);
     EXPECT_NEAR(filled.Area(), 5000.0f, 1e-2f);
-    EXPECT_FLOAT_EQ(filled.vertices.front().color.a, 0.5f);  // the group alpha reaches the vertices
+    EXPECT_FLOAT_EQ(filled.vertices.front().color.a, 0.5f); // the group alpha reaches the vertices
     image.SetFillAmount(std::nanf(""));
     EXPECT_EQ(image.fillAmount(), 0.0f);
 }

@@ -27,9 +27,11 @@ public:
 std::string ButtonJson(const char* name, int y, const char* method) {
     return std::string(R"({"name": ")") + name + R"(", "components": [
        {"type": "RectTransform", "fields": {"m_anchorMin": [0.5, 0.5], "m_anchorMax": [0.5, 0.5],
-                                            "m_anchoredPosition": [0, )" + std::to_string(y) + R"(], "m_sizeDelta": [400, 120]}},
+                                            "m_anchoredPosition": [0, )" +
+           std::to_string(y) + R"(], "m_sizeDelta": [400, 120]}},
        {"type": "Image"},
-       {"type": "Button", "fields": {"m_onClick": [{"target": {"ref": "menu"}, "method": ")" + method + R"("}]}}]})";
+       {"type": "Button", "fields": {"m_onClick": [{"target": {"ref": "menu"}, "method": ")" +
+           method + R"("}]}}]})";
 }
 
 } // namespace
@@ -86,7 +88,12 @@ TEST_F(Gamepad, SouthButtonAndTriggersHoldAndReleasingCoasts) {
         {"right trigger eased to 40 %, still held", [](VirtualController& p) { p.Pull(T::Right, 0.4f); }, true},
         {"right trigger let go", [](VirtualController& p) { p.Pull(T::Right, 0.0f); }, false},
         {"a light touch of the left trigger", [](VirtualController& p) { p.Pull(T::Left, 0.2f); }, false},
-        {"left trigger and south together", [](VirtualController& p) { p.Pull(T::Left, 1.0f); p.Set(B::South, true); }, true},
+        {"left trigger and south together",
+         [](VirtualController& p) {
+             p.Pull(T::Left, 1.0f);
+             p.Set(B::South, true);
+         },
+         true},
         {"south up, left trigger still pulled", [](VirtualController& p) { p.Set(B::South, false); }, true},
         {"left trigger let go", [](VirtualController& p) { p.Pull(T::Left, 0.0f); }, false},
     };
@@ -102,13 +109,13 @@ TEST_F(Gamepad, SouthButtonAndTriggersHoldAndReleasingCoasts) {
 TEST_F(Gamepad, DpadWalksTheSelectionAndSouthPressesTheSelectedButton) {
     using B = VirtualController::Button;
     auto* events = EventSystem::current();
-    Push(B::DpadDown);  // the first step selects the top-most button
+    Push(B::DpadDown); // the first step selects the top-most button
     ASSERT_NE(events->navigationSelection(), nullptr);
     EXPECT_EQ(events->navigationSelection()->name(), "Top");
     Push(B::DpadDown);
     EXPECT_EQ(events->navigationSelection()->name(), "Middle");
     Push(B::DpadDown);
-    Push(B::DpadDown);  // nothing below the bottom one: it stays
+    Push(B::DpadDown); // nothing below the bottom one: it stays
     EXPECT_EQ(events->navigationSelection()->name(), "Bottom");
     Push(B::DpadUp);
     EXPECT_EQ(events->navigationSelection()->name(), "Middle");

@@ -13,7 +13,10 @@ using ui_test::UITest;
 namespace {
 
 /// Records the pointer events it receives, with its object's name.
-class PointerProbe : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PointerProbe : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
 public:
     static inline std::vector<std::string> s_events;
     void OnPointerDown(PointerEventData&) override { s_events.push_back("down " + name()); }
@@ -40,7 +43,7 @@ protected:
         return hits.empty() ? "" : hits.front().gameObject->name();
     }
 
-public:  // the table of steps below changes them
+public: // the table of steps below changes them
     Canvas* m_canvas = nullptr;
     Image* m_back = nullptr;
     Image* m_front = nullptr;
@@ -50,8 +53,8 @@ TEST_F(HitTest, LaterSiblingsAreHitFirstAndFlagsLetHitsThrough) {
     struct Step {
         const char* what;
         std::function<void(HitTest&)> change;
-        const char* centre;  // top-most object at the shared centre
-        const char* left;    // top-most at a point only "Back" covers
+        const char* centre; // top-most object at the shared centre
+        const char* left;   // top-most at a point only "Back" covers
     };
     const Step steps[] = {
         {"front is the later sibling", [](HitTest&) {}, "Front", "Back"},
@@ -74,12 +77,12 @@ TEST_F(HitTest, LaterSiblingsAreHitFirstAndFlagsLetHitsThrough) {
 TEST_F(HitTest, CanvasesAreHitInSortingOrder) {
     Canvas* overlay = MakeCanvas();
     MakeImage(overlay, "Overlay", {0, 0}, {100, 100});
-    EXPECT_EQ(TopAt(CENTRE), "Overlay");  // same order: the later canvas is on top
+    EXPECT_EQ(TopAt(CENTRE), "Overlay"); // same order: the later canvas is on top
     overlay->SetSortingOrder(-1);
     EXPECT_EQ(TopAt(CENTRE), "Front");
     overlay->SetEnabled(false);
     overlay->SetSortingOrder(5);
-    EXPECT_EQ(TopAt(CENTRE), "Front");  // a disabled canvas is neither drawn nor hit
+    EXPECT_EQ(TopAt(CENTRE), "Front"); // a disabled canvas is neither drawn nor hit
 }
 
 TEST_F(HitTest, PressReleaseAndClickGoToTheRightHandlers) {
@@ -88,7 +91,7 @@ TEST_F(HitTest, PressReleaseAndClickGoToTheRightHandlers) {
     handlerGo->AddComponent<RectTransform>()->SetSizeDelta({0, 0});
     handlerGo->AddComponent<PointerProbe>();
     m_front->transform()->SetParent(handlerGo->transform(), false);
-    m_front->gameObject()->AddComponent<PointerProbe>()->SetEnabled(false);  // disabled: skipped
+    m_front->gameObject()->AddComponent<PointerProbe>()->SetEnabled(false); // disabled: skipped
 
     Tap(CENTRE);
     EXPECT_EQ(PointerProbe::s_events, (std::vector<std::string>{"down Handler", "up Handler", "click Handler"}));
@@ -114,12 +117,12 @@ TEST_F(HitTest, PressingAControlSelectsItAndPressingElsewhereClearsTheSelection)
     Press(CENTRE);
     EXPECT_EQ(m_events.currentSelectedGameObject(), m_front->gameObject());
     EXPECT_TRUE(button->IsPressed());
-    EXPECT_EQ(m_front->tint(), Color(0.78f, 0.78f, 0.78f, 1.0f));  // pressed tint on its own graphic
+    EXPECT_EQ(m_front->tint(), Color(0.78f, 0.78f, 0.78f, 1.0f)); // pressed tint on its own graphic
     Release(CENTRE);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(m_events.currentSelectedGameObject(), m_front->gameObject());
 
-    Tap(CENTRE + glm::vec2(-90, 0));  // on the plain image behind
+    Tap(CENTRE + glm::vec2(-90, 0)); // on the plain image behind
     EXPECT_EQ(m_events.currentSelectedGameObject(), nullptr);
 
     // A control that cannot be used is not selected.

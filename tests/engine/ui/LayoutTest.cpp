@@ -13,7 +13,7 @@ struct LayoutCase {
     CanvasScaler::ScreenMatchMode mode;
     float match;
     glm::vec2 anchorMin, anchorMax, pivot, position, size;
-    Rect expected;  // screen pixels
+    Rect expected; // screen pixels
 };
 
 // Reference resolution 1080 x 1920 throughout.
@@ -92,7 +92,7 @@ TEST_F(UITest, SizeAndOffsetEditsKeepTheOtherEdges) {
     bar->SetSizeWithCurrentAnchors(RectTransform::Axis::HORIZONTAL, 25);
     EXPECT_NEAR(bar->rect().width, 25, 1e-4f);
     EXPECT_NEAR(bar->rect().height, 40, 1e-4f);
-    EXPECT_NEAR(bar->GetScreenRect().x, 100, 1e-3f);  // grows and shrinks from its left edge
+    EXPECT_NEAR(bar->GetScreenRect().x, 100, 1e-3f); // grows and shrinks from its left edge
 
     RectTransform* fill = MakeRect(canvas, "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     fill->SetOffsetMin({10, 20});

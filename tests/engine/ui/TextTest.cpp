@@ -13,7 +13,7 @@ namespace {
 
 std::string Utf8(const std::u32string& s) {
     std::string out;
-    for (char32_t c : s) out += static_cast<char>(c);  // the cases below are ASCII
+    for (char32_t c : s) out += static_cast<char>(c); // the cases below are ASCII
     return out;
 }
 
@@ -61,8 +61,10 @@ TEST(RichText, TagsStyleRunsAndBadTagsStayAsText) {
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9"), U"a\u00E9");
-    EXPECT_EQ(DecodeUtf8("\xFF" "b"), U"\uFFFDb");
-    EXPECT_EQ(DecodeUtf8("c\xE2\x82"), U"c\uFFFD");  // cut short at the end
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "b"),
+              U"\uFFFDb");
+    EXPECT_EQ(DecodeUtf8("c\xE2\x82"), U"c\uFFFD"); // cut short at the end
 }
 
 class TextLayoutTest : public UITest {
@@ -87,12 +89,12 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndAlignsEachLine) {
     Text* t = MakeText("LEVEL 12 COMPLETE", {240, 200}, TextAnchor::MIDDLE_CENTER);
     auto placement = t->rectTransform()->placement();
     TextLayout::Result layout = t->Layout(placement);
-    ASSERT_EQ(layout.lines.size(), 2u);  // "LEVEL 12" / "COMPLETE": the whole string is wider than 240
+    ASSERT_EQ(layout.lines.size(), 2u); // "LEVEL 12" / "COMPLETE": the whole string is wider than 240
     EXPECT_EQ(layout.lines[0].glyphCount, 8u);
     EXPECT_LE(layout.width, 240.0f);
     for (const auto& line : layout.lines) {
         float left = layout.glyphs[line.firstGlyph].pen.x;
-        EXPECT_NEAR(left, (240.0f - line.width) / 2, 0.5f);  // centred
+        EXPECT_NEAR(left, (240.0f - line.width) / 2, 0.5f); // centred
     }
     // Middle alignment: the block sits in the vertical middle of the box.
     float firstBaseline = -layout.glyphs.front().pen.y;
@@ -110,7 +112,7 @@ TEST_F(TextLayoutTest, GlyphsScaleWithTheCanvasAndSitInsideTheBox) {
     t->SetColor(Color(1, 1, 0, 1));
     UIMesh full;
     t->PopulateMesh(full, t->rectTransform()->placement(), 1.0f);
-    ASSERT_EQ(full.indices.size(), 4u * 6u);  // one quad per glyph
+    ASSERT_EQ(full.indices.size(), 4u * 6u); // one quad per glyph
     ASSERT_EQ(full.commands.size(), 1u);
     EXPECT_EQ(full.commands[0].texture, &Font::Default()->atlas());
     Rect box = t->rectTransform()->GetScreenRect();
@@ -121,7 +123,7 @@ TEST_F(TextLayoutTest, GlyphsScaleWithTheCanvasAndSitInsideTheBox) {
         top = std::max(top, v.position.y);
         EXPECT_EQ(v.color, Color(1, 1, 0, 1));
     }
-    EXPECT_NEAR(right, box.xMax(), 4.0f);  // right-aligned
+    EXPECT_NEAR(right, box.xMax(), 4.0f); // right-aligned
     EXPECT_LE(top, box.yMax() + 1.0f);
 
     // On a half-size screen the same text is laid out at half the pixel size.

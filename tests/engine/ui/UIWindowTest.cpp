@@ -51,7 +51,8 @@ protected:
         return px;
     }
     Text* Label(Component* parent, const std::string& s, int size, glm::vec2 pos, glm::vec2 box) {
-        auto* t = MakeRect(parent, s, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box)->gameObject()->AddComponent<Text>();
+        auto* t =
+            MakeRect(parent, s, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box)->gameObject()->AddComponent<Text>();
         t->SetText(s);
         t->SetFontSize(size);
         t->SetAlignment(TextAnchor::MIDDLE_CENTER);
@@ -85,8 +86,9 @@ TEST_F(UIWindowTest, PanelWithTextFillsAndButtonIsDrawnOverTheView) {
     Text* title = Label(panel, "LEVEL 5", 120, {0, 400}, {800, 160});
     title->SetFontStyle(Text::FontStyle::BOLD);
     title->SetColor(Color(0.15f, 0.15f, 0.2f, 1));
-    Text* body = Label(panel, "Deliver the cargo to the <color=#D8452B><b>station</b></color> before the fuel runs out.",
-                       48, {0, 230}, {720, 140});
+    Text* body =
+        Label(panel, "Deliver the cargo to the <color=#D8452B><b>station</b></color> before the fuel runs out.", 48,
+              {0, 230}, {720, 140});
     body->SetColor(Color(0.3f, 0.3f, 0.35f, 1));
 
     Image* ringBack = MakeImage(panel, "RingBack", {0, -20}, {300, 300});
@@ -118,22 +120,21 @@ TEST_F(UIWindowTest, PanelWithTextFillsAndButtonIsDrawnOverTheView) {
     Screenshot::Pixels px = Draw();
     ASSERT_GT(px.width, 0);
     std::string out = (std::filesystem::path(::testing::TempDir()) / "haul_ui_panel.png").string();
-    if (const char* dir = std::getenv("HAUL_SCREENSHOT_DIR")) out = (std::filesystem::path(dir) / "haul_ui_panel.png").string();
+    if (const char* dir = std::getenv("HAUL_SCREENSHOT_DIR"))
+        out = (std::filesystem::path(dir) / "haul_ui_panel.png").string();
     EXPECT_TRUE(Screenshot::WritePNG(out, px));
     std::cout << "UI screenshot: " << out << "\n";
 
     // Sample points in layout units (1080 x 1920, origin bottom-left) mapped to the window.
     float f = static_cast<float>(px.width) / 1080.0f;
-    auto at = [&](float x, float y) {
-        return px.At(static_cast<int>(x * f), static_cast<int>((1920.0f - y) * f));
-    };
-    EXPECT_TRUE(Near(at(40, 40), 31, 41, 71));      // backdrop
-    EXPECT_TRUE(Near(at(540 - 400, 1060), 245, 240, 224));  // panel
+    auto at = [&](float x, float y) { return px.At(static_cast<int>(x * f), static_cast<int>((1920.0f - y) * f)); };
+    EXPECT_TRUE(Near(at(40, 40), 31, 41, 71));             // backdrop
+    EXPECT_TRUE(Near(at(540 - 400, 1060), 245, 240, 224)); // panel
     // The panel's centre is at (540, 1060); its children are placed from there.
-    EXPECT_TRUE(Near(at(540 - 340, 1060 - 260), 51, 179, 89));    // the filled 40 % of the bar
-    EXPECT_TRUE(Near(at(540 + 300, 1060 - 260), 217, 209, 191));  // the unfilled rest
-    EXPECT_TRUE(Near(at(540 + 100, 1040 + 100), 250, 158, 26));   // ring, upper right: filled
-    EXPECT_TRUE(Near(at(540 - 100, 1040 + 100), 217, 209, 191));  // ring, upper left: not
+    EXPECT_TRUE(Near(at(540 - 340, 1060 - 260), 51, 179, 89));   // the filled 40 % of the bar
+    EXPECT_TRUE(Near(at(540 + 300, 1060 - 260), 217, 209, 191)); // the unfilled rest
+    EXPECT_TRUE(Near(at(540 + 100, 1040 + 100), 250, 158, 26));  // ring, upper right: filled
+    EXPECT_TRUE(Near(at(540 - 100, 1040 + 100), 217, 209, 191)); // ring, upper left: not
 
     // The title's glyphs: some dark pixels across the title box, and the box is not all dark.
     int dark = 0, samples = 0;

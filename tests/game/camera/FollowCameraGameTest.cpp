@@ -60,7 +60,7 @@ protected:
 TEST_F(FollowCameraGameTest, DrivingSettlesAtTheLevelsRestAngleInRadians) {
     struct Case {
         int levelIndex;
-        float rest;  // radians, as the level stores it
+        float rest; // radians, as the level stores it
     };
     for (const Case& c : {Case{3, 0.25f}, Case{11, -0.25f}, Case{0, 0.0f}}) {
         SCOPED_TRACE(c.levelIndex);
@@ -80,8 +80,8 @@ TEST_F(FollowCameraGameTest, DrivingSettlesAtTheLevelsRestAngleInRadians) {
 TEST_F(FollowCameraGameTest, ARoadFallingAwayRaisesTheCameraAndAClimbNeverLowersIt) {
     const float defaultElevation = 25.457f;
     struct Case {
-        float slope;  // rise over run of the track past the start
-        bool raised;  // atan(-slope) is above the default elevation
+        float slope; // rise over run of the track past the start
+        bool raised; // atan(-slope) is above the default elevation
     };
     for (const Case& c : {Case{-0.6f, true}, Case{0.15f, false}, Case{-0.1f, false}}) {
         SCOPED_TRACE(c.slope);
@@ -98,7 +98,7 @@ TEST_F(FollowCameraGameTest, ARoadFallingAwayRaisesTheCameraAndAClimbNeverLowers
         TapStart();
         Hold(true);
         ASSERT_TRUE(RunUntil([&] { return TruckCtl()->DistanceAlongSpline() > 400.0f; }, 60.0f));
-        Step(30);  // the elevation's smoothing time is 0.08 s
+        Step(30); // the elevation's smoothing time is 0.08 s
         const float g = TruckCtl()->Gradient();
         EXPECT_NEAR(g, c.slope, 0.05f);
         const float expected = c.raised ? std::atan(-g) / DEG : defaultElevation;

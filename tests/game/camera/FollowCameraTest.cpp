@@ -91,7 +91,7 @@ TEST_F(FollowCameraTest, BehindAndAboveAfterTheSpawnThenRestAngleWhenDrivingAndA
     Step();
     EXPECT_NEAR((RelativeDirection() - rest) / (before - rest), FrameFactor(0.5f, DT), 2e-5f);
     Hold(true);
-    Simulate(2.0f);  // still on the first straight
+    Simulate(2.0f); // still on the first straight
     before = RelativeDirection();
     Step();
     EXPECT_NEAR((RelativeDirection() - rest) / (before - rest), FrameFactor(0.5f, DT), 2e-5f);
@@ -132,9 +132,9 @@ TEST_F(FollowCameraTest, MainCameraKeepsThePortraitLayoutOnAnyScreen) {
     };
     const float ref = 0.56097174f;
     const Case cases[] = {
-        {540, 960, (1.0f - 1.0f / (0.5625f / ref)) / 2, 0.0f, 1.0f / (0.5625f / ref), 1.0f},  // nearly the reference
-        {1000, 1000, (1.0f - ref) / 2, 0.0f, ref, 1.0f},                                        // square: bars left and right
-        {540, 1200, 0.0f, (1.0f - 0.45f / ref) / 2, 1.0f, 0.45f / ref},                         // taller: bars above and below
+        {540, 960, (1.0f - 1.0f / (0.5625f / ref)) / 2, 0.0f, 1.0f / (0.5625f / ref), 1.0f}, // nearly the reference
+        {1000, 1000, (1.0f - ref) / 2, 0.0f, ref, 1.0f},                // square: bars left and right
+        {540, 1200, 0.0f, (1.0f - 0.45f / ref) / 2, 1.0f, 0.45f / ref}, // taller: bars above and below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

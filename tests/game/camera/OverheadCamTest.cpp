@@ -122,7 +122,7 @@ TEST(CameraShake, AKickShakesBrieflyAndDiesAway) {
     const glm::vec3 right(1, 0, 0), up(0, 1, 0);
     struct Case {
         float kick;
-        float largestAtLeast;  // world units over the first frames
+        float largestAtLeast; // world units over the first frames
     };
     for (const Case c : {Case{0.3f, 0.02f}, Case{0.8f, 0.3f}, Case{5.0f, 0.5f}}) {
         SCOPED_TRACE(c.kick);
@@ -130,10 +130,11 @@ TEST(CameraShake, AKickShakesBrieflyAndDiesAway) {
         CameraShake::Kick(c.kick);
         EXPECT_LE(CameraShake::Trauma(), 1.0f);
         float largest = 0.0f;
-        for (int i = 0; i < 6; ++i) largest = std::max(largest, glm::length(CameraShake::Step(1.0f / 60.0f, right, up)));
+        for (int i = 0; i < 6; ++i)
+            largest = std::max(largest, glm::length(CameraShake::Step(1.0f / 60.0f, right, up)));
         EXPECT_GE(largest, c.largestAtLeast);
         EXPECT_LE(largest, CameraShake::MAX_OFFSET) << "small";
-        for (int i = 0; i < 30; ++i) CameraShake::Step(1.0f / 60.0f, right, up);  // half a second
+        for (int i = 0; i < 30; ++i) CameraShake::Step(1.0f / 60.0f, right, up); // half a second
         EXPECT_EQ(CameraShake::Step(1.0f / 60.0f, right, up), glm::vec3(0.0f)) << "short";
     }
     CameraShake::Kick(0.5f);

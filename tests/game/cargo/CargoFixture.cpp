@@ -40,9 +40,7 @@ void CargoTest::SetUp() {
     GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json&) { m_events.emplace_back(name); });
 }
 
-void CargoTest::TearDown() {
-    EndGameWorld();
-}
+void CargoTest::TearDown() { EndGameWorld(); }
 
 void CargoTest::InstallPhysics() { engine::Physics::Install(); }
 
@@ -79,7 +77,8 @@ engine::GameObject* CargoTest::MakeContainer(const glm::vec3& position) {
 void CargoTest::LoadLevelScene(const std::string& levelFields) {
     const std::string scene = R"({"objects": [
       {"name": "GameManager", "components": [{"type": "GameManager", "fields": {"m_loadScenarios": false}}]},
-      {"name": "Level", "components": [{"type": "Level", "fields": )" + levelFields + R"(}]}
+      {"name": "Level", "components": [{"type": "Level", "fields": )" +
+                              levelFields + R"(}]}
     ]})";
     engine::AssetDatabase::SetInMemory("scenes/CargoTestLevel", scene);
     ASSERT_NE(engine::SceneManager::LoadScene("CargoTestLevel", engine::LoadSceneMode::Additive), nullptr);

@@ -19,7 +19,7 @@ TEST_F(CargoTest, ALostItemIsRemovedOnlyOnceItHasDroppedMoreThanTenBelowWhereItL
         Cargo()->AddCargo(item);
         item->SetInTruckCount(1);
         item->transform()->SetPosition({3, 25, 0});
-        item->SetInTruckCount(0);  // leaves the last container at height 25
+        item->SetInTruckCount(0); // leaves the last container at height 25
         EXPECT_EQ(item->FellOutYCoord(), 25.0f);
         item->transform()->SetPosition({8, 25 - c.drop, 0});
         Step(2);

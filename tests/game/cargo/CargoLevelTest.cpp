@@ -72,7 +72,8 @@ protected:
         app.AddFrameHook([&] {
             // Into the save store before the level spawns its truck.
             if (!upgraded && VTCore::ServiceHub::Instance().Core()) {
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, fuelLevel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                Vantor::SetInt(UpgradeManager::LEVEL_KEY, fuelLevel,
+                               UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
                 upgraded = true;
             }
             return frame() && engine::Time::time() < 120.0f;
@@ -91,7 +92,8 @@ protected:
         return nullptr;
     }
     int LineCount(const std::string& text) const {
-        return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text == text; }));
+        return static_cast<int>(
+            std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text == text; }));
     }
 
     haul::test::TempDir m_dir;
@@ -105,7 +107,7 @@ TEST_F(CargoLevelTest, AutoplayLoadsTheContainerCarriesTheCargoAndDeliversItHigh
     bool checkedRide = false;
     int ridingChecked = 0;
     std::map<const CargoItem*, float> heightLastFrame;
-    std::vector<std::pair<float, float>> releases;  // (time, height before the release)
+    std::vector<std::pair<float, float>> releases; // (time, height before the release)
     std::vector<engine::Ref<CargoItem>> released;
     LevelReport report;
     RunApp(0, true, "", [&] {
@@ -174,42 +176,45 @@ TEST_F(CargoLevelTest, DrivenRecklesslyAnEmptyingLevelStopsOnTheEmptyTruckScreen
     std::string restartedScene;
     bool restartWentStraightIntoDriving = false;
     int registrations = 0;
-    RunApp(4, false, "0.6 down\n", [&] {
-        GameManager* gm = Gm();
-        TruckController* tc = TruckCtl();
-        if (!gm) return true;
-        if (static_cast<int>(gm->LevelReports().size()) > registrations) {
-            registrations = static_cast<int>(gm->LevelReports().size());
-            if (registrations == 2) {
-                restartedScene = gm->LevelReports().back().sceneName;
-                UI::Screen* top = UI::ScreenManager::Instance()->GetCurrentScreen();
-                restartWentStraightIntoDriving = dynamic_cast<GameScreen*>(top) != nullptr && tc &&
-                                                 tc->State() == State::DRIVING;
-                return false;
+    RunApp(
+        4, false, "0.6 down\n",
+        [&] {
+            GameManager* gm = Gm();
+            TruckController* tc = TruckCtl();
+            if (!gm) return true;
+            if (static_cast<int>(gm->LevelReports().size()) > registrations) {
+                registrations = static_cast<int>(gm->LevelReports().size());
+                if (registrations == 2) {
+                    restartedScene = gm->LevelReports().back().sceneName;
+                    UI::Screen* top = UI::ScreenManager::Instance()->GetCurrentScreen();
+                    restartWentStraightIntoDriving =
+                        dynamic_cast<GameScreen*>(top) != nullptr && tc && tc->State() == State::DRIVING;
+                    return false;
+                }
             }
-        }
-        if (!tc) return true;
-        CargoCounter* counter = gm->GetTruck()->GetComponentInChildren<CargoCounter>();
-        if (counter && counter->Count() != lastCount) {
-            if (counter->Count() == 0 && lastCount > 0) lastOutAt = engine::Time::time();
-            lastCount = counter->Count();
-        }
-        if (auto* screen = dynamic_cast<EmptyTruckScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen())) {
-            if (stoppedAt < 0) {
-                stoppedAt = engine::Time::time();
-                EXPECT_EQ(tc->State(), State::STOPPED);
-                EXPECT_EQ(tc->Speed(), 0.0f);
-                EXPECT_EQ(CargoManager::Instance()->NumberOfItemsInTruck(), 0) << "the container is empty";
-                EXPECT_EQ(gm->LevelReports().back().outcome, "empty");
-                EXPECT_EQ(gm->LevelReports().back().cargoInTruck, 0);
-                EXPECT_GT(gm->LevelReports().back().cargoSpawned, 0);
-            } else if (!restarted && engine::Time::time() > stoppedAt + 1.0f) {
-                restarted = true;
-                screen->RestartLevel();
+            if (!tc) return true;
+            CargoCounter* counter = gm->GetTruck()->GetComponentInChildren<CargoCounter>();
+            if (counter && counter->Count() != lastCount) {
+                if (counter->Count() == 0 && lastCount > 0) lastOutAt = engine::Time::time();
+                lastCount = counter->Count();
             }
-        }
-        return true;
-    }, 4);
+            if (auto* screen = dynamic_cast<EmptyTruckScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen())) {
+                if (stoppedAt < 0) {
+                    stoppedAt = engine::Time::time();
+                    EXPECT_EQ(tc->State(), State::STOPPED);
+                    EXPECT_EQ(tc->Speed(), 0.0f);
+                    EXPECT_EQ(CargoManager::Instance()->NumberOfItemsInTruck(), 0) << "the container is empty";
+                    EXPECT_EQ(gm->LevelReports().back().outcome, "empty");
+                    EXPECT_EQ(gm->LevelReports().back().cargoInTruck, 0);
+                    EXPECT_GT(gm->LevelReports().back().cargoSpawned, 0);
+                } else if (!restarted && engine::Time::time() > stoppedAt + 1.0f) {
+                    restarted = true;
+                    screen->RestartLevel();
+                }
+            }
+            return true;
+        },
+        4);
     const Line* empty = FirstLine("Container is empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(LineCount("Container is empty"), 1);

@@ -21,11 +21,13 @@ class CargoVolumeTest : public CargoTest {
 protected:
     /// The level's cargo: `quantity` copies of the given templates.
     void Level(int quantity, const std::string& templates = R"([{"asset": "templates/cargo/CrateLarge"}])") {
-        LoadLevelScene(R"({"m_cargoPrefabs": )" + templates + R"(, "m_cargoQuantity": )" + std::to_string(quantity) + "}");
+        LoadLevelScene(R"({"m_cargoPrefabs": )" + templates + R"(, "m_cargoQuantity": )" + std::to_string(quantity) +
+                       "}");
     }
     /// A container whose box (center, size) is given in its own coordinates.
     CargoVolume* Container(const glm::vec3& position, const glm::vec3& center, const glm::vec3& size, Mode mode,
-                           const glm::vec3& scale = glm::vec3(1.0f), const glm::quat& rotation = engine::Quat::Identity()) {
+                           const glm::vec3& scale = glm::vec3(1.0f),
+                           const glm::quat& rotation = engine::Quat::Identity()) {
         engine::GameObject* go = engine::GameObject::Create("Container");
         go->transform()->SetPosition(position);
         go->transform()->SetRotation(rotation);
@@ -66,7 +68,9 @@ TEST_F(CargoVolumeTest, SpawningHappensATenthOfASecondAfterTheFirstRunNeverInThe
 }
 
 TEST_F(CargoVolumeTest, RandomLayoutPlacesExactlyTheQuantityInsideTheBoxWithIndependentRotations) {
-    Level(7, R"([{"asset": "templates/cargo/CrateLarge"}, {"asset": "templates/cargo/CrateSmall"}, {"asset": "templates/cargo/Fruit"}])");
+    Level(
+        7,
+        R"([{"asset": "templates/cargo/CrateLarge"}, {"asset": "templates/cargo/CrateSmall"}, {"asset": "templates/cargo/Fruit"}])");
     const glm::vec3 center(0.5f, 1.5f, -1), size(3, 2, 5);
     CargoVolume* volume = Container({10, 2, 30}, center, size, Mode::random, {1, 1, 1}, engine::Quat::Euler(0, 40, 0));
     WaitForSpawn();
@@ -117,13 +121,15 @@ TEST_F(CargoVolumeTest, PyramidLaysWholeLayersOfCellsThatFillTheBox) {
         SCOPED_TRACE(c.name);
         Level(c.quantity, R"([{"asset": "templates/cargo/CrateSmall"}, {"asset": "templates/cargo/CrateLarge"}])");
         const glm::vec3 center(0.2f, 1.0f, -0.3f), position(5, 1, 7);
-        CargoVolume* volume = Container(position, center, c.size, Mode::pyramid, c.scale, engine::Quat::Euler(0, 30, 0));
+        CargoVolume* volume =
+            Container(position, center, c.size, Mode::pyramid, c.scale, engine::Quat::Euler(0, 30, 0));
         EXPECT_FLOAT_EQ(volume->BiggestCargoDiameter(), 0.9f);
         WaitForSpawn();
         std::vector<CargoItem*> items = Items();
         ASSERT_EQ(static_cast<int>(items.size()), c.columns * c.rows * c.layers);
         const glm::vec3 worldSize = c.size * c.scale;
-        const float cellX = worldSize.x / static_cast<float>(c.columns), cellZ = worldSize.z / static_cast<float>(c.rows);
+        const float cellX = worldSize.x / static_cast<float>(c.columns),
+                    cellZ = worldSize.z / static_cast<float>(c.rows);
         std::set<std::tuple<int, int, int>> cells;
         for (CargoItem* item : items) {
             EXPECT_LT(engine::Quat::Angle(item->transform()->rotation(), engine::Quat::Identity()), 1e-3f)
@@ -135,7 +141,8 @@ TEST_F(CargoVolumeTest, PyramidLaysWholeLayersOfCellsThatFillTheBox) {
             EXPECT_NEAR(i, std::round(i), 1e-3f);
             EXPECT_NEAR(j, std::round(j), 1e-3f);
             EXPECT_NEAR(layer, std::round(layer), 1e-3f) << "layers one biggest diameter apart from the bottom face";
-            cells.insert({static_cast<int>(std::lround(i)), static_cast<int>(std::lround(j)), static_cast<int>(std::lround(layer))});
+            cells.insert({static_cast<int>(std::lround(i)), static_cast<int>(std::lround(j)),
+                          static_cast<int>(std::lround(layer))});
         }
         EXPECT_EQ(static_cast<int>(cells.size()), c.columns * c.rows * c.layers) << "one body per cell";
         EXPECT_EQ(std::get<0>(*cells.begin()), 0);

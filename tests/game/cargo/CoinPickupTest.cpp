@@ -43,8 +43,8 @@ protected:
 TEST_F(CoinPickupTest, CoinsInStepStartAtZeroOthersByWhereTheyStandAndKeepTheirDifference) {
     CoinPickup* synced = MakeCoin({3, 0, -4}, true);
     CoinPickup* a = MakeCoin({3, 0, -4}, false);   // (3 + 4) x 2 = 14 degrees
-    CoinPickup* b = MakeCoin({-10, 5, 20}, false);  // (10 + 20) x 2 = 60 degrees
-    Step();  // first run, then one frame of spin (90 / 60 = 1.5 degrees)
+    CoinPickup* b = MakeCoin({-10, 5, 20}, false); // (10 + 20) x 2 = 60 degrees
+    Step();                                        // first run, then one frame of spin (90 / 60 = 1.5 degrees)
     EXPECT_NEAR(Yaw(synced), 1.5f, 1e-3f);
     EXPECT_NEAR(Yaw(a), 15.5f, 1e-3f);
     EXPECT_NEAR(Yaw(b), 61.5f, 1e-3f);

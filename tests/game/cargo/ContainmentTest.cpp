@@ -54,9 +54,9 @@ protected:
     };
 
     Outcome Ride(const std::string& truckTemplate, int quantity, const Path& path, float seconds) {
-        LoadLevelScene(R"({"m_truckType": {"asset": ")" + truckTemplate + R"("}, "m_cargoQuantity": )" +
-                       std::to_string(quantity) +
-                       R"(, "m_cargoPrefabs": [{"asset": "templates/cargo/CrateLarge"}, {"asset": "templates/cargo/CrateSmall"},
+        LoadLevelScene(
+            R"({"m_truckType": {"asset": ")" + truckTemplate + R"("}, "m_cargoQuantity": )" + std::to_string(quantity) +
+            R"(, "m_cargoPrefabs": [{"asset": "templates/cargo/CrateLarge"}, {"asset": "templates/cargo/CrateSmall"},
                                              {"asset": "templates/cargo/Fruit"}]})");
         Outcome out;
         TruckController* truck = TruckCtl();
@@ -70,8 +70,9 @@ protected:
         engine::Transform* container = Gm()->GetTruck()->GetComponentInChildren<CargoVolume>()->transform();
         auto* walls = container->Find("WallLeft")->gameObject()->GetComponent<engine::BoxCollider>();
         const float height = container->Find("WallLeft")->localScale().y;
-        const glm::vec3 inner(container->Find("WallRight")->localPosition().x - container->Find("WallRight")->localScale().x / 2, 0,
-                              container->Find("WallFront")->localPosition().z - container->Find("WallFront")->localScale().z / 2);
+        const glm::vec3 inner(
+            container->Find("WallRight")->localPosition().x - container->Find("WallRight")->localScale().x / 2, 0,
+            container->Find("WallFront")->localPosition().z - container->Find("WallFront")->localScale().z / 2);
         EXPECT_NE(walls, nullptr);
 
         // Load at rest on the path's start and let the cargo settle, as before a level starts.
@@ -98,7 +99,7 @@ protected:
         driver->moving = true;
         const int steps = static_cast<int>(std::lround(seconds / 0.02f));
         for (int s = 0; s < steps; ++s) {
-            rt.Tick(0.02f);  // one physics step per frame
+            rt.Tick(0.02f); // one physics step per frame
             for (size_t i = 0; i < items.size(); ++i) {
                 if (gone[i] || !refs[i]) continue;
                 glm::vec3 now = local(items[i]);
@@ -139,7 +140,10 @@ TEST_F(ContainmentTest, CargoLeavesTheContainerOnlyOverTheTopAtEverySpeedTheTruc
     };
     const Case cases[] = {
         {"to 100 u/s (the truck's top speed on level ground) and on",
-         [](float t) { return Pose{{0, 0, RunDistance(t, 100, 20)}, engine::Quat::Identity()}; }, 8.0f},
+         [](float t) {
+             return Pose{{0, 0, RunDistance(t, 100, 20)}, engine::Quat::Identity()};
+         },
+         8.0f},
         {"downhill to 200 u/s",
          [](float t) {
              glm::vec3 dir = glm::normalize(glm::vec3(0, -0.25f, 1));
@@ -159,14 +163,16 @@ TEST_F(ContainmentTest, CargoLeavesTheContainerOnlyOverTheTopAtEverySpeedTheTruc
         {"curve of radius 60 at 100 u/s",
          [](float t) {
              float a = RunDistance(t, 100, 50) / 60.0f;
-             return Pose{{60.0f - 60.0f * std::cos(a), 0, 60.0f * std::sin(a)}, engine::Quat::AngleAxis(a * DEG, {0, 1, 0})};
+             return Pose{{60.0f - 60.0f * std::cos(a), 0, 60.0f * std::sin(a)},
+                         engine::Quat::AngleAxis(a * DEG, {0, 1, 0})};
          },
          5.0f},
         {"sharp bumps at 100 u/s",
          [](float t) {
              const float k = 6.2831853f / 40.0f;
              float z = RunDistance(t, 100, 50);
-             return Pose{{0, 1.5f * std::sin(z * k), z}, engine::Quat::LookRotation({0, 1.5f * k * std::cos(z * k), 1})};
+             return Pose{{0, 1.5f * std::sin(z * k), z},
+                         engine::Quat::LookRotation({0, 1.5f * k * std::cos(z * k), 1})};
          },
          5.0f},
         {"a drop off a crest at 150 u/s",
@@ -185,8 +191,8 @@ TEST_F(ContainmentTest, CargoLeavesTheContainerOnlyOverTheTopAtEverySpeedTheTruc
             Outcome o = Ride(truck, 30, c.path, c.seconds);
             EXPECT_GT(o.loaded, 15) << "most of the cargo settled in the container before the ride";
             EXPECT_EQ(o.passedThrough, 0);
-            std::printf("  %-28s %-58s loaded %2d, over the top %2d, through %d\n", truck, c.name, o.loaded, o.overTheTop,
-                        o.passedThrough);
+            std::printf("  %-28s %-58s loaded %2d, over the top %2d, through %d\n", truck, c.name, o.loaded,
+                        o.overTheTop, o.passedThrough);
             // Start the next ride from a clean level.
             engine::Runtime::Get().Clear();
             CargoManager::ResetForTests();

@@ -20,11 +20,13 @@ namespace {
 class DeliveryTest : public CargoTest {
 protected:
     void LoadManager(float height, float speed) {
-        const std::string doc = R"({"objects": [{"name": "CargoManager", "components": [{"type": "CargoManager", "fields": {
+        const std::string doc =
+            R"({"objects": [{"name": "CargoManager", "components": [{"type": "CargoManager", "fields": {
             "m_jumpOnYCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 4}, {"time": 0.5, "value": 1},
                                         {"time": 1, "value": 0, "inTangent": -4}]},
             "m_jumpOnXCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 1}, {"time": 1, "value": 1, "inTangent": 1}]},
-            "m_jumpOnHeight": )" + std::to_string(height) + R"(, "m_jumpOnSpeed": )" + std::to_string(speed) + "}}]}]}";
+            "m_jumpOnHeight": )" +
+            std::to_string(height) + R"(, "m_jumpOnSpeed": )" + std::to_string(speed) + "}}]}]}";
         engine::AssetDatabase::SetInMemory("scenes/CargoManagerScene", doc);
         ASSERT_NE(engine::SceneManager::LoadScene("CargoManagerScene", engine::LoadSceneMode::Additive), nullptr);
         Step();
@@ -117,15 +119,15 @@ TEST_F(DeliveryTest, ItemsOutOfTheTruckOrGoneKeepTheirSlotButAreNotDelivered) {
     LoadManager(10, 4);
     Load({0, 4, 0});
     Load({0, 3, 0});
-    CargoItem* beside = Load({6, 2.5f, 0}, /*inTruck=*/false);  // lying beside the track, still listed
+    CargoItem* beside = Load({6, 2.5f, 0}, /*inTruck=*/false); // lying beside the track, still listed
     CargoItem* goner = Load({0, 2, 0});
     Load({0, 1, 0});
     CargoItem* lost = Load({0, -30, 0}, false);
-    Cargo()->Remove(lost);  // fell away earlier: out of the denominator
+    Cargo()->Remove(lost); // fell away earlier: out of the denominator
     engine::Destroy(lost->gameObject());
     Step();
     Cargo()->CargosJumpIntoBin({20, 0, 0}, 2);
-    Cargo()->Remove(goner);  // removals are ignored while the delivery runs
+    Cargo()->Remove(goner); // removals are ignored while the delivery runs
     engine::Destroy(goner->gameObject());
     ASSERT_TRUE(RunUntil([] { return Cargo()->ItemDeliveryIsComplete(); }, 1.0f));
     EXPECT_FALSE(Released(beside));
@@ -152,7 +154,7 @@ TEST_F(DeliveryTest, ResetLeavesTheRunningFlagToTheDeliveryWhichThenStops) {
 }
 
 TEST_F(DeliveryTest, TheJumpFollowsTheManagersCurvesIntoTheBinSquareAndStaysKinematic) {
-    LoadManager(6, 2);  // 2 per second: half a second of flight
+    LoadManager(6, 2); // 2 per second: half a second of flight
     const glm::vec3 bin(10, 1, 5);
     const float radius = 2;
     for (int round = 0; round < 8; ++round) {

@@ -36,9 +36,7 @@ void PickupTest::SetUp() {
     VTCore::ServiceHub::Instance().InitialiseHapticsServiceHub(m_haptics);
 }
 
-void PickupTest::TearDown() {
-    EndGameWorld();
-}
+void PickupTest::TearDown() { EndGameWorld(); }
 
 void PickupTest::LoadTrackScene(float length, const std::string& trackFields, const std::string& managerFields,
                                 float groundLength) {
@@ -51,10 +49,12 @@ void PickupTest::LoadTrackScene(float length, const std::string& trackFields, co
                               std::to_string(length) + R"(]}]}}}]},
       {"name": "Track", "components": [{"type": "Track", "fields": {"m_trackSpline": {"ref": "spline"}, )" +
                               trackFields + R"(}}]},
-      {"name": "Ground", "layer": "Ground", "position": [0, -50, )" + std::to_string(groundLength / 2) +
+      {"name": "Ground", "layer": "Ground", "position": [0, -50, )" +
+                              std::to_string(groundLength / 2) +
                               R"(], "components": [{"type": "BoxCollider", "fields": {"size": [100, 100, )" + ground +
                               R"(]}}]},
-      {"name": "Pickups", "components": [{"type": "PickupManager", "fields": {)" + managerFields + R"(}}]}
+      {"name": "Pickups", "components": [{"type": "PickupManager", "fields": {)" +
+                              managerFields + R"(}}]}
     ]})";
     engine::AssetDatabase::SetInMemory("scenes/PickupTestTrack", scene);
     ASSERT_NE(engine::SceneManager::LoadScene("PickupTestTrack", engine::LoadSceneMode::Additive), nullptr);

@@ -88,7 +88,8 @@ TEST_F(PickupGameTest, PassingTruckBoardsPickupsThatBecomeCountedAndDeliveredCar
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(TruckCtl()->HasFinished());
     EXPECT_EQ(m_landed, PICKUPS) << "every pickup boarded before the finish";
-    EXPECT_GE(m_landedMoving, PICKUPS - GROUP) << "all but the first group landed in a container moving faster than 10 u/s";
+    EXPECT_GE(m_landedMoving, PICKUPS - GROUP)
+        << "all but the first group landed in a container moving faster than 10 u/s";
     EXPECT_EQ(pickups->PickupCount(), 0);
     EXPECT_EQ(LivePickupObjects(), 0);
     EXPECT_EQ(m_haptics->Count(VTCore::IHapticsManager::LIGHT), PICKUPS) << "one light pulse per landing";
@@ -118,7 +119,7 @@ TEST_F(PickupGameTest, PassingTruckBoardsPickupsThatBecomeCountedAndDeliveredCar
 
 TEST_F(PickupGameTest, ARestartLaysOutAFreshSetAndLeavesNoneOfTheOldBehind) {
     LaunchGame(PICKUP_LEVEL);
-    Step(5);  // the first group is in the air
+    Step(5); // the first group is in the air
     ASSERT_EQ(LivePickupObjects(), PICKUPS);
     GameplayEvents::SendRestartGameEvent();
     Step();
@@ -158,11 +159,10 @@ TEST_F(PickupGameTest, EveryShippedLevelLaysAllItsPickupsOnTheLandBesideTheRoad)
         for (const auto& ref : pickups->Pickups()) {
             Pickup* p = ref.Get();
             ASSERT_NE(p, nullptr);
-            if (p->Boarded()) continue;  // the first group, already on its way into the truck
+            if (p->Boarded()) continue; // the first group, already on its way into the truck
             const glm::vec3 at = p->transform()->position();
             engine::RaycastHit hit;
-            ASSERT_TRUE(engine::Physics::Raycast(at + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f,
-                                                 1 << ground));
+            ASSERT_TRUE(engine::Physics::Raycast(at + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f, 1 << ground));
             EXPECT_NEAR(hit.point.y, at.y, 0.05f) << "stands on the land at " << p->Distance();
         }
     }

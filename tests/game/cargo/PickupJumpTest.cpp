@@ -60,14 +60,14 @@ TEST_F(PickupJumpTest, TheJumpFollowsItsCurvesToALandingPointThatMovesWithTheCon
     const glm::vec3 start = pickup->StartJumpPos();
     EXPECT_NEAR(std::fabs(start.x), 8.0f, 1e-4f);
 
-    Step(15);  // t = 15 / 60 x 2 = 0.5: half way across, at the top
+    Step(15); // t = 15 / 60 x 2 = 0.5: half way across, at the top
     ASSERT_NEAR(pickup->JumpTimer(), 0.5f, 1e-4f);
     glm::vec3 expected = start + (Destination(*pickup) - start) * 0.5f + glm::vec3(0, 2, 0);
     EXPECT_NEAR(glm::length(pickup->transform()->position() - expected), 0.0f, 1e-3f);
 
     // The container drives on: the rest of the jump aims at where it is now.
     m_container->transform()->SetPosition({0, 2, 110});
-    Step(6);  // t = 0.7
+    Step(6); // t = 0.7
     const float t = pickup->JumpTimer();
     ASSERT_NEAR(t, 0.7f, 1e-4f);
     expected = start + (Destination(*pickup) - start) * t + glm::vec3(0, 2.0f * (1.0f - std::fabs(2.0f * t - 1.0f)), 0);
@@ -75,7 +75,7 @@ TEST_F(PickupJumpTest, TheJumpFollowsItsCurvesToALandingPointThatMovesWithTheCon
     const glm::vec3 landing = Destination(*pickup);
 
     EXPECT_EQ(Cargo()->ListedCount(), 0);
-    Step(9);  // t reaches 1: lands
+    Step(9); // t reaches 1: lands
     ASSERT_EQ(Cargo()->ListedCount(), 1) << "the cargo item is registered";
     CargoItem* item = Cargo()->Cargos()[0].Get();
     ASSERT_NE(item, nullptr);

@@ -64,7 +64,7 @@ TEST_F(PickupLayoutTest, DefaultGroupsSpreadFromStartPosToFinishPosBesideTheTrac
 
 TEST_F(PickupLayoutTest, TrackNormalIsHorizontalAndPointsRightOfTravel) {
     LoadTrackScene(1000, TRACK, PARCEL);
-    Manager()->SpawnPickups(nullptr);  // takes the track's spline
+    Manager()->SpawnPickups(nullptr); // takes the track's spline
     const glm::vec3 n = Manager()->TrackNormalAtDistance(300.0f);
     // Travelling along +z, the right-hand side is +x.
     EXPECT_NEAR(n.x, 1.0f, 1e-5f);

@@ -92,14 +92,14 @@ TEST_F(CheatButtonsTest, JumpLoadsTheNamedLevelAndTheSavedNumberStays) {
     Launch();
     ASSERT_TRUE(RunUntilLevel("Level01"));
     EXPECT_TRUE(Panel()->activeInHierarchy());
-    EXPECT_FALSE(Jumps()->activeSelf());  // the row starts hidden
+    EXPECT_FALSE(Jumps()->activeSelf()); // the row starts hidden
     PressToggle();
     EXPECT_TRUE(Jumps()->activeSelf());
 
     engine::Ref<TruckController> before(Gm()->GetTruckController());
-    PressJump(3);  // the third button: Level09 in the shipped content
+    PressJump(3); // the third button: Level09 in the shipped content
     Step();
-    EXPECT_FALSE(before);  // the old truck is gone at once
+    EXPECT_FALSE(before); // the old truck is gone at once
     ASSERT_TRUE(RunUntilLevel("Level09"));
     EXPECT_NE(Gm()->GetTruckController(), before.Get());
     EXPECT_EQ(Gm()->LevelNum(), 0);
@@ -117,18 +117,18 @@ TEST_F(CheatButtonsTest, JumpLoadsTheNamedLevelAndTheSavedNumberStays) {
 TEST_F(CheatButtonsTest, JumpDuringDrivingReplacesTheTruck) {
     Launch();
     ASSERT_TRUE(RunUntilLevel("Level01"));
-    VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);  // start the level
+    VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN); // start the level
     engine::Input::SetHeld(engine::InputChannel::Scripted, true);
     ASSERT_TRUE(RunUntil([&] { return Gm()->GetTruckController() && Gm()->GetTruckController()->IsMoving(); }, 3.0f));
     Simulate(0.5f);
     engine::Ref<TruckController> driving(Gm()->GetTruckController());
     PressToggle();
-    PressJump(2);  // Level05
+    PressJump(2); // Level05
     Step();
     EXPECT_FALSE(driving);
     engine::Input::SetHeld(engine::InputChannel::Scripted, false);
     ASSERT_TRUE(RunUntilLevel("Level05"));
-    EXPECT_FALSE(Gm()->GetTruckController()->IsMoving());  // the new truck waits at the start
+    EXPECT_FALSE(Gm()->GetTruckController()->IsMoving()); // the new truck waits at the start
 }
 
 TEST_F(CheatButtonsTest, JumpLoadsEvenWhenTheGameManagerLoadsNoScenarios) {
@@ -137,7 +137,7 @@ TEST_F(CheatButtonsTest, JumpLoadsEvenWhenTheGameManagerLoadsNoScenarios) {
     Step(5);
     EXPECT_EQ(Current(), "");
     PressToggle();
-    PressJump(6);  // Level20
+    PressJump(6); // Level20
     ASSERT_TRUE(RunUntilLevel("Level20"));
     EXPECT_EQ(Gm()->LevelNum(), 0);
 }
@@ -148,9 +148,9 @@ TEST_F(CheatButtonsTest, ButtonWithoutASceneOnlySaysSo) {
     ASSERT_NE(engine::SceneManager::LoadScene("CheatOnly"), nullptr);
     auto* cheats = engine::Runtime::Get().Find("Panel")->GetComponent<CheatButtons>();
     m_world->ClearLog();
-    cheats->Cheat1();  // an empty entry
-    cheats->Cheat6();  // no entry at all
-    cheats->ToggleButtons();  // no panel set: nothing to switch
+    cheats->Cheat1();        // an empty entry
+    cheats->Cheat6();        // no entry at all
+    cheats->ToggleButtons(); // no panel set: nothing to switch
     EXPECT_TRUE(m_world->LogContains("Cheat button 1 has no level scene"));
     EXPECT_TRUE(m_world->LogContains("Cheat button 6 has no level scene"));
 }
@@ -202,10 +202,10 @@ TEST_F(KitShowcaseTest, FeedsEveryWidget) {
         return go ? go->GetComponent<engine::Text>()->text() : std::string("<missing>");
     };
     EXPECT_NE(text("score"), "0");
-    EXPECT_EQ(VTGameplay::ResourcesManager::Instance()->GetResource("gems"), 3750);  // three ticks
-    EXPECT_EQ(text("gems").substr(0, 2), "3,");  // counting up to it
+    EXPECT_EQ(VTGameplay::ResourcesManager::Instance()->GetResource("gems"), 3750); // three ticks
+    EXPECT_EQ(text("gems").substr(0, 2), "3,");                                     // counting up to it
     EXPECT_EQ(text("clock"), "00:26");
-    EXPECT_EQ(text("level"), "LEVEL 2 ");  // 105 XP of a first target of 100
+    EXPECT_EQ(text("level"), "LEVEL 2 "); // 105 XP of a first target of 100
     EXPECT_EQ(text("message"), "Deliver the cargo, <b>beat</b> the best!");
     EXPECT_FALSE(text("rowName0").empty());
 }

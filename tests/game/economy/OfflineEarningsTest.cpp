@@ -84,7 +84,7 @@ protected:
     OfflineUpgrade offline;
     UpgradeManager* upgrades = nullptr;
     Recorder heard;
-    int64_t now = 1'750'000'000'000;  // a June 2025 afternoon
+    int64_t now = 1'750'000'000'000; // a June 2025 afternoon
 
     void SetUp() override {
         haul::test::ResetGameStatics();
@@ -152,7 +152,7 @@ TEST_F(OfflineEarnings, PaysWholeMinutesAboveTheMinimumAndUnderTheCap) {
     struct Case {
         const char* name;
         int64_t minTimeAway, maxTimeAway, away;
-        int expected;  // -1: no pop-up
+        int expected; // -1: no pop-up
         const char* shown;
     };
     const Case cases[] = {
@@ -186,7 +186,7 @@ TEST_F(OfflineEarnings, PaysWholeMinutesAboveTheMinimumAndUnderTheCap) {
 }
 
 TEST_F(OfflineEarnings, TheRateComesFromTheOfflineUpgradeLevel) {
-    Vantor::SetInt("upgrade_level", 3, "OFFLINE_EARNINGS");  // 10 + trunc(2.5 x 2) = 15 per minute
+    Vantor::SetInt("upgrade_level", 3, "OFFLINE_EARNINGS"); // 10 + trunc(2.5 x 2) = 15 per minute
     OfflineEarningsScreen* popup = AwayFor(20 * MINUTE);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Amount(), 300);
@@ -196,10 +196,10 @@ TEST_F(OfflineEarnings, SkewedClocksAndDamagedSavedTimesPayNoMoreThanTheCap) {
     // The cap pays 2 h x 10 = 1200; no case may pay more, and none may crash.
     struct Case {
         const char* name;
-        const char* stamp;     // saved pause stamp (text), relative stamps below when null
-        int64_t stampFromNow;  // used when stamp is null: stamp = now + this
-        const char* bank;      // saved time bank (text), or null for none
-        int expected;          // -1: no pop-up
+        const char* stamp;    // saved pause stamp (text), relative stamps below when null
+        int64_t stampFromNow; // used when stamp is null: stamp = now + this
+        const char* bank;     // saved time bank (text), or null for none
+        int expected;         // -1: no pop-up
     };
     const Case cases[] = {
         {"stamp in the future (clock went back)", nullptr, +3 * HOUR, nullptr, -1},
@@ -257,7 +257,7 @@ TEST_F(OfflineEarnings, CollectingPaysOnceAndEndsThePause) {
     EXPECT_EQ(upgrades->NumWhileAwayPopupsShowing(), 1);
     EXPECT_EQ(VTCore::UI::PopUpBase::NumPopupsActive(), 1);
     popup->OnCollectPressed();
-    popup->OnCollectPressed();  // again while the outro plays
+    popup->OnCollectPressed(); // again while the outro plays
     EXPECT_EQ(heard.paused, std::vector<bool>{true}) << "the pause lasts until the pop-up has gone";
     FinishAnimations();
     EXPECT_EQ(SimpleBank::Instance()->Money(), 40 + 300);
@@ -319,7 +319,7 @@ TEST_F(OfflineEarnings, ClosingPlaysTheNegativeButtonSoundOnce) {
     OfflineEarningsScreen* popup = AwayFor(30 * MINUTE);
     ASSERT_NE(popup, nullptr);
     popup->OnCollectPressed();
-    popup->OnClosedPopUpPressed();  // while the outro plays
+    popup->OnClosedPopUpPressed(); // while the outro plays
     FinishAnimations();
     ASSERT_EQ(audio->played.size(), 1u);
     const FakeAudio::Played& p = audio->played[0];

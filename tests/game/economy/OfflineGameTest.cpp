@@ -91,7 +91,7 @@ protected:
     void KilledInTheBackgroundFor(int64_t away) {
         engine::Runtime::Get().SetApplicationPaused(true);
         ShutDown();
-        engine::Runtime::Get().SetApplicationPaused(false);  // the new process starts in front
+        engine::Runtime::Get().SetApplicationPaused(false); // the new process starts in front
         m_now += away;
         Boot();
     }
@@ -218,8 +218,8 @@ TEST_F(OfflineGame, PopUpTextsFitTheirBoxesForLargeAmounts) {
     KilledInTheBackgroundFor(30 * MINUTE);
     OfflineEarningsScreen* popup = Popup();
     ASSERT_NE(popup, nullptr);
-    popup->Configure(999999);  // two hours at over 8,000 a minute
-    Simulate(0.5f);            // past the intro's scaling
+    popup->Configure(999999); // two hours at over 8,000 a minute
+    Simulate(0.5f);           // past the intro's scaling
     const engine::Rect canvas = UI::ScreenManager::Instance()->GetCanvas()->pixelRect();
     std::vector<engine::GameObject*> todo{popup->gameObject()};
     while (!todo.empty()) {
@@ -241,7 +241,7 @@ TEST_F(OfflineGame, PopUpTextsFitTheirBoxesForLargeAmounts) {
 TEST_F(OfflineGame, TheBackButtonClosesThePopUpWithoutPaying) {
     KilledInTheBackgroundFor(30 * MINUTE);
     ASSERT_NE(Popup(), nullptr);
-    engine::Input::PressBack();  // as the window reports Escape or a phone's back key
+    engine::Input::PressBack(); // as the window reports Escape or a phone's back key
     Step();
     Simulate(0.6f);
     EXPECT_EQ(Popup(), nullptr);

@@ -72,11 +72,15 @@ std::string ButtonDoc(const char* name, const char* type) {
                "]}";
     };
     return R"({"name": ")" + n + R"(", "components": [
-        {"type": "UpgradeButton", "id": ")" + n + R"(Button", "fields": {"m_type": ")" + type + R"(",
-            "m_cost": {"ref": ")" + n + R"(Cost"}, "m_level": {"ref": ")" + n + R"(Level"},
-            "m_greyedOut": {"ref": ")" + n + R"(Grey"}, "m_intialUpgradePromptIcon": {"ref": ")" + n + R"(Prompt"}}}],
-        "children": [)" + child("Cost", true) + "," + child("Level", true) + "," +
-           R"({"name": "Grey", "id": ")" + n + R"(Grey"}, {"name": "Prompt", "id": ")" + n + R"(Prompt", "active": false}]})";
+        {"type": "UpgradeButton", "id": ")" +
+           n + R"(Button", "fields": {"m_type": ")" + type + R"(",
+            "m_cost": {"ref": ")" +
+           n + R"(Cost"}, "m_level": {"ref": ")" + n + R"(Level"},
+            "m_greyedOut": {"ref": ")" +
+           n + R"(Grey"}, "m_intialUpgradePromptIcon": {"ref": ")" + n + R"(Prompt"}}}],
+        "children": [)" +
+           child("Cost", true) + "," + child("Level", true) + "," + R"({"name": "Grey", "id": ")" + n +
+           R"(Grey"}, {"name": "Prompt", "id": ")" + n + R"(Prompt", "active": false}]})";
 }
 
 // Four buttons over a booted save store, with the data assets made in code: fuel costs 100,
@@ -123,18 +127,18 @@ protected:
         upgrades->m_economySettings = &economy;
         SimpleBank::Instance();
 
-        engine::AssetDatabase::SetInMemory(
-            "templates/test/UpgradeButtons",
-            R"({"root": {"name": "Buttons", "children": [)" + ButtonDoc("fuel", "FUEL") + "," +
-                ButtonDoc("power", "POWER") + "," + ButtonDoc("offline", "OFFLINE_EARNINGS") + "," +
-                ButtonDoc("formation", "FORMATION") + "]}}");
+        engine::AssetDatabase::SetInMemory("templates/test/UpgradeButtons",
+                                           R"({"root": {"name": "Buttons", "children": [)" + ButtonDoc("fuel", "FUEL") +
+                                               "," + ButtonDoc("power", "POWER") + "," +
+                                               ButtonDoc("offline", "OFFLINE_EARNINGS") + "," +
+                                               ButtonDoc("formation", "FORMATION") + "]}}");
         buttons = engine::Instantiate(engine::AssetDatabase::LoadTemplate("templates/test/UpgradeButtons"));
         ASSERT_NE(buttons, nullptr);
         fuelView = ViewOf(0);
         powerView = ViewOf(1);
         offlineView = ViewOf(2);
         formationView = ViewOf(3);
-        world.Step();  // the buttons' first run refreshes them
+        world.Step(); // the buttons' first run refreshes them
     }
     void TearDown() override {
         engine::Runtime::Get().Clear();
@@ -198,7 +202,7 @@ TEST_F(UpgradeButtons, PressingBuysTheNextLevelWithAMediumHaptic) {
     offlineView.button->OnButtonPress();
     EXPECT_EQ(State(offlineView), "open $12 /m $405");
     EXPECT_EQ(SimpleBank::Instance()->Money(), 650);
-    for (int i = 0; i < 3; ++i) fuelView.button->OnButtonPress();  // 160 + 245 + 367 = 772 > 650: two go through
+    for (int i = 0; i < 3; ++i) fuelView.button->OnButtonPress(); // 160 + 245 + 367 = 772 > 650: two go through
     EXPECT_EQ(upgrades->GetLevel(UpgradeManager::FUEL), 4);
     EXPECT_EQ(SimpleBank::Instance()->Money(), 650 - 160 - 245);
     EXPECT_EQ(State(fuelView), "grey LEVEL 4 $367");
@@ -224,7 +228,7 @@ TEST_F(UpgradeButtons, AnUnaffordablePressChangesNothing) {
 }
 
 TEST_F(UpgradeButtons, LevelsHaveNoCapAndPricesStopAtTheLongRange) {
-    fuel.upgradeSettings.maxLevel = 3;  // carried by the data, read by no code
+    fuel.upgradeSettings.maxLevel = 3; // carried by the data, read by no code
     Vantor::SetInt("upgrade_level", 60, "FUEL");
     const int64_t price = upgrades->GetCost(UpgradeManager::FUEL);
     ASSERT_GT(price, 1'000'000'000'000);
@@ -349,7 +353,8 @@ TEST_F(StartScreenUpgrades, TheStartScreenSellsEachUpgradeAndAPressBuysWithoutSt
 
 TEST_F(StartScreenUpgrades, LabelsFitTheirBoxesForLongValues) {
     // Prices of five digits and two-digit levels are hundreds of levels of play away.
-    const std::pair<const char*, const char*> longest[] = {{"Price", "$99999"}, {"Level", "LEVEL 99"},
+    const std::pair<const char*, const char*> longest[] = {{"Price", "$99999"},
+                                                           {"Level", "LEVEL 99"},
                                                            {"Caption", "OFFLINE"}};
     for (UpgradeButton* b : engine::FindObjectsOfType<UpgradeButton>()) {
         for (const auto& [part, value] : longest) {
@@ -359,7 +364,7 @@ TEST_F(StartScreenUpgrades, LabelsFitTheirBoxesForLongValues) {
                 auto* text = c->gameObject()->GetComponentInChildren<engine::Text>();
                 ASSERT_NE(text, nullptr);
                 text->SetText(b->Type() == UpgradeManager::OFFLINE_EARNINGS && std::string(part) == "Level" ? "$999 /m"
-                                                                                                        : value);
+                                                                                                            : value);
                 const engine::Rect r = text->rectTransform()->rect();
                 EXPECT_LE(text->preferredSize().x, r.width + 1.0f) << text->text();
                 EXPECT_LE(text->preferredSize().y, r.height + 1.0f) << text->text();

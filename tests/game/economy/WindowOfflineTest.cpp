@@ -40,9 +40,9 @@
 #include "tests/support/Process.h"
 #include "tests/support/game/GameStatics.h"
 
-using haul::test::Shell;
-using haul::test::ReadFile;
 using haul::test::FirstLineOf;
+using haul::test::ReadFile;
+using haul::test::Shell;
 
 namespace {
 
@@ -77,7 +77,7 @@ void MeasureTargets(glm::ivec2& fuel, glm::ivec2& collect) {
             if (b->Type() == UpgradeManager::FUEL) fuel = WindowPoint(b->GetComponent<engine::RectTransform>());
         auto* popup = VTCore::UI::PopUpBase::ShowPopup<OfflineEarningsScreen>(OfflineEarningsScreen::PREFAB_PATH, {});
         ASSERT_NE(popup, nullptr);
-        world.Simulate(0.5f);  // past the intro's scaling
+        world.Simulate(0.5f); // past the intro's scaling
         for (engine::RectTransform* rt : popup->gameObject()->GetComponentsInChildren<engine::RectTransform>())
             if (rt->gameObject()->name() == "Collect") collect = WindowPoint(rt);
         engine::Physics::Uninstall();
@@ -123,7 +123,8 @@ TEST(WindowOffline, CollectThePopUpAndBuyFuelInTheRealWindow) {
     EditSave(data, now - 75 * 60000 - 30000, 400);
 
     haul::test::ChildProcess xvfb;
-    const std::string display = haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
+    const std::string display =
+        haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
     ASSERT_FALSE(display.empty()) << ReadFile(dir / "xvfb.txt");
     haul::test::ChildProcess game;
     const std::string trace = dir / "trace.jsonl";

@@ -22,8 +22,8 @@ namespace {
 TEST_F(FlowTest, TheLargestSavedNumbersStopAtTheirEnds) {
     engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, INT_MAX);
     engine::PlayerPrefs::SetString("BUCKET_USE_STATS", "{\"stats_boot_count\": 2147483647}");
-    engine::PlayerPrefs::SetString("BUCKET_UPGRADES",
-                                   "{\"upgrade_levelFUEL\": 2147483647, \"upgrade_levelOFFLINE_EARNINGS\": -2147483648}");
+    engine::PlayerPrefs::SetString(
+        "BUCKET_UPGRADES", "{\"upgrade_levelFUEL\": 2147483647, \"upgrade_levelOFFLINE_EARNINGS\": -2147483648}");
     Launch();
 
     auto* start = TopScreenAs<StartScreen>();

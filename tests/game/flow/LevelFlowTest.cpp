@@ -73,7 +73,8 @@ protected:
         for (auto& object : level["objects"]) {
             if (!object.contains("components")) continue;
             for (auto& component : object["components"])
-                if (component["type"] == "Level") component["fields"]["m_truckType"] = {{"asset", "templates/TestTinyTank"}};
+                if (component["type"] == "Level")
+                    component["fields"]["m_truckType"] = {{"asset", "templates/TestTinyTank"}};
         }
         engine::AssetDatabase::SetInMemory("scenes/Level01", level.dump());
     }
@@ -195,7 +196,7 @@ TEST_F(LevelFlowTest, AContainerEmptyingWhileTheOutOfFuelWaitRunsKeepsTheEmptyTr
     Hold(true);
     ASSERT_TRUE(RunUntil([&] { return TruckCtl()->IsOutOfFuel(); }, 10.0f));
     Hold(false);
-    Simulate(0.5f);  // far from the finish and slow: the two-second failure wait has begun
+    Simulate(0.5f); // far from the finish and slow: the two-second failure wait has begun
     ASSERT_EQ(TopScreenAs<LevelCompleteScreen>(), nullptr);
     GameplayEvents::SendContainerIsEmptyEvent();
     ASSERT_NE(TopScreenAs<EmptyTruckScreen>(), nullptr);
@@ -241,14 +242,14 @@ TEST_F(LevelFlowTest, RestartReplacesTheTruckAndTheTrackOfTheLevel) {
 }
 
 TEST_F(LevelFlowTest, SavedLevelNumberPicksTheSceneAndPastTheListTheLastFifteenCycle) {
-    PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 20);  // the list holds 20 names: index 20 is entry 5
+    PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 20); // the list holds 20 names: index 20 is entry 5
     Launch();
     EXPECT_EQ(Current(), "Level06");
     EXPECT_EQ(TopScreenAs<StartScreen>()->LevelLabel(), "LEVEL 21");
 }
 
 TEST_F(LevelFlowTest, QuickFinishEarnsTheTimeBonusAndDoublesThePay) {
-    StartDriving();  // the shipped limits are generous: a held drive beats them
+    StartDriving(); // the shipped limits are generous: a held drive beats them
     LevelCompleteScreen* screen = DriveToTheFinish();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Gm()->GotTimeBonus());
@@ -316,7 +317,7 @@ TEST_F(LevelFlowTest, ALevelSceneThatBreaksAfterTheStartIsLoggedAndSkipped) {
     struct Case {
         const char* name;
         std::string level02;
-        const char* logged;  // names the file or the scene
+        const char* logged; // names the file or the scene
     };
     nlohmann::json noVehicle = ReadAsset("scenes/Level02");
     for (auto& object : noVehicle["objects"])
@@ -346,7 +347,8 @@ TEST_F(LevelFlowTest, ALevelSceneThatBreaksAfterTheStartIsLoggedAndSkipped) {
 }
 
 TEST_F(LevelFlowTest, NoLoadableLevelSceneQuitsWithAFailure) {
-    for (const char* name : {"Level01", "Level02"}) engine::AssetDatabase::SetInMemory(std::string("scenes/") + name, "{");
+    for (const char* name : {"Level01", "Level02"})
+        engine::AssetDatabase::SetInMemory(std::string("scenes/") + name, "{");
     nlohmann::json main = ReadAsset("scenes/Main");
     bool listed = false;
     for (auto& object : main["objects"])

@@ -65,9 +65,7 @@ protected:
         ASSERT_NE(engine::SceneManager::LoadScene("TestLevel", engine::LoadSceneMode::Additive), nullptr);
         Step();
     }
-    engine::Transform* Piece(const std::string& name) {
-        return Track::Instance()->transform()->Find(name + "(Clone)");
-    }
+    engine::Transform* Piece(const std::string& name) { return Track::Instance()->transform()->Find(name + "(Clone)"); }
     /// Distance along the straight test track of a placed piece.
     float DistanceOf(engine::Transform* piece) { return piece->position().z; }
 };
@@ -76,7 +74,7 @@ TEST_F(TrackLayoutTest, PiecesStandAtTheirDistancesAlongTheTrack) {
     LoadLevel(LevelScene(600, ALL_PIECES));
     Track* track = Track::Instance();
     EXPECT_FLOAT_EQ(track->FinishPos(), 500.0f);
-    EXPECT_FLOAT_EQ(track->StartPos(), 60.0f);  // the station distance, counted from the end
+    EXPECT_FLOAT_EQ(track->StartPos(), 60.0f); // the station distance, counted from the end
     EXPECT_FLOAT_EQ(track->DistanceFromFinishLineToStation(), 40.0f);
     ASSERT_NE(Piece("Start"), nullptr);
     ASSERT_NE(Piece("Finish"), nullptr);
@@ -180,8 +178,8 @@ TEST(ScenarioNames, LevelIndicesMapInsideTheListThenCycleThroughTheLastFifteen) 
         int index;
         const char* expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {0, "S0"}, {29, "S29"}, {30, "S15"}, {31, "S16"}, {44, "S29"}, {45, "S15"}, {-3, "S0"}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, "S0"}, {29, "S29"}, {30, "S15"}, {31, "S16"}, {44, "S29"}, {45, "S15"}, {-3, "S0"}}) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(ScenarioManager::ScenarioNameForIndex(thirty, c.index), c.expected);
     }
@@ -195,7 +193,7 @@ TEST(ScenarioNames, LevelIndicesMapInsideTheListThenCycleThroughTheLastFifteen) 
 TEST_F(TrackLayoutTest, ScenarioLoadsSwapLevelScenes) {
     engine::AssetDatabase::SetInMemory("scenes/TestA", LevelScene(400, ALL_PIECES));
     engine::AssetDatabase::SetInMemory("scenes/TestB", LevelScene(500, ALL_PIECES));
-    ASSERT_NE(GameManager::Instance(), nullptr);  // with no names listed yet it loads nothing
+    ASSERT_NE(GameManager::Instance(), nullptr); // with no names listed yet it loads nothing
     ScenarioManager* scenarios = ScenarioManager::Instance();
     scenarios->m_scenarioNames = {"TestA", "TestB"};
     m_world->ClearLog();
@@ -215,7 +213,8 @@ TEST_F(TrackLayoutTest, ScenarioLoadsSwapLevelScenes) {
     EXPECT_EQ(engine::SceneManager::GetSceneByName("TestB"), nullptr);
 
     // So is a malformed one, with the file and the place of the fault, and the game goes on.
-    engine::AssetDatabase::SetInMemory("scenes/Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    engine::AssetDatabase::SetInMemory("scenes/Broken",
+                                       R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     m_world->ClearLog();
     scenarios->LoadScenario(std::string("Broken"));
     Step();
@@ -232,7 +231,7 @@ TEST_F(TrackLayoutTest, SceneHelperLoadsOnlyScenesThatExist) {
     EXPECT_TRUE(VTGameplay::SceneHelper::IsSceneValid("TestA"));
     EXPECT_FALSE(VTGameplay::SceneHelper::IsSceneValid("NoSuchLevel"));
     EXPECT_FALSE(VTGameplay::SceneHelper::LoadSceneByName("NoSuchLevel", engine::LoadSceneMode::Additive));
-    EXPECT_FALSE(VTGameplay::SceneHelper::UnloadScene("TestA"));  // valid but not loaded
+    EXPECT_FALSE(VTGameplay::SceneHelper::UnloadScene("TestA")); // valid but not loaded
     EXPECT_TRUE(VTGameplay::SceneHelper::LoadSceneByName("TestA", engine::LoadSceneMode::Additive));
     EXPECT_TRUE(VTGameplay::SceneHelper::UnloadScene("TestA"));
     Step();

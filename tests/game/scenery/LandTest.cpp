@@ -49,7 +49,7 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
     for (const std::string& name : ScenarioManager::Instance()->ScenarioNames()) {
         SCOPED_TRACE(name);
         Gm()->LoadNewLevel(name);
-        Step(2);  // the scene wakes and its scenery is laid and set on the land
+        Step(2); // the scene wakes and its scenery is laid and set on the land
         Track* track = Track::Instance();
         ASSERT_NE(track, nullptr);
         ASSERT_EQ(track->gameObject()->scene()->name(), name);
@@ -66,9 +66,11 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
             for (float lateral : {-ROAD_HALF_WIDTH + 0.1f, 0.0f, ROAD_HALF_WIDTH - 0.1f}) {
                 const glm::vec3 surface = p + right * lateral;
                 engine::RaycastHit hit;
-                ASSERT_TRUE(engine::Physics::Raycast(surface + glm::vec3(0, 60, 0), {0, -1, 0}, hit, 200.0f, groundMask))
+                ASSERT_TRUE(
+                    engine::Physics::Raycast(surface + glm::vec3(0, 60, 0), {0, -1, 0}, hit, 200.0f, groundMask))
                     << "no land under the road at " << d;
-                EXPECT_LT(hit.point.y, surface.y - 0.02f) << "the land rises through the road at " << d << ", " << lateral;
+                EXPECT_LT(hit.point.y, surface.y - 0.02f)
+                    << "the land rises through the road at " << d << ", " << lateral;
                 ++checked;
             }
             // Where the pickups search for the ground (8 to either side, from 100 above, every
@@ -76,7 +78,8 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
             const glm::vec3 normal = glm::normalize(glm::vec3(forward.z, 0.0f, -forward.x));
             for (float side : {-1.0f, 1.0f}) {
                 engine::RaycastHit hit;
-                ASSERT_TRUE(engine::Physics::Raycast(p + normal * (8.0f * side) + glm::vec3(0, 100, 0), {0, -1, 0}, hit))
+                ASSERT_TRUE(
+                    engine::Physics::Raycast(p + normal * (8.0f * side) + glm::vec3(0, 100, 0), {0, -1, 0}, hit))
                     << "the pickups' ray finds nothing at " << d;
                 ASSERT_NE(hit.collider, nullptr);
                 EXPECT_EQ(hit.collider->gameObject()->layer(), engine::Layers::NameToLayer("Ground")) << d;

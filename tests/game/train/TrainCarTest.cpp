@@ -29,7 +29,8 @@ TEST_F(TrainTest, SetupPutsTheCarsNoseToTailWithTheirAxlesEitherSide) {
         SCOPED_TRACE(i);
         TrainCar* car = train->GetCar(i);
         EXPECT_EQ(car->CarriageNumber(), i);
-        const float body = train->Position - train->CarSize * 0.5f - static_cast<float>(i) * (train->CarSize + train->CarGap);
+        const float body =
+            train->Position - train->CarSize * 0.5f - static_cast<float>(i) * (train->CarSize + train->CarGap);
         EXPECT_FLOAT_EQ(car->Position(), body);
         EXPECT_FLOAT_EQ(car->FrontAxisController()->AbsolutePosition(), body + train->AxisDistance * 0.5f);
         EXPECT_FLOAT_EQ(car->BackAxisController()->AbsolutePosition(), body - train->AxisDistance * 0.5f);
@@ -64,14 +65,14 @@ TEST_F(TrainTest, DriftedAxlesAndCarsAreSnappedBackFromTheLimitOn) {
     const float w = car->Position();
     struct Case {
         float front, back, expectFront, expectBack;
-    } cases[] = {{w + 4.5f, w - 4.0f, w + 4.0f, w - 4.0f},   // spacing 8.5: the front axle goes back
-                 {w + 4.1f, w - 4.0f, w + 4.1f, w - 4.0f},   // 8.1: left alone
-                 {w + 4.0f, w - 4.3f, w + 4.0f, w - 4.0f}};  // the back axle comes forward
+    } cases[] = {{w + 4.5f, w - 4.0f, w + 4.0f, w - 4.0f},  // spacing 8.5: the front axle goes back
+                 {w + 4.1f, w - 4.0f, w + 4.1f, w - 4.0f},  // 8.1: left alone
+                 {w + 4.0f, w - 4.3f, w + 4.0f, w - 4.0f}}; // the back axle comes forward
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.front - w << " / " << c.back - w);
         car->FrontAxisController()->SetAbsolutePosition(c.front);
         car->BackAxisController()->SetAbsolutePosition(c.back);
-        Step();  // waiting at the start: speed 0, so only the correction moves them
+        Step(); // waiting at the start: speed 0, so only the correction moves them
         EXPECT_NEAR(car->FrontAxisController()->AbsolutePosition(), c.expectFront, 1e-3f);
         EXPECT_NEAR(car->BackAxisController()->AbsolutePosition(), c.expectBack, 1e-3f);
     }
@@ -95,7 +96,7 @@ TEST_F(TrainTest, SkiddingLevelPlaysThatShareOfOneSidesSparks) {
         float level;
         int left, right;
     } cases[] = {{Side::RIGHT, 0.6f, 0, 1}, {Side::LEFT, 1.0f, 3, 0}, {Side::LEFT, 0.67f, 2, 0},
-                 {Side::BOTH, 0.34f, 1, 1}, {Side::BOTH, 0.0f, 0, 0},  {Side::RIGHT, -1.0f, 0, 0}};
+                 {Side::BOTH, 0.34f, 1, 1}, {Side::BOTH, 0.0f, 0, 0}, {Side::RIGHT, -1.0f, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.side) << " at " << c.level);
         car->ShowSkiddingEffects(c.side, c.level);
@@ -109,7 +110,9 @@ TEST_F(TrainTest, SparksStartInTheBendAndStopAfterIt) {
     TrainCar* front = train->GetCar(0);
     StartDriving();
     PlaceTrain(train, 150.0f, 45.0f);
-    auto sparks = [&] { return Playing(front->SkiddingEffects(Side::LEFT)) + Playing(front->SkiddingEffects(Side::RIGHT)); };
+    auto sparks = [&] {
+        return Playing(front->SkiddingEffects(Side::LEFT)) + Playing(front->SkiddingEffects(Side::RIGHT));
+    };
     Step(30);
     EXPECT_EQ(sparks(), 0) << "on the straight";
     bool sawSparks = false;
@@ -173,7 +176,7 @@ TEST_F(TrainTest, DerailedCarsLeaveTheTrackWithTheTrainsSpeedAndFall) {
     }
     const float carPos = train->GetCar(2)->Position();
     const float bodyY = train->GetCar(0)->BodyTransform()->position().y;
-    train->FallOff();  // a second call changes nothing
+    train->FallOff(); // a second call changes nothing
     Step(60);
     EXPECT_LT(train->GetCar(0)->BodyTransform()->position().y, bodyY - 0.5f) << "physics has it now";
     EXPECT_EQ(train->GetCar(2)->Position(), carPos) << "no longer kept in line by the train";

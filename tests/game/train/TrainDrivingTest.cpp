@@ -28,11 +28,11 @@ TEST_F(TrainTest, DangerRisesFromSixtyPercentToTheMaximumOnlyWhileHeld) {
     ASSERT_GT(top, 0.0f);
     EXPECT_FLOAT_EQ(train->MinWarningAcceleration(), top * 0.6f);
     struct Case {
-        float share;  // centripetal acceleration as a share of the top of the band
+        float share; // centripetal acceleration as a share of the top of the band
         bool held;
         float danger;
-    } cases[] = {{0.0f, true, 0.0f}, {0.6f, true, 0.0f}, {0.8f, true, 0.5f}, {1.0f, true, 1.0f},
-                 {1.5f, true, 1.0f}, {1.5f, false, 0.0f}};
+    } cases[] = {{0.0f, true, 0.0f}, {0.6f, true, 0.0f}, {0.8f, true, 0.5f},
+                 {1.0f, true, 1.0f}, {1.5f, true, 1.0f}, {1.5f, false, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "share " << c.share << " held " << c.held);
         Access::SetTouching(*train, c.held);
@@ -53,8 +53,10 @@ TEST_F(TrainTest, CentripetalAccelerationIsSpeedSquaredOverRadiusUpToTheTurnRate
     // at most 0.5 rad/s.
     struct Case {
         float radius, speed, expected;
-    } cases[] = {{150.0f, 30.0f, 30.0f * 30.0f / 150.0f}, {150.0f, 60.0f, 60.0f * 60.0f / 150.0f},
-                 {100.0f, 60.0f, 0.5f * 60.0f}, {40.0f, 30.0f, 0.5f * 30.0f}};
+    } cases[] = {{150.0f, 30.0f, 30.0f * 30.0f / 150.0f},
+                 {150.0f, 60.0f, 60.0f * 60.0f / 150.0f},
+                 {100.0f, 60.0f, 0.5f * 60.0f},
+                 {40.0f, 30.0f, 0.5f * 30.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "radius " << c.radius << " speed " << c.speed);
         FreshWorld();
@@ -95,7 +97,7 @@ TEST_F(TrainTest, DerailsOnlyWhenHeldTooFastThroughTheBend) {
         float maxSkid = 0.0f, maxTilt = 0.0f;
         for (int i = 0; i < 150 && train->State() == State::DRIVING; ++i) {
             Step();
-            if (!c.held) Access::SetSpeed(*train, c.speed);  // coast without slowing
+            if (!c.held) Access::SetSpeed(*train, c.speed); // coast without slowing
             for (const auto& ps : train->GetCar(0)->SkiddingEffects(TrainCar::Side::LEFT))
                 if (ps->isEmitting()) maxSkid = 1.0f;
             maxTilt = std::max(maxTilt, std::fabs(train->TiltAngle()));
@@ -179,7 +181,7 @@ TEST_F(TrainTest, DrivingDynamicsOnLevelTrack) {
 
 TEST_F(TrainTest, PassingTheFinishBrakesToRestPastTheStation) {
     engine::SplineContainer* spline = MakeStraight(600.0f);
-    MakeTrack(spline, 100.0f, 70.0f);  // finish at 500, station 30 past it
+    MakeTrack(spline, 100.0f, 70.0f); // finish at 500, station 30 past it
     Train* train = SpawnTrain(spline);
     StartDriving();
     PlaceTrain(train, 499.0f, 20.0f);
@@ -200,7 +202,7 @@ TEST_F(TrainTest, RunningDryFarOutFailsAndHoldsTheTrainAfterTwoSeconds) {
     MakeTrack(spline, 100.0f, 80.0f);
     Train* train = SpawnTrain(spline, 0.0f);
     StartDriving();
-    PlaceTrain(train, 200.0f, 10.0f);  // 1700 to go at 10: far more than 10 s away
+    PlaceTrain(train, 200.0f, 10.0f); // 1700 to go at 10: far more than 10 s away
     Step();
     EXPECT_TRUE(Access::FailSequenceStarted(*train));
     Step(60);

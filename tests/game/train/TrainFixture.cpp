@@ -16,13 +16,11 @@
 
 void TrainTest::SetUp() {
     StartGameWorld();
-    engine::Physics::Install();  // derailed cars fall under the real physics
+    engine::Physics::Install(); // derailed cars fall under the real physics
     GameplayEvents::SetTraceHook([this](const char* name, const nlohmann::json&) { m_events.emplace_back(name); });
 }
 
-void TrainTest::TearDown() {
-    EndGameWorld();
-}
+void TrainTest::TearDown() { EndGameWorld(); }
 
 void TrainTest::FreshWorld() {
     m_world.reset();

@@ -47,12 +47,12 @@ TEST_F(TrainHapticsTest, ChuffsFasterWithSpeedOnlyWhileDrivenAndThumpsOnceOnDera
     struct Case {
         float speed;
         bool held;
-        int chuffs;  // light pulses in 3 s
+        int chuffs; // light pulses in 3 s
     } cases[] = {{0.0f, true, 6}, {10.0f, true, 9}, {20.0f, true, 12}, {60.0f, true, 12}, {30.0f, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " held " << c.held);
         Hold(c.held);
-        Step();  // settle the hold and the timer's phase
+        Step(); // settle the hold and the timer's phase
         m_haptics->pulses.clear();
         for (int i = 0; i < 180; ++i) {
             TrainTestAccess::SetSpeed(*train, c.speed);

@@ -49,7 +49,9 @@ protected:
     UI::Screen* Top() {
         return UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
     }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(m_events.begin(), m_events.end(), name)); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(m_events.begin(), m_events.end(), name));
+    }
 
     GameManager* m_gm = nullptr;
     Train* m_train = nullptr;
@@ -92,7 +94,7 @@ TEST_F(TrainLevelFlowTest, HeldFlatOutIntoTheBendItDerailsAndTheFailedScreenFoll
     Launch();
     Tap();
     Step();
-    Hold(true);  // never let go: the bend of the first level comes off at full speed
+    Hold(true); // never let go: the bend of the first level comes off at full speed
     ASSERT_TRUE(RunUntil([&] { return m_train->HasFallenOff(); }, 20.0f));
     EXPECT_EQ(m_train->FuelGauge(), nullptr);
     // The tutorial had asked to let go; the derailment ends it and takes the prompt down.
@@ -140,7 +142,8 @@ TEST_F(TrainLevelFlowTest, LettingGoBeforeTheBendReachesTheFinishAndAdvances) {
     ASSERT_NE(m_train->FuelGauge(), nullptr);
     EXPECT_EQ(m_train->FuelGauge()->GetComponent<engine::RectTransform>()->anchoredPosition(),
               m_train->FuelGauge()->OffscreenPos());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 1) << "the train counts on its own progress";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0), 1)
+        << "the train counts on its own progress";
     EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0), 0) << "the truck's level number stays";
     EXPECT_EQ(Count("FireworksEvent"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Train::TUTORIAL_SHOWN_KEY, 0), 1);
@@ -177,7 +180,8 @@ TEST_F(TrainLevelFlowTest, ContinueAfterAFailureReplaysTheLevelWithAFreshTrainAn
 
 TEST_F(TrainLevelFlowTest, ADerailmentWhileTheOutOfFuelWaitRunsOpensTheFailedScreenOnce) {
     // A tank for a fifth of a second of holding: the train runs dry far from the finish.
-    nlohmann::json level = nlohmann::json::parse(std::ifstream(std::string(HAUL_ASSETS_DIR) + "/scenes/train/Train01.json"));
+    nlohmann::json level =
+        nlohmann::json::parse(std::ifstream(std::string(HAUL_ASSETS_DIR) + "/scenes/train/Train01.json"));
     for (auto& object : level["objects"])
         if (object.contains("components"))
             for (auto& c : object["components"])
@@ -194,7 +198,7 @@ TEST_F(TrainLevelFlowTest, ADerailmentWhileTheOutOfFuelWaitRunsOpensTheFailedScr
     Hold(true);
     ASSERT_TRUE(RunUntil([&] { return m_train->IsOutOfFuel(); }, 5.0f));
     Hold(false);
-    Simulate(0.5f);  // the failure wait has begun
+    Simulate(0.5f); // the failure wait has begun
     m_train->FallOff();
     Simulate(4.0f);
     GameScreenManager::SetTraceHook(nullptr);

@@ -57,7 +57,7 @@ protected:
     }
 
     Train* m_train = nullptr;
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;  // the template's areas: first ends, second starts, ends
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f; // the template's areas: first ends, second starts, ends
 };
 
 TEST_F(TutorialSequenceTest, PromptsTouchKeepHoldingReleaseAndTouchAgainThroughTheAreas) {
@@ -89,7 +89,7 @@ TEST_F(TutorialSequenceTest, PromptsTouchKeepHoldingReleaseAndTouchAgainThroughT
 TEST_F(TutorialSequenceTest, AnEmptyTankEndsTheSecondArea) {
     Run(65, false, 40.0f);
     Run(1, true, 40.0f);
-    Run(1, false, a1 + 30.0f);  // let go at once past the first area: no release prompt
+    Run(1, false, a1 + 30.0f); // let go at once past the first area: no release prompt
     ASSERT_EQ(Run(1, false, a2 + 10.0f), Events{TOUCH});
     Run(1, true, a2 + 20.0f);
     Access::SetFuel(*m_train, 0.0f);
@@ -113,7 +113,7 @@ protected:
             ASSERT_NE(t, nullptr) << names[i];
             m_prompts[i] = t->gameObject();
         }
-        GameplayEvents::SendTutorialShowTouchToGoEvent();  // before it first runs: not seen
+        GameplayEvents::SendTutorialShowTouchToGoEvent(); // before it first runs: not seen
         Step();
     }
     std::vector<bool> States() const {
@@ -131,10 +131,10 @@ TEST_F(TutorialPromptsTest, EachEventSwitchesItsPromptsAndLeavesTheOthers) {
         void (*send)();
         S after;
     } cases[] = {
-        {GameplayEvents::SendTutorialClearAllEvent, {false, false, false}},  // clear with all off: no change
+        {GameplayEvents::SendTutorialClearAllEvent, {false, false, false}}, // clear with all off: no change
         {GameplayEvents::SendTutorialShowTouchToGoEvent, {true, false, false}},
-        {GameplayEvents::SendTutorialShowTouchToGoEvent, {true, false, false}},  // twice: still on
-        {GameplayEvents::SendTutorialKeepHoldingEvent, {true, true, false}},     // the others stay as they are
+        {GameplayEvents::SendTutorialShowTouchToGoEvent, {true, false, false}}, // twice: still on
+        {GameplayEvents::SendTutorialKeepHoldingEvent, {true, true, false}},    // the others stay as they are
         {GameplayEvents::SendTutorialReleaseNowEvent, {true, true, true}},
         {GameplayEvents::SendTutorialClearAllEvent, {false, false, false}},
         {GameplayEvents::SendTutorialReleaseNowEvent, {false, false, true}},
@@ -152,7 +152,7 @@ TEST_F(TutorialPromptsTest, AfterItIsDestroyedTheEventsReachNoHandlerOfIt) {
     GameplayEvents::SendTutorialKeepHoldingEvent();
     ASSERT_EQ(States(), (std::vector<bool>{false, true, false}));
     engine::Destroy(m_tutorial);
-    Step();  // destruction completes at the end of the frame
+    Step(); // destruction completes at the end of the frame
     GameplayEvents::SendTutorialClearAllEvent();
     GameplayEvents::SendTutorialShowTouchToGoEvent();
     GameplayEvents::SendTutorialReleaseNowEvent();

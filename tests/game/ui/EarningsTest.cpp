@@ -64,7 +64,7 @@ TEST_F(EarningsTest, AmountsFollowTheShareTheBonusAndTheLossShare) {
         bool bonus, outOfFuel;
         const char* shown;
         const char* secondLater;
-        bool complete, failed;  // captions on show
+        bool complete, failed; // captions on show
     };
     const Case cases[] = {
         {"complete", Status::LEVEL_COMPLETE, 1.0f, 100, 0.5f, false, false, "$100", "$100", true, false},
@@ -139,7 +139,7 @@ TEST_F(EarningsTest, EmptyTruckShowsTheShareOfTheCoinValueAndRestartsOnce) {
     UseEconomy(100, 0.5f);
     Launch();
     PlaceTruckAt(0.25f);
-    Gm()->SetGotTimeBonus(true);  // no bonus and no loss share here
+    Gm()->SetGotTimeBonus(true); // no bonus and no loss share here
     auto* s = dynamic_cast<EmptyTruckScreen*>(GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY));
     ASSERT_NE(s, nullptr);
     s->Config();
@@ -181,6 +181,7 @@ TEST_F(EarningsTest, ContinueSendsCoinsFromTheEarningsIntoTheMoneyCounterOfTheNe
 }
 
 TEST(CoinFlightCount, GrowsWithTheAmountWithinItsBounds) {
-    const std::pair<int64_t, int> cases[] = {{0, 1}, {1, 1}, {2, 2}, {100, 7}, {1000, 10}, {int64_t{1} << 40, CoinFlight::MAX_COINS}};
+    const std::pair<int64_t, int> cases[] = {{0, 1},   {1, 1},     {2, 2},
+                                             {100, 7}, {1000, 10}, {int64_t{1} << 40, CoinFlight::MAX_COINS}};
     for (const auto& [amount, coins] : cases) EXPECT_EQ(CoinFlight::CoinsFor(amount), coins) << amount;
 }

@@ -119,14 +119,17 @@ TEST_F(ScreensTest, FallenOffMessageHidesTheBonusMessages) {
 TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
     struct Case {
         const char* name;
-        int level;         // saved level index: the fourth level's container carries fruit, the first's only crates
-        float waitBefore;  // seconds of waiting at the start before the event (late when past the limit)
+        int level;        // saved level index: the fourth level's container carries fruit, the first's only crates
+        float waitBefore; // seconds of waiting at the start before the event (late when past the limit)
         bool cargoLeft;
         // Which messages are on show at these times after the event.
         std::vector<std::pair<float, std::string>> timeline;
     };
     const std::vector<Case> cases = {
-        {"in time with fruit", 3, 0.0f, true,
+        {"in time with fruit",
+         3,
+         0.0f,
+         true,
          {{0.1f, "Q"}, {1.9f, "Q"}, {2.1f, ""}, {2.3f, "F"}, {4.1f, "F"}, {4.3f, ""}}},
         {"late with fruit", 3, 30.0f, true, {{0.1f, ""}, {0.3f, "F"}, {2.1f, "F"}, {2.3f, ""}}},
         {"late with crates only", 0, 30.0f, true, {{0.1f, ""}, {0.3f, ""}, {2.5f, ""}}},
@@ -152,14 +155,15 @@ TEST_F(ScreensTest, LevelCompleteMessagesAreStaggered) {
         for (const auto& [at, expected] : c.timeline) {
             SCOPED_TRACE(at);
             ASSERT_TRUE(RunUntil([&] { return engine::Time::timeAsDouble() - start >= at; }, 10.0f));
-            std::string on = std::string(Shown(game, "QuickDelivery") ? "Q" : "") + (Shown(game, "FruitBonus") ? "F" : "");
+            std::string on =
+                std::string(Shown(game, "QuickDelivery") ? "Q" : "") + (Shown(game, "FruitBonus") ? "F" : "");
             EXPECT_EQ(on, expected);
         }
     }
 }
 
 TEST_F(ScreensTest, FruitDrivenToTheStationEarnsTheFruitBonus) {
-    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 3);  // the fourth level's container carries fruit
+    engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 3); // the fourth level's container carries fruit
     StartDriving();
     auto* game = TopScreenAs<GameScreen>();
     ASSERT_NE(game, nullptr);
@@ -172,8 +176,11 @@ TEST_F(ScreensTest, FruitDrivenToTheStationEarnsTheFruitBonus) {
 }
 
 TEST(BonusTimerText, MinutesAndSecondsRoundedUp) {
-    const std::pair<float, const char*> cases[] = {
-        {9.2f, "QUICK 0:10"}, {10.0f, "QUICK 0:10"}, {0.01f, "QUICK 0:01"}, {60.0f, "QUICK 1:00"}, {75.5f, "QUICK 1:16"}};
+    const std::pair<float, const char*> cases[] = {{9.2f, "QUICK 0:10"},
+                                                   {10.0f, "QUICK 0:10"},
+                                                   {0.01f, "QUICK 0:01"},
+                                                   {60.0f, "QUICK 1:00"},
+                                                   {75.5f, "QUICK 1:16"}};
     for (const auto& [left, text] : cases) EXPECT_EQ(GameScreen::BonusTimerText(left), text) << left;
 }
 
@@ -215,9 +222,10 @@ TEST_F(ScreensTest, LowFuelAnimatesUntilRefilledAndSettlesWhenDry) {
         const char* state;
     };
     const float low = 10.0f, plenty = 500.0f;
-    for (const Step_& s : {Step_{plenty, false, ""}, Step_{low, true, FuelGauge::LOW_FUEL_STATE},
-                           Step_{plenty, false, FuelGauge::LOW_FUEL_NULL_STATE}, Step_{low, true, FuelGauge::LOW_FUEL_STATE},
-                           Step_{0.0f, true, FuelGauge::LOW_FUEL_NULL_STATE}}) {
+    for (const Step_& s :
+         {Step_{plenty, false, ""}, Step_{low, true, FuelGauge::LOW_FUEL_STATE},
+          Step_{plenty, false, FuelGauge::LOW_FUEL_NULL_STATE}, Step_{low, true, FuelGauge::LOW_FUEL_STATE},
+          Step_{0.0f, true, FuelGauge::LOW_FUEL_NULL_STATE}}) {
         SCOPED_TRACE(s.fuel);
         VehicleTestAccess::SetFuel(*TruckCtl(), s.fuel);
         Step(2);
@@ -317,11 +325,11 @@ TEST_F(CoinWidgetTest, CountsAQuarterOfTheGapThenOneByOneUpAndDown) {
 TEST_F(CoinWidgetTest, SetValueJumpsOrRestartsFromThePreviousTarget) {
     m_widget->SetValue(1000, false);
     EXPECT_EQ(m_label->text(), "$1,000 coins");
-    m_widget->SetValue(2000, true);  // the display restarts from the old target
+    m_widget->SetValue(2000, true); // the display restarts from the old target
     EXPECT_EQ(m_label->text(), "$1,000 coins");
     Step(5);
     std::string midway = m_label->text();
-    m_widget->SetValue(2000, true);  // the same target: the display carries on
+    m_widget->SetValue(2000, true); // the same target: the display carries on
     EXPECT_EQ(m_label->text(), midway);
     Follow();
     EXPECT_EQ(m_label->text(), "$2,000 coins");
@@ -374,7 +382,8 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     engine::GameObject* pattern = ScreensTestAccess::Find(after, "Percent");
     // 100 % is the bar's width in the template.
     engine::Prefab prefab = engine::Resources::Load(GameScreenManager::ScreenNames[GameScreenManager::LEVEL_COMPLETE]);
-    const float full = Width(ScreensTestAccess::FindDeep(ScreensTestAccess::FindDeep(prefab.gameObject(), "Cargo"), "Fill"));
+    const float full =
+        Width(ScreensTestAccess::FindDeep(ScreensTestAccess::FindDeep(prefab.gameObject(), "Cargo"), "Fill"));
     const float p = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();
     ASSERT_GT(p, 0.5f);
     // Opened after the delivery, it still counts up from the stub rather than showing the share at once.
@@ -384,7 +393,7 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     EXPECT_LT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.7f * (full - CargoCountUpBar::MIN_WIDTH));
     EXPECT_NE(cargo->GetComponent<engine::Animator>()->currentState(), CargoCountUpBar::INTRO_STATE);
     Simulate(0.6f * CargoCountUpBar::COUNT_UP_SECONDS);
-    const float share = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();  // lost items leave the list
+    const float share = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered(); // lost items leave the list
     EXPECT_GE(share, p);
     EXPECT_NEAR(Width(bar), CargoCountUpBar::MIN_WIDTH + share * (full - CargoCountUpBar::MIN_WIDTH), 0.01f);
     EXPECT_EQ(pattern->GetComponent<engine::Text>()->text(), CargoCountUpBar::PercentageText(share));

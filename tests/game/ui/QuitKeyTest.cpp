@@ -14,9 +14,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
-using haul::test::Shell;
-using haul::test::ReadFile;
 using haul::test::FirstLineOf;
+using haul::test::ReadFile;
+using haul::test::Shell;
 
 namespace fs = std::filesystem;
 

@@ -108,7 +108,7 @@ protected:
 TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
     struct Case {
         const char* name;
-        std::function<void(std::ofstream&)> act;  // notes money, FUEL level
+        std::function<void(std::ofstream&)> act; // notes money, FUEL level
     };
     const Case cases[] = {
         {"level payment",
@@ -162,7 +162,7 @@ TEST_F(SavedCoinsTest, PausingOrQuittingOnTheLevelCompleteScreenPaysItsCoinsOnce
         const char* name;
         bool bonus;
         std::function<void(LevelCompleteScreen*)> leave;
-        int64_t money;  // after continuing
+        int64_t money; // after continuing
     };
     const auto pause = [](bool paused) { engine::Runtime::Get().SetApplicationPaused(paused); };
     const Case cases[] = {

@@ -20,9 +20,9 @@
 
 namespace {
 
+using engine::Ref;
 using UI::Screen;
 using UI::ScreenManager;
-using engine::Ref;
 
 /// The stack on a canvas of its own, with plain screens "Tests/A" .. "Tests/D" (root names A..D).
 class ScreenStackTest : public ScreensTest {
@@ -30,9 +30,10 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         for (const char* name : {"A", "B", "C", "D"})
-            engine::AssetDatabase::SetInMemory(std::string("Resources/Tests/") + name,
-                                               std::string(R"({"root": {"name": ")") + name +
-                                                   R"(", "components": [{"type": "RectTransform"}, {"type": "Screen"}]}})");
+            engine::AssetDatabase::SetInMemory(
+                std::string("Resources/Tests/") + name,
+                std::string(R"({"root": {"name": ")") + name +
+                    R"(", "components": [{"type": "RectTransform"}, {"type": "Screen"}]}})");
         auto* go = engine::GameObject::Create("Canvas");
         go->AddComponent<engine::CanvasScaler>()->SetReferenceResolution({1080, 1920});
         m_canvas = go->AddComponent<engine::Canvas>();
@@ -72,7 +73,7 @@ TEST_F(ScreenStackTest, OperationsKeepWhatTheyShouldAndDestroyTheRestInTheSameSw
         const char* before;
         std::function<Screen*()> op;
         const char* after;
-        std::vector<int> destroyed;  // indices into the screens pushed before
+        std::vector<int> destroyed; // indices into the screens pushed before
     };
     // clang-format off
     const std::vector<Case> cases = {
@@ -97,14 +98,15 @@ TEST_F(ScreenStackTest, OperationsKeepWhatTheyShouldAndDestroyTheRestInTheSameSw
         EXPECT_EQ(Stack()->GetCurrentScreen(), result);
         EXPECT_TRUE(Shown(Ref<Screen>(result)));
         for (size_t i = 0; i < before.size(); ++i) {
-            bool destroyed = std::find(c.destroyed.begin(), c.destroyed.end(), static_cast<int>(i)) != c.destroyed.end();
+            bool destroyed =
+                std::find(c.destroyed.begin(), c.destroyed.end(), static_cast<int>(i)) != c.destroyed.end();
             EXPECT_EQ(Gone(before[i]), destroyed) << "screen " << i;
             // Survivors below the top stay as the pushes left them: switched off.
             if (!destroyed && before[i].Get() != result) {
                 EXPECT_FALSE(Shown(before[i])) << "screen " << i;
             }
         }
-        Step();  // the destroyed screens are gone by the end of the frame
+        Step(); // the destroyed screens are gone by the end of the frame
         for (int i : c.destroyed) EXPECT_FALSE(before[static_cast<size_t>(i)]) << "screen " << i;
     }
 }
@@ -121,7 +123,7 @@ TEST_F(ScreenStackTest, PushBehindTakesTheDepthOfTheScreenBelowWhichStillGoesOff
     Screen* c = Stack()->PushScreen("Tests/C", true);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->transform()->GetSiblingIndex(), depthOfB);
-    EXPECT_EQ(s[1]->transform()->GetSiblingIndex(), depthOfB + 1);  // now drawn over the new screen
+    EXPECT_EQ(s[1]->transform()->GetSiblingIndex(), depthOfB + 1); // now drawn over the new screen
     EXPECT_FALSE(Shown(s[1]));
     EXPECT_EQ(Names(), "ABC");
 }
@@ -148,8 +150,9 @@ TEST_F(ScreenStackTest, APopBringsTheScreenBelowBackAndTheLastScreenStays) {
 TEST_F(ScreenStackTest, AScreenThatCannotBeMadeLeavesTheStackAsItWas) {
     engine::AssetDatabase::SetInMemory("Resources/Tests/NoScreen",
                                        R"({"root": {"name": "N", "components": [{"type": "RectTransform"}]}})");
-    engine::AssetDatabase::SetInMemory("Resources/Tests/Broken",
-                                       R"({"root": {"name": "X", "components": [{"type": "Screen", "fields": {"m_nope": 1}}]}})");
+    engine::AssetDatabase::SetInMemory(
+        "Resources/Tests/Broken",
+        R"({"root": {"name": "X", "components": [{"type": "Screen", "fields": {"m_nope": 1}}]}})");
     auto s = PushAll("AB");
     struct Case {
         const char* path;

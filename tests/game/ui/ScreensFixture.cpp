@@ -79,7 +79,7 @@ void ScreensTest::StartDriving() {
     Launch();
     VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
     ASSERT_TRUE(RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f));
-    Step();  // the gameplay screen's first frame
+    Step(); // the gameplay screen's first frame
 }
 
 void ScreensTest::PlaceTruckAt(float share) {

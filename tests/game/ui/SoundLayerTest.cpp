@@ -90,8 +90,9 @@ protected:
     static void ClearMeters() { engine::AudioEngine::Get().ClearClipMeters(); }
 
     static StartScreen* Start() {
-        return UI::ScreenManager::HasInstance() ? dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen())
-                                                : nullptr;
+        return UI::ScreenManager::HasInstance()
+                   ? dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen())
+                   : nullptr;
     }
     /// Presses the named object's centre through the event system, as a finger would.
     void Press(engine::GameObject* root, const std::string& name) {
@@ -212,7 +213,7 @@ TEST_F(SoundLayerTest, LowFuelWarnsOnceAndALostLevelPlaysTheFailSting) {
 TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHeard) {
     struct Case {
         const char* scene;
-        const char* drivingSound;  // an effect heard while driving
+        const char* drivingSound; // an effect heard while driving
     };
     for (const Case& c : {Case{"Main", "EngineLoop"}, Case{"train/TrainMain", "Chuff"}}) {
         SCOPED_TRACE(c.scene);
@@ -227,7 +228,7 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         ASSERT_GT(Heard("MusicMenu").peak, 0.01f);
         Press(Start()->gameObject(), "Settings");
         ASSERT_NE(SettingsPanel::Current(), nullptr) << "the settings button opens the panel";
-        Simulate(0.5f);  // its intro
+        Simulate(0.5f); // its intro
         EXPECT_FALSE(Start()->GameHasStarted()) << "a press on the button or the panel does not start the drive";
         for (const char* row : {"Music", "Effects", "Haptics"}) EXPECT_TRUE(Shows(row)) << row << " starts on";
 
@@ -291,7 +292,7 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
 
 TEST_F(SoundLayerTest, ThudsFollowTheImpactSpeedAndOnlyAFewSoundAtOnce) {
     Launch();
-    Simulate(3.0f);  // the cargo has dropped into the container and settled
+    Simulate(3.0f); // the cargo has dropped into the container and settled
     GameSounds* sounds = GameSounds::Current();
     ASSERT_NE(sounds, nullptr);
     ClearMeters();
@@ -326,10 +327,12 @@ TEST_F(SoundLayerTest, TheEngineAnswersTheThrottleNotOnlyTheSpeed) {
     EXPECT_GT(engineSound->Revs(), idle + 0.15f) << "holding makes it climb before the speed has grown";
     // Held to a high speed: still climbing past speed 45, where the old note went flat.
     float at45 = -1.0f;
-    ASSERT_TRUE(RunUntil([&] {
-        if (at45 < 0.0f && TruckCtl()->Speed() >= 45.0f) at45 = engineSound->Revs();
-        return TruckCtl()->Speed() >= 70.0f || TruckCtl()->HasFinished();
-    }, 20.0f));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (at45 < 0.0f && TruckCtl()->Speed() >= 45.0f) at45 = engineSound->Revs();
+            return TruckCtl()->Speed() >= 70.0f || TruckCtl()->HasFinished();
+        },
+        20.0f));
     ASSERT_GE(at45, 0.0f);
     const float held = engineSound->Revs();
     EXPECT_GT(held, at45 + 0.05f);
@@ -362,10 +365,12 @@ TEST_F(TrainSoundTest, ADrivenTrainChuffsAndItsFinishPlaysTheStingOverTheDriving
     auto* sounds = train->GetComponent<TrainSounds>();
     ASSERT_NE(sounds, nullptr);
     // Held, but let go before a bend throws it past half its safe maximum (as the bot drives).
-    ASSERT_TRUE(RunUntil([&] {
-        Hold(train->RawCentripetalAcceleration() < 0.5f * train->MaxWarningAcceleration());
-        return train->HasFinished() || train->HasFallenOff();
-    }, 120.0f));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Hold(train->RawCentripetalAcceleration() < 0.5f * train->MaxWarningAcceleration());
+            return train->HasFinished() || train->HasFallenOff();
+        },
+        120.0f));
     Hold(false);
     ASSERT_TRUE(train->HasFinished());
     EXPECT_GT(sounds->ChuffCount(), 20);
@@ -385,10 +390,12 @@ TEST_F(TrainSoundTest, HoldingThroughTheBendsScreechesThenCrashesAndTheLevelIsLo
     auto* sounds = train->GetComponent<TrainSounds>();
     float loudest = 0.0f;
     Hold(true);
-    ASSERT_TRUE(RunUntil([&] {
-        loudest = std::max(loudest, sounds->ScreechVolume());
-        return train->HasFallenOff() || train->HasFinished();
-    }, 120.0f));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            loudest = std::max(loudest, sounds->ScreechVolume());
+            return train->HasFallenOff() || train->HasFinished();
+        },
+        120.0f));
     ASSERT_TRUE(train->HasFallenOff()) << "held flat out, the train leaves the rails";
     EXPECT_GT(loudest, 0.5f) << "the screech swelled in the danger band before";
     EXPECT_GT(Heard("Screech").peak, 0.05f);

@@ -124,7 +124,7 @@ TEST_F(ScreensTest, TheBotFindsTheStartAreaAndTheContinueButton) {
 TEST_F(ScreensTest, TheBotPlaysLevelsThroughTheScreensAndTheStackDoesNotGrow) {
     Launch();
     AutoplayBot bot;
-    std::vector<int> stackAtEachStart;  // the stack's size whenever a new start screen is on top
+    std::vector<int> stackAtEachStart; // the stack's size whenever a new start screen is on top
     UI::Screen* lastTop = nullptr;
     for (int i = 0; i < 60 * 120 && Gm()->OutcomeCount() < 3; ++i) {
         bot.BeforeFrame();
@@ -147,11 +147,12 @@ TEST_F(ScreensTest, EndScreensGoBackToTheStartScreenAndLevelSelectGoesBack) {
         GameScreenManager::ScreenID screen;
         const char* button;
     };
-    for (const Case& c : {Case{GameScreenManager::GAME_OVER, "MenuButton"}, Case{GameScreenManager::LEVEL_SELECT, "BackButton"}}) {
+    for (const Case& c :
+         {Case{GameScreenManager::GAME_OVER, "MenuButton"}, Case{GameScreenManager::LEVEL_SELECT, "BackButton"}}) {
         SCOPED_TRACE(c.button);
         UI::Screen* under = TopScreen();
         UI::Screen* s = c.screen == GameScreenManager::LEVEL_SELECT ? GameScreenManager::PushScreen(c.screen)
-                                                                   : GameScreenManager::ReplaceScreen(c.screen);
+                                                                    : GameScreenManager::ReplaceScreen(c.screen);
         ASSERT_NE(s, nullptr);
         Step();
         TapAt(CentreOf(ScreensTestAccess::Find(s, c.button)->GetComponent<engine::RectTransform>()));

@@ -54,9 +54,9 @@ void SwitchAllOn(engine::GameObject* go) {
 TEST_F(ScreensTest, ScreenTextsFitTheirBoxesOnThePortraitCanvas) {
     Launch();
     const engine::Rect canvas = UI::ScreenManager::Instance()->GetCanvas()->pixelRect();
-    for (auto id : {GameScreenManager::START_SCREEN, GameScreenManager::GAMEPLAY_SCREEN,
-                    GameScreenManager::LEVEL_COMPLETE, GameScreenManager::GAME_OVER, GameScreenManager::LEVEL_SELECT,
-                    GameScreenManager::TRUCK_IS_EMPTY}) {
+    for (auto id :
+         {GameScreenManager::START_SCREEN, GameScreenManager::GAMEPLAY_SCREEN, GameScreenManager::LEVEL_COMPLETE,
+          GameScreenManager::GAME_OVER, GameScreenManager::LEVEL_SELECT, GameScreenManager::TRUCK_IS_EMPTY}) {
         SCOPED_TRACE(GameScreenManager::ScreenNames[id]);
         UI::Screen* screen = GameScreenManager::ReplaceScreen(id);
         ASSERT_NE(screen, nullptr);
@@ -69,7 +69,8 @@ namespace {
 
 bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
     return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
-           inner.x + inner.width <= outer.x + outer.width + 0.5f && inner.y + inner.height <= outer.y + outer.height + 0.5f;
+           inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
 }
 
 } // namespace
@@ -96,8 +97,8 @@ TEST_F(ScreensTest, MessagesShownLaterStartHiddenInTheirTemplates) {
 
 TEST_F(ScreensTest, LongAmountsStayInsideTheMoneyBoxAndClearOfTheCoinIcon) {
     Launch();
-    for (auto id : {GameScreenManager::START_SCREEN, GameScreenManager::GAMEPLAY_SCREEN,
-                    GameScreenManager::LEVEL_COMPLETE}) {
+    for (auto id :
+         {GameScreenManager::START_SCREEN, GameScreenManager::GAMEPLAY_SCREEN, GameScreenManager::LEVEL_COMPLETE}) {
         UI::Screen* screen = GameScreenManager::ReplaceScreen(id);
         ASSERT_NE(screen, nullptr);
         engine::GameObject* coins = ScreensTestAccess::Find(screen, "Coins");
@@ -112,7 +113,7 @@ TEST_F(ScreensTest, LongAmountsStayInsideTheMoneyBoxAndClearOfTheCoinIcon) {
             widget->SetValue(money, false);
             const engine::Rect r = text->rectTransform()->GetScreenRect();
             const float scale = r.width / text->rectTransform()->rect().width;
-            const float drawn = text->preferredSize().x * scale;  // right-aligned in r
+            const float drawn = text->preferredSize().x * scale; // right-aligned in r
             EXPECT_LE(drawn, r.width + 0.5f);
             EXPECT_GE(r.x + r.width - drawn, icon.x + icon.width) << "the number runs into the icon";
             EXPECT_TRUE(Inside(r, box));
@@ -149,8 +150,9 @@ TEST_F(ScreensTest, FuelRingLabelIsReadableAndSitsInsideTheRingsHole) {
 
 TEST_F(ScreensTest, TutorialPromptsAreBoldAndCentredAcrossTheScreen) {
     Launch();
-    engine::GameObject* prompts = engine::Instantiate(engine::AssetDatabase::LoadTemplate("templates/train/TutorialPrompts"),
-                                                      Gm()->UnitHUDParent());
+    engine::GameObject* prompts =
+        engine::Instantiate(engine::AssetDatabase::LoadTemplate("templates/train/TutorialPrompts"),
+                            Gm()->UnitHUDParent());
     ASSERT_NE(prompts, nullptr);
     const engine::Rect canvas = UI::ScreenManager::Instance()->GetCanvas()->pixelRect();
     for (const char* name : {"TouchToGo", "KeepHolding", "ReleaseNow"}) {

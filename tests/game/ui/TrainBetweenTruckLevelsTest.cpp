@@ -82,7 +82,8 @@ TEST_F(ScreensTest, TheFirstTrainLevelAPlayerMeetsRunsTheTutorial) {
         const char* scene;
         bool tutorial;
     };
-    for (const Case c : {Case{0, "train/Train01", true}, Case{1, "train/Train02", false}, Case{3, "train/Train01", false}}) {
+    for (const Case c :
+         {Case{0, "train/Train01", true}, Case{1, "train/Train02", false}, Case{3, "train/Train01", false}}) {
         SCOPED_TRACE(c.trainLevel);
         TearDown();
         SetUp();

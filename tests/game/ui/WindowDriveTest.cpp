@@ -44,7 +44,7 @@ public:
         while (in.good()) {
             std::streampos before = in.tellg();
             if (!std::getline(in, line)) break;
-            if (in.eof()) {  // a line still being written: read it again next time
+            if (in.eof()) { // a line still being written: read it again next time
                 in.clear();
                 in.seekg(before);
                 break;
@@ -153,7 +153,8 @@ protected:
         size_t before = count().size();
         EXPECT_TRUE(Xdo("key --window " + m_window + " F12"));
         auto end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end && count().size() <= before) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (Clock::now() < end && count().size() <= before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         auto shots = count();
         if (shots.size() <= before) return {};
         // F12 names files by the second: copy each one away before the next can replace it.
@@ -233,7 +234,8 @@ TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCo
 
     // Hold again to the finish, let go, and look once the camera has swung round.
     ASSERT_TRUE(Xdo("mousedown 1"));
-    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0))
+    ASSERT_TRUE(WaitFor(
+        reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0))
         << "the truck did not reach the finish";
     ASSERT_TRUE(Xdo("mouseup 1"));
     const double finished = LastProgress(reader.Lines()).time;
@@ -266,13 +268,14 @@ TEST_F(WindowDriveTest, ARunRecordedInTheWindowReplaysHeadlessIntoTheSameTrace) 
     ASSERT_TRUE(Xdo("mouseup 1"));
     ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return !LastProgress(lines).held; }));
     ASSERT_TRUE(Xdo("mousedown 1"));
-    ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0));
+    ASSERT_TRUE(WaitFor(
+        reader, [](const auto& lines) { return HasEvent(lines, "CrossedFinishLine"); }, 60.0));
     ASSERT_TRUE(Xdo("mouseup 1"));
     m_game.Signal(SIGTERM);
     ASSERT_EQ(m_game.Wait(30), 0);
 
-    auto replay = haul::test::RunHaul({"--headless", "--replay", recording, "--trace", m_dir / "replay.jsonl",
-                                       "--report", m_dir / "replay.json"});
+    auto replay = haul::test::RunHaul(
+        {"--headless", "--replay", recording, "--trace", m_dir / "replay.jsonl", "--report", m_dir / "replay.json"});
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
     auto slurp = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -42,9 +42,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Process.h"
 
-using haul::test::Shell;
-using haul::test::ReadFile;
 using haul::test::FirstLineOf;
+using haul::test::ReadFile;
+using haul::test::Shell;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -64,7 +64,8 @@ TEST(WindowLoop, PressHoldReleaseContinueAndFailInTheRealWindow) {
     haul::test::ChildProcess xvfb;
     std::string display;
     if (Shell("command -v Xvfb")) {
-        display = haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
+        display =
+            haul::test::StartXvfb(xvfb, std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24", dir / "xvfb.txt");
         ASSERT_FALSE(display.empty()) << "Xvfb did not report its display: " << ReadFile(dir / "xvfb.txt");
     } else if (const char* d = std::getenv("DISPLAY"); d && *d) {
         display = d;
@@ -74,9 +75,10 @@ TEST(WindowLoop, PressHoldReleaseContinueAndFailInTheRealWindow) {
 
     haul::test::ChildProcess game;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    ASSERT_TRUE(game.Start({self, "--gtest_filter=WindowLoopGame.*"},
-                           {"DISPLAY=" + display, std::string(GAME_DIR_ENV) + "=" + dir.path(), "SDL_AUDIODRIVER=dummy"},
-                           -1, dir / "game.txt"));
+    ASSERT_TRUE(
+        game.Start({self, "--gtest_filter=WindowLoopGame.*"},
+                   {"DISPLAY=" + display, std::string(GAME_DIR_ENV) + "=" + dir.path(), "SDL_AUDIODRIVER=dummy"}, -1,
+                   dir / "game.txt"));
     int code = game.Wait(300.0);
     const std::string output = ReadFile(dir / "game.txt");
     ASSERT_NE(code, -1) << "the game process did not finish in time:\n" << output;
@@ -110,7 +112,8 @@ public:
             ADD_FAILURE() << "timed out waiting in phase " << m_phase;
             return false;
         }
-        UI::Screen* top = UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
+        UI::Screen* top =
+            UI::ScreenManager::HasInstance() ? UI::ScreenManager::Instance()->GetCurrentScreen() : nullptr;
         if (top != m_top) {
             m_top = top;
             m_topSince = engine::Time::time();
@@ -122,7 +125,7 @@ public:
         auto* complete = dynamic_cast<LevelCompleteScreen*>(top);
 
         switch (m_phase) {
-        case 0:  // the window is up and found
+        case 0: // the window is up and found
             if (engine::Application::isHeadless()) {
                 ADD_FAILURE() << "the game did not open a window";
                 return false;
@@ -132,24 +135,24 @@ public:
             EXPECT_TRUE(haul::test::FocusWindow("", m_window));
             Next();
             return true;
-        case 1:  // the first level's start screen, settled: a picture, then a press on it
+        case 1: // the first level's start screen, settled: a picture, then a press on it
             if (!start || shown < 1.0f || !Shot("start")) return true;
             EXPECT_EQ(start->LevelLabel(), "LEVEL 1");
             if (!PressOn(AutoplayBot::FindTouchPoint(start, m_point), "mousedown 1")) return false;
             Next();
             return true;
-        case 2:  // the held button drives: a picture of the HUD on the way
+        case 2: // the held button drives: a picture of the HUD on the way
             if (!dynamic_cast<GameScreen*>(top) || !truck || truck->DistanceAlongSpline() < 120.0f) return true;
             EXPECT_TRUE(truck->TouchingScreen());
             if (!Shot("driving")) return true;
             Next();
             return true;
-        case 3:  // past the finish: let go
+        case 3: // past the finish: let go
             if (!truck || !truck->HasFinished()) return true;
             EXPECT_TRUE(Xdo("mouseup 1"));
             Next();
             return true;
-        case 4:  // the level-complete screen, its bonus doubling done: note what it pays
+        case 4: // the level-complete screen, its bonus doubling done: note what it pays
             if (!complete || shown < 2.5f || !Shot("complete")) return true;
             EXPECT_EQ(complete->Status(), LevelCompleteScreen::LEVEL_COMPLETE);
             m_paid = complete->MoneyEarnt();
@@ -159,19 +162,19 @@ public:
             if (!PressOn(AutoplayBot::FindButtonPoint(complete, "OnContinuePressed", m_point), "click 1")) return false;
             Next();
             return true;
-        case 5:  // the next level's start screen shows the money risen by the amount paid
+        case 5: // the next level's start screen shows the money risen by the amount paid
             if (!start || shown < 0.5f || start->LevelLabel() != "LEVEL 2") return true;
             EXPECT_EQ(Bank(), m_before + m_paid);
             EXPECT_EQ(MoneyShown(start), Dollars(m_before + m_paid));
             if (!PressOn(AutoplayBot::FindTouchPoint(start, m_point), "mousedown 1")) return false;
             Next();
             return true;
-        case 6:  // this level's small tank runs dry while held: let go
+        case 6: // this level's small tank runs dry while held: let go
             if (!truck || !truck->IsOutOfFuel()) return true;
             EXPECT_TRUE(Xdo("mouseup 1"));
             Next();
             return true;
-        case 7:  // the failed screen: a picture, then continue
+        case 7: // the failed screen: a picture, then continue
             if (!complete || shown < 1.5f || !Shot("failed")) return true;
             EXPECT_EQ(complete->Status(), LevelCompleteScreen::LEVEL_FAIL);
             m_before = Bank();
@@ -179,7 +182,7 @@ public:
             if (!PressOn(AutoplayBot::FindButtonPoint(complete, "OnContinuePressed", m_point), "click 1")) return false;
             Next();
             return true;
-        case 8:  // the same level again, the failure's share paid
+        case 8: // the same level again, the failure's share paid
             if (!start || shown < 0.5f) return true;
             EXPECT_EQ(start->LevelLabel(), "LEVEL 2");
             EXPECT_EQ(Bank(), m_before + m_paid);
@@ -208,8 +211,8 @@ private:
             return false;
         }
         const int x = static_cast<int>(m_point.x), y = engine::Display::height() - 1 - static_cast<int>(m_point.y);
-        EXPECT_TRUE(Xdo("mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                        action));
+        EXPECT_TRUE(
+            Xdo("mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) + " " + action));
         return true;
     }
     /// Presses F12 once and reports true when the game has written the picture, copied as
@@ -238,7 +241,7 @@ private:
         if (now.empty() || (now == m_shotBefore && fs::last_write_time(now) == m_shotBeforeTime)) return false;
         std::error_code ec;
         fs::copy_file(now, m_dir / "shots" / (name + ".png"), fs::copy_options::overwrite_existing, ec);
-        if (ec) return false;  // still being written
+        if (ec) return false; // still being written
         m_shotPending.clear();
         return true;
     }
@@ -269,7 +272,8 @@ void PrepareAssets(const fs::path& assets) {
     for (auto& object : level["objects"]) {
         if (!object.contains("components")) continue;
         for (auto& component : object["components"])
-            if (component["type"] == "Level") component["fields"]["m_truckType"] = {{"asset", "templates/TestDryTruck"}};
+            if (component["type"] == "Level")
+                component["fields"]["m_truckType"] = {{"asset", "templates/TestDryTruck"}};
     }
     std::ofstream(scene) << level.dump(2);
 }

@@ -34,7 +34,7 @@ protected:
 TEST_F(EffectsTest, ExhaustSmokesWhileThrustingAndClearsWhenCoasting) {
     Launch();
     ASSERT_NE(Exhaust(), nullptr);
-    Hold(true);  // before the start: no thrust, no smoke
+    Hold(true); // before the start: no thrust, no smoke
     Simulate(0.5f);
     EXPECT_EQ(Exhaust()->particleCount(), 0);
     Tap();
@@ -45,7 +45,7 @@ TEST_F(EffectsTest, ExhaustSmokesWhileThrustingAndClearsWhenCoasting) {
     Simulate(1.0f);
     EXPECT_GT(Exhaust()->emission().rateOverTime, early + 5.0f) << "thicker as the truck speeds up";
     Hold(false);
-    Simulate(2.0f);  // longer than a puff lives
+    Simulate(2.0f); // longer than a puff lives
     EXPECT_EQ(Exhaust()->emission().rateOverTime, 0.0f);
     EXPECT_EQ(Exhaust()->particleCount(), 0);
     EXPECT_GT(TruckCtl()->Speed(), 0.0f) << "still coasting";

@@ -66,7 +66,7 @@ TEST_F(TruckControllerTest, HoldingOnLevelGroundApproachesOneHundred) {
     Hold(true);
 
     float previous = 0.0f;
-    for (int i = 0; i < 1500; ++i) {  // 30 s, well inside a full tank
+    for (int i = 0; i < 1500; ++i) { // 30 s, well inside a full tank
         Step();
         ASSERT_GE(truck->Speed(), previous) << "step " << i;
         ASSERT_LE(truck->Speed(), 100.0f) << "step " << i;
@@ -81,21 +81,21 @@ TEST_F(TruckControllerTest, AFullDefaultTankGivesFortySecondsOfHolding) {
     ASSERT_EQ(truck->MaxFuel(), 1000.0f);
     GameplayEvents::SendGameStartedEvent();
     Hold(true);
-    Step();  // the hold is read in this frame's update and burns from the next physics step
+    Step(); // the hold is read in this frame's update and burns from the next physics step
 
     int burningSteps = 0;
     while (!truck->IsOutOfFuel() && burningSteps < 5000) {
         Step();
         ++burningSteps;
     }
-    EXPECT_EQ(burningSteps, 2000);  // 40 s at 0.02 s per step
+    EXPECT_EQ(burningSteps, 2000); // 40 s at 0.02 s per step
 }
 
 TEST_F(TruckControllerTest, AccelerationBySlopeAndThrust) {
     // Speed after one physics step from 10 units/s, facing along the slope.
     struct Case {
         const char* name;
-        float rise;  // per unit of horizontal run
+        float rise; // per unit of horizontal run
         bool holding;
         float expected;
     };
@@ -114,7 +114,7 @@ TEST_F(TruckControllerTest, AccelerationBySlopeAndThrust) {
         engine::SplineContainer* spline = MakeSpline({{0, 0, 0}, {0, 1000.0f * c.rise, 1000.0f}});
         MakeTrack(spline, 10.0f, 5.0f);
         Hold(c.holding);
-        TruckController* truck = MakeTruck(spline);  // placed on the slope by its first step
+        TruckController* truck = MakeTruck(spline); // placed on the slope by its first step
         Drive(truck, 100.0f, 10.0f, 500.0f);
         Step();
         EXPECT_NEAR(truck->Gradient(), c.rise, 1e-4f);
@@ -186,8 +186,8 @@ TEST_F(TruckControllerTest, RunningDryShortOfTheFinish) {
     };
     const Case cases[] = {
         {150.0f, 10.0f, true, false},
-        {150.0f, 20.0f, false, false},  // coasts on until it is more than 10 s out
-        {80.0f, 10.0f, false, true},    // within 100 units: only stopping fails it
+        {150.0f, 20.0f, false, false}, // coasts on until it is more than 10 s out
+        {80.0f, 10.0f, false, true},   // within 100 units: only stopping fails it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "d=" << c.distanceToFinish << " v=" << c.speed);
@@ -237,7 +237,7 @@ TEST_F(TruckControllerTest, CrossingTheFinishAfterTheFailureBeganDoesNotSucceed)
 
 TEST_F(TruckControllerTest, ATruckExactlyAtTheFinishHasNotFinished) {
     engine::SplineContainer* spline = MakeStraightSpline(1000.0f);
-    MakeTrack(spline, 1000.0f - TruckController::START_DISTANCE, 900.0f);  // finish at 50
+    MakeTrack(spline, 1000.0f - TruckController::START_DISTANCE, 900.0f); // finish at 50
     TruckController* truck = MakeTruck(spline);
     GameplayEvents::SendGameStartedEvent();
     Step(10);
@@ -308,7 +308,7 @@ TEST_F(TruckControllerTest, PausedFreezesTheTruckButKeepsItOnTheSpline) {
     const float fuel = truck->Fuel();
 
     GameplayEvents::SendPausedEvent(true);
-    truck->transform()->SetPosition({5.0f, 5.0f, 5.0f});  // knocked off the track
+    truck->transform()->SetPosition({5.0f, 5.0f, 5.0f}); // knocked off the track
     Simulate(1.0f);
     EXPECT_EQ(truck->DistanceAlongSpline(), pos);
     EXPECT_EQ(truck->Speed(), speed);
@@ -370,8 +370,10 @@ TEST_F(TruckControllerTest, FuelQueries) {
         float level;
         bool low, empty;
     };
-    const Case cases[] = {{1000.0f, 1.0f, false, false}, {250.0f, 0.25f, false, false},
-                          {20.0f, 0.02f, false, false},  {19.5f, 0.0195f, true, false},
+    const Case cases[] = {{1000.0f, 1.0f, false, false},
+                          {250.0f, 0.25f, false, false},
+                          {20.0f, 0.02f, false, false},
+                          {19.5f, 0.0195f, true, false},
                           {0.0f, 0.0f, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fuel);
@@ -394,7 +396,7 @@ TEST_F(TruckControllerTest, DestroyingTheTruckUnsubscribesIt) {
     Step();
     EXPECT_EQ(GameplayEvents::GameStarted.Count(), started - 1);
     EXPECT_EQ(GameplayEvents::Paused.Count(), paused - 1);
-    GameplayEvents::SendGameStartedEvent();  // must not reach the destroyed truck
+    GameplayEvents::SendGameStartedEvent(); // must not reach the destroyed truck
     GameplayEvents::SendPausedEvent(true);
 }
 

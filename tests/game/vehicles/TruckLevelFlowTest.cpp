@@ -88,7 +88,7 @@ TEST_F(TruckLevelFlowTest, DrivingPastTheFinishCompletesTheLevelOnce) {
     EXPECT_TRUE(m_gm->HasCompletedLevel());
     EXPECT_TRUE(m_gm->LevelReports().back().outcome.empty());
 
-    Simulate(2.5f);  // delivery after 1 s, the screen just over 1 s after that
+    Simulate(2.5f); // delivery after 1 s, the screen just over 1 s after that
     EXPECT_EQ(m_gm->LevelReports().back().outcome, "complete");
     EXPECT_EQ(m_truck->Speed(), 0.0f);
     EXPECT_LT(m_truck->DistanceAlongSpline(), 600.0f - 80.0f) << "stopped short of the station";

@@ -39,7 +39,8 @@ std::string TruckDocument(int numTrailers, bool builtInTrailer) {
         "m_trailerPrefab": {"asset": "templates/Trailer"},
         "m_numTrailers": )" +
            std::to_string(numTrailers) + R"(}}],
-      "children": [)" + children + "]}}";
+      "children": [)" +
+           children + "]}}";
 }
 
 } // namespace
@@ -155,10 +156,12 @@ TEST_F(TruckTemplateTest, TrailerCountAndBuiltInTrailer) {
         ASSERT_NE(truck, nullptr);
         EXPECT_EQ(truck->TrailerCount(), c.expected);
         std::vector<TrailerController*> chain = Chain(truck);
-        EXPECT_EQ(static_cast<int>(truck->gameObject()->GetComponentsInChildren<TrailerController>().size()), c.expected);
+        EXPECT_EQ(static_cast<int>(truck->gameObject()->GetComponentsInChildren<TrailerController>().size()),
+                  c.expected);
         ASSERT_EQ(static_cast<int>(chain.size()), c.expected);
         for (int i = 0; i < c.expected; ++i)
-            EXPECT_FLOAT_EQ(chain[static_cast<size_t>(i)]->DistanceAlongSpline(), 40.0f - 10.0f * static_cast<float>(i));
+            EXPECT_FLOAT_EQ(chain[static_cast<size_t>(i)]->DistanceAlongSpline(),
+                            40.0f - 10.0f * static_cast<float>(i));
         engine::Destroy(truck->gameObject());
         Step();
     }
@@ -179,13 +182,16 @@ TEST_F(TruckTemplateTest, TheShippedTruckTakesTheUpgradeValuesAndSmokesFromItsOw
     Hold(true);
     Step(3);
     EXPECT_NEAR(smoke->emission().rateOverTime, TruckController::THRUST_SMOKE_RATE, 1.0f) << "thin at walking pace";
-    auto* stored = engine::AssetDatabase::LoadTemplate("templates/Truck").gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
+    auto* stored = engine::AssetDatabase::LoadTemplate("templates/Truck")
+                       .gameObject()
+                       ->GetComponentInChildren<engine::ParticleSystem>(true);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->emission().rateOverTime, 0.0f) << "the template itself is left alone";
 }
 
 TEST_F(TruckTemplateTest, TheFuelRingFollowsTheTruckAndGoesWithIt) {
-    engine::AssetDatabase::SetInMemory("templates/TestRing", R"({"root": {"name": "Ring", "components": [{"type": "UnitHUD"}]}})");
+    engine::AssetDatabase::SetInMemory("templates/TestRing",
+                                       R"({"root": {"name": "Ring", "components": [{"type": "UnitHUD"}]}})");
     engine::AssetDatabase::SetInMemory("templates/TestRingTruck", R"({"root": {"name": "T",
         "components": [{"type": "Truck", "fields": {"m_truckController": {"ref": "ctl"}}}],
         "children": [{"name": "Body", "components": [{"type": "TruckController", "id": "ctl",
@@ -237,9 +243,12 @@ TEST_F(TruckTemplateTest, TheShippedTruckShowsItsFuelAndPowerLevels) {
         int fuel, power;
         bool secondTank, stack, rims;
     };
-    const Case cases[] = {{1, 1, false, false, false}, {3, 1, true, false, false}, {1, 3, false, true, false},
-                          {3, 3, true, true, false}, {8, 9, true, true, true}};
-    std::map<int, float> tankSize;  // by fuel level
+    const Case cases[] = {{1, 1, false, false, false},
+                          {3, 1, true, false, false},
+                          {1, 3, false, true, false},
+                          {3, 3, true, true, false},
+                          {8, 9, true, true, true}};
+    std::map<int, float> tankSize; // by fuel level
     engine::Material* paintAtOne = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fuel) + "/" + std::to_string(c.power));

@@ -27,7 +27,8 @@ void VehicleTest::TearDown() {
     engine::Input::Reset();
 }
 
-engine::SplineContainer* VehicleTest::MakeSpline(const std::vector<glm::vec3>& points, const std::vector<float>& rolls) {
+engine::SplineContainer* VehicleTest::MakeSpline(const std::vector<glm::vec3>& points,
+                                                 const std::vector<float>& rolls) {
     std::vector<engine::SplineKnot> knots;
     for (size_t i = 0; i < points.size(); ++i) knots.emplace_back(points[i], i < rolls.size() ? rolls[i] : 0.0f);
     auto* spline = engine::GameObject::Create("Spline")->AddComponent<engine::SplineContainer>();
@@ -63,9 +64,7 @@ TrailerController* VehicleTest::MakeTrailer(TruckController* truck, VehicleContr
     return trailer;
 }
 
-void VehicleTest::Hold(bool held) {
-    engine::Input::SetHeld(engine::InputChannel::Scripted, held);
-}
+void VehicleTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }
 
 void VehicleTest::Drive(TruckController* truck, float splinePos, float speed, float fuel) {
     GameplayEvents::SendGameStartedEvent();

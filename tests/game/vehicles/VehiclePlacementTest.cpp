@@ -16,7 +16,7 @@ class VehiclePlacementTest : public VehicleTest {};
 TEST_F(VehiclePlacementTest, TrailersFollowAtTheGapsOfTheVehicleInFront) {
     struct Case {
         const char* name;
-        float gaps[3];  // of the truck, trailer 1, trailer 2
+        float gaps[3]; // of the truck, trailer 1, trailer 2
         float expected[3];
     };
     const Case cases[] = {
@@ -118,8 +118,7 @@ TEST_F(VehiclePlacementTest, TheFirstPlacementMovesTheRootThenOnlyTheVehicle) {
 
 TEST_F(VehiclePlacementTest, BankedCurvesTiltTheVehicle) {
     // A banked curve: the knots roll 30 degrees.
-    engine::SplineContainer* spline =
-        MakeSpline({{0, 0, 0}, {100, 0, 100}, {100, 0, 300}}, {30.0f, 30.0f, 30.0f});
+    engine::SplineContainer* spline = MakeSpline({{0, 0, 0}, {100, 0, 100}, {100, 0, 300}}, {30.0f, 30.0f, 30.0f});
     MakeTrack(spline, 10.0f, 5.0f);
     for (bool useCache : {false, true}) {
         SCOPED_TRACE(useCache ? "cached" : "exact");
@@ -137,7 +136,7 @@ TEST_F(VehiclePlacementTest, BankedCurvesTiltTheVehicle) {
 TEST_F(VehiclePlacementTest, TheSplineObjectsTransformCarriesTheVehicle) {
     engine::SplineContainer* spline = MakeStraightSpline(500.0f);
     spline->transform()->SetPosition({10.0f, 0.0f, 0.0f});
-    spline->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});  // +Z of the spline runs along world +X
+    spline->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f}); // +Z of the spline runs along world +X
     MakeTrack(spline, 10.0f, 5.0f);
     TruckController* truck = MakeTruck(spline);
     Step();

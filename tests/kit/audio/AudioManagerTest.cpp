@@ -94,7 +94,7 @@ TEST_F(AudioManagerTest, SavedSettingsChooseTheSnapshotAtTheNextStart) {
         EXPECT_EQ(Stored(AudioManager::MUSIC_ENABLED_KEY), c.music ? 1 : 0);
         EXPECT_EQ(Stored(AudioManager::SFX_ENABLED_KEY), c.sfx ? 1 : 0);
         m_mixer->FindSnapshot("All")->TransitionTo(0.0f);
-        AudioManager& next = Boot();  // a new run over the saved store
+        AudioManager& next = Boot(); // a new run over the saved store
         EXPECT_EQ(next.MusicEnabled(), c.music);
         EXPECT_EQ(next.SFXEnabled(), c.sfx);
         EXPECT_EQ(Snapshot(), c.snapshot);
@@ -160,7 +160,10 @@ TEST_F(AudioManagerTest, SoundTogglesForOneSettingShowAndFlipOnlyThatSetting) {
         EXPECT_FALSE(widget->m_on->activeSelf());
         EXPECT_TRUE(widget->m_off->activeSelf());
         // The other setting turned off elsewhere does not change what this switch shows.
-        if (c.setting == Setting::MUSIC) Manager().SetSFXEnabled(false); else Manager().SetMusicEnabled(false);
+        if (c.setting == Setting::MUSIC)
+            Manager().SetSFXEnabled(false);
+        else
+            Manager().SetMusicEnabled(false);
         widget->UpdateVisuals();
         EXPECT_TRUE(widget->m_off->activeSelf());
         widget->OnMusicTooglePressed();
@@ -173,7 +176,7 @@ TEST_F(AudioManagerTest, PlayScalesByChannelAndClipVolumeThroughTheGroup) {
     AudioManager& m = Boot();
     m.GetChannel(AudioManager::CHANNEL_SFX)->SetVolume(0.5f);
     m.Play({ConstClip(0.5f, 4410), 0.8f}, AudioManager::CHANNEL_SFX, 0, true, false, {}, 1.0f);
-    EXPECT_NEAR(Render(1)[0], 0.5f * 0.5f * 0.8f * 0.8f, 1e-6f);  // clip x channel x reference x Master
+    EXPECT_NEAR(Render(1)[0], 0.5f * 0.5f * 0.8f * 0.8f, 1e-6f); // clip x channel x reference x Master
     m.Stop(AudioManager::CHANNEL_SFX);
     EXPECT_FALSE(m.GetAudioSourceForChannel(AudioManager::CHANNEL_SFX)->isPlaying());
 }
@@ -182,22 +185,25 @@ TEST_F(AudioManagerTest, EndCallbackComesAfterTheClipLengthInGameTime) {
     AudioManager& m = Boot();
     int ended = 0;
     // Pitch and looping change neither the timer nor its single call.
-    m.Play({ConstClip(0.5f, 22050), 1.0f}, AudioManager::CHANNEL_MUSIC, 0, true, true, [&] { ++ended; }, 2.0f);
+    m.Play(
+        {ConstClip(0.5f, 22050), 1.0f}, AudioManager::CHANNEL_MUSIC, 0, true, true, [&] { ++ended; }, 2.0f);
     m_world.Simulate(0.45f);
     EXPECT_EQ(ended, 0);
     m_world.Simulate(0.1f);
     EXPECT_EQ(ended, 1);
     m_world.Simulate(2.0f);
     EXPECT_EQ(ended, 1);
-    EXPECT_TRUE(m.GetAudioSourceForChannel(AudioManager::CHANNEL_MUSIC)->isPlaying());  // still looping
+    EXPECT_TRUE(m.GetAudioSourceForChannel(AudioManager::CHANNEL_MUSIC)->isPlaying()); // still looping
 }
 
 TEST_F(AudioManagerTest, PlayWithoutForceOnABusyChannelKeepsTheEarlierPlayAndCallback) {
     AudioManager& m = Boot();
     std::vector<std::string> ended;
     auto first = ConstClip(0.5f, 44100);
-    m.Play({first, 1.0f}, 2, 0, true, false, [&] { ended.push_back("first"); }, 1.0f);
-    m.Play({ConstClip(0.25f, 4410), 1.0f}, 2, 0, false, false, [&] { ended.push_back("second"); }, 1.0f);
+    m.Play(
+        {first, 1.0f}, 2, 0, true, false, [&] { ended.push_back("first"); }, 1.0f);
+    m.Play(
+        {ConstClip(0.25f, 4410), 1.0f}, 2, 0, false, false, [&] { ended.push_back("second"); }, 1.0f);
     EXPECT_EQ(m.GetAudioSourceForChannel(2)->clip(), first);
     m_world.Simulate(1.1f);
     EXPECT_EQ(ended, (std::vector<std::string>{"first"}));
@@ -206,7 +212,8 @@ TEST_F(AudioManagerTest, PlayWithoutForceOnABusyChannelKeepsTheEarlierPlayAndCal
 TEST_F(AudioManagerTest, ClipsWithoutAudioAndOutOfRangeChannelsAreSafe) {
     AudioManager& m = Boot();
     int called = 0;
-    m.Play({nullptr, 1.0f}, 2, 0, true, false, [&] { ++called; }, 1.0f);
+    m.Play(
+        {nullptr, 1.0f}, 2, 0, true, false, [&] { ++called; }, 1.0f);
     m.PlayOneShot({nullptr, 1.0f}, 2, 1.0f, 1.0f);
     m.Stop(-1);
     m.Stop(3);
@@ -218,16 +225,16 @@ TEST_F(AudioManagerTest, ClipsWithoutAudioAndOutOfRangeChannelsAreSafe) {
 TEST_F(AudioManagerTest, OneShotOnTheDefaultChannelPlaysOnceAtFullVolumeOutsideTheMixer) {
     AudioManager& m = Boot();
     m.SetSFXEnabled(false);
-    m.SetMusicEnabled(false);  // the none snapshot: every channel is silent
+    m.SetMusicEnabled(false); // the none snapshot: every channel is silent
     m.PlayOneShot({ConstClip(0.5f, 100), 0.3f}, AudioManager::CHANNEL_ONESHOT, 0.2f, 1.0f);
-    EXPECT_FLOAT_EQ(Render(1)[0], 0.5f);  // volume 1 whatever was passed
+    EXPECT_FLOAT_EQ(Render(1)[0], 0.5f); // volume 1 whatever was passed
     m.Play({ConstClip(0.5f, 100), 0.3f}, 7, 0, true, false, {}, 1.0f);
-    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f);  // and a Play on a channel that does not exist
+    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f); // and a Play on a channel that does not exist
 }
 
 TEST_F(AudioManagerTest, OneShotOnAChannelScalesByReferenceAndVolumeAndSetsThePitch) {
     AudioManager& m = Boot();
-    m.GetChannel(2)->SetVolume(0.1f);  // not applied to one-shots
+    m.GetChannel(2)->SetVolume(0.1f); // not applied to one-shots
     m.PlayOneShot({ConstClip(0.5f, 100), 0.5f}, 2, 0.5f, 1.5f);
     EXPECT_NEAR(Render(1)[0], 0.5f * 0.25f * 0.8f, 1e-6f);
     EXPECT_FLOAT_EQ(m.GetAudioSourceForChannel(2)->pitch(), 1.5f);
@@ -276,7 +283,7 @@ protected:
     /// One frame in which the pointer goes down with `selected` as the event system's
     /// selection: whether that frame's mixed output holds the click.
     bool ClicksOnPressOf(GameObject* selected) {
-        engine::EventSystem events;  // current, not ticking: the selection stays as set
+        engine::EventSystem events; // current, not ticking: the selection stays as set
         events.SetSelectedGameObject(selected);
         const size_t before = m_sink->frames();
         engine::Input::SetHeld(engine::InputChannel::Scripted, true);

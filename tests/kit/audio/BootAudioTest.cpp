@@ -60,10 +60,10 @@ TEST_F(BootAudioTest, BootGivesTheSceneItsChannelsSoundsAndSettings) {
     EXPECT_NE(audio->AudioSoundList()->AutoButton.audioClip, nullptr);
 
     m_world.Simulate(0.5f);
-    EXPECT_GT(Peak(0), 0.05f);  // the scene's looping source is heard through the SFX group
+    EXPECT_GT(Peak(0), 0.05f); // the scene's looping source is heard through the SFX group
 
     audio->PlayOneShotSFX(audio->AudioSoundList()->ButtonPositive);
-    audio->SetSFXEnabled(false);  // effects off: the hum and the one-shot both fall silent
+    audio->SetSFXEnabled(false); // effects off: the hum and the one-shot both fall silent
     size_t from = m_sink->frames();
     m_world.Simulate(0.5f);
     EXPECT_EQ(Peak(from), 0.0f);

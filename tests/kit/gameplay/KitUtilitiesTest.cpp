@@ -37,7 +37,7 @@ TEST_F(KitUtilities, FixedPoolRunsOutAndReusesReturnedElements) {
     Pool pool(false, model, 2, idle->transform());
     EXPECT_EQ(pool.IdleCount(), 2u);
     for (engine::Transform* child : idle->transform()->children()) {
-        EXPECT_EQ(child->gameObject()->name(), "Bullet");  // the template's name, no copy suffix
+        EXPECT_EQ(child->gameObject()->name(), "Bullet"); // the template's name, no copy suffix
         EXPECT_FALSE(child->gameObject()->activeSelf());
     }
     auto* holder = engine::GameObject::Create("Holder");
@@ -49,10 +49,10 @@ TEST_F(KitUtilities, FixedPoolRunsOutAndReusesReturnedElements) {
     EXPECT_TRUE(first->gameObject()->activeSelf());
     EXPECT_EQ(first->transform()->parent(), holder->transform());
     EXPECT_EQ(second->transform()->parent(), idle->transform());
-    EXPECT_EQ(pool.GetElement<Bullet>(), nullptr);  // a third: none left, no growth
+    EXPECT_EQ(pool.GetElement<Bullet>(), nullptr); // a third: none left, no growth
 
     pool.ReturnElement(first);
-    pool.ReturnElement(first);  // twice: still one entry
+    pool.ReturnElement(first); // twice: still one entry
     EXPECT_FALSE(first->gameObject()->activeSelf());
     EXPECT_EQ(first->transform()->parent(), idle->transform());
     EXPECT_EQ(pool.GetElement<Bullet>(), first);
@@ -64,7 +64,7 @@ TEST_F(KitUtilities, DynamicPoolGrowsAndClearLeavesElementsInUse) {
     auto* idle = engine::GameObject::Create("Idle");
     Pool pool(true, model, 1, idle->transform());
     Bullet* a = pool.GetElement<Bullet>();
-    Bullet* b = pool.GetElement<Bullet>();  // grown
+    Bullet* b = pool.GetElement<Bullet>(); // grown
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
     EXPECT_EQ(b->gameObject()->name(), "Coin");
@@ -74,12 +74,12 @@ TEST_F(KitUtilities, DynamicPoolGrowsAndClearLeavesElementsInUse) {
     m_world->Step();
     EXPECT_EQ(pool.IdleCount(), 0u);
     EXPECT_FALSE(b->gameObject() && !b->IsDestroying() && b->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(a->gameObject()->activeSelf());  // in use: untouched
+    EXPECT_TRUE(a->gameObject()->activeSelf()); // in use: untouched
     // An idle element destroyed elsewhere just leaves the pool.
     pool.ReturnElement(a);
     engine::Destroy(a->gameObject());
     m_world->Step();
-    EXPECT_NE(pool.GetElement<Bullet>(), nullptr);  // a fresh copy
+    EXPECT_NE(pool.GetElement<Bullet>(), nullptr); // a fresh copy
 }
 
 namespace {
@@ -99,13 +99,13 @@ std::vector<std::string> TypeAll(haul::test::HeadlessWorld& world, TextWriter* w
 
 TEST_F(KitUtilities, TypewriterShowsShortTagRunsAtOnceAndTalksEverySecondLetter) {
     engine::Text* text = MakeText("Line");
-    auto* writer = text->gameObject()->AddComponent<TextWriter>();  // finds the text on its object
+    auto* writer = text->gameObject()->AddComponent<TextWriter>(); // finds the text on its object
     writer->SetLetterPause(DT);
     bool done = false;
     auto steps = TypeAll(*m_world, writer, text, "<b>Hi</b> yo", &done);
     EXPECT_TRUE(done);
     EXPECT_EQ(steps, (std::vector<std::string>{"<b>Hi</b>", "<b>Hi</b> ", "<b>Hi</b> y", "<b>Hi</b> yo"}));
-    EXPECT_EQ(m_audio->CountOf(kit_test::RecordingAudio::TALK), 2);  // 4 steps: every second one
+    EXPECT_EQ(m_audio->CountOf(kit_test::RecordingAudio::TALK), 2); // 4 steps: every second one
 
     // Without rich text the tag is typed character by character.
     text->SetSupportRichText(false);
@@ -132,7 +132,7 @@ TEST_F(KitUtilities, TypewriterFinishAndClear) {
     EXPECT_EQ(text->text(), "Hello");
     m_world->Step(10);
     EXPECT_EQ(text->text(), "Hello");
-    EXPECT_FALSE(called);  // finishing early does not call back
+    EXPECT_FALSE(called); // finishing early does not call back
     writer->ClearMessage();
     EXPECT_EQ(text->text(), "");
 }
@@ -149,7 +149,7 @@ TEST_F(KitUtilities, CountDownShowsWholeSecondsPlusOneAndResets) {
         m_world->Step();
         if (shown.empty() || shown.back() != text->text()) shown.push_back(text->text());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));  // and 1 again at 0, when it stops
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"})); // and 1 again at 0, when it stops
     EXPECT_EQ(text->text(), "1");
     EXPECT_EQ(timer->GetTime(), 0.0f);
     EXPECT_EQ(finished, 1);
@@ -168,7 +168,7 @@ TEST_F(KitUtilities, CountDownShowsWholeSecondsPlusOneAndResets) {
     m_world->Step();
     EXPECT_FLOAT_EQ(timer->GetTime(), 5.0f - DT);
 
-    timer->StartTimer();  // counting up; Reset goes back to 0
+    timer->StartTimer(); // counting up; Reset goes back to 0
     m_world->Simulate(1.0f);
     EXPECT_FLOAT_EQ(timer->GetTime(), 1.0f);
     timer->Reset();
@@ -182,9 +182,9 @@ TEST(TimerFormat, DisplayStyles) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {65.7f, TimerWidget::MINUTES_SECONDS, "01:05"}, {0.0f, TimerWidget::MINUTES_SECONDS, "00:00"},
+        {65.7f, TimerWidget::MINUTES_SECONDS, "01:05"},   {0.0f, TimerWidget::MINUTES_SECONDS, "00:00"},
         {3600.0f, TimerWidget::MINUTES_SECONDS, "60:00"}, {9.99f, TimerWidget::SECONDS, "9"},
-        {0.0f, TimerWidget::SECONDS_PLUS_1, "1"},        {2.5f, TimerWidget::SECONDS_PLUS_1, "3"},
+        {0.0f, TimerWidget::SECONDS_PLUS_1, "1"},         {2.5f, TimerWidget::SECONDS_PLUS_1, "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -211,7 +211,7 @@ TEST_F(KitUtilities, TimeActionsFireWhenTheCountDownReachesTheirSecond) {
 TEST_F(KitUtilities, PalettesCycleWithTheLevel) {
     VTGameplay::SimplePaletteScriptable a, b, c;
     auto* palettes = engine::GameObject::Create("Palettes")->AddComponent<VTGameplay::SimplePaletteManager>();
-    EXPECT_EQ(palettes->GetPaletteForLevel(3), nullptr);  // none at all
+    EXPECT_EQ(palettes->GetPaletteForLevel(3), nullptr); // none at all
     palettes->SetPalettes({&a, &b, &c});
     EXPECT_EQ(palettes->GetPaletteForLevel(7), &b);
     EXPECT_EQ(palettes->GetPaletteForLevel(0), &a);
@@ -224,7 +224,7 @@ TEST(MathHelperMaps, ClampedAndUnclamped) {
     EXPECT_FLOAT_EQ(MathHelper::MapFloatUnclamped(20, 0, 10, 100, 200), 300);
     EXPECT_FLOAT_EQ(MathHelper::MapFloatClamped(20, 0, 10, 100, 200), 200);
     EXPECT_FLOAT_EQ(MathHelper::MapFloatClamped(-5, 0, 10, 100, 200), 100);
-    EXPECT_FLOAT_EQ(MathHelper::MapFloatClamped(2, 0, 10, 1, 0), 0.8f);  // a falling range
+    EXPECT_FLOAT_EQ(MathHelper::MapFloatClamped(2, 0, 10, 1, 0), 0.8f); // a falling range
 }
 
 TEST_F(KitUtilities, ComponentInSelfOrFirstParent) {
@@ -246,7 +246,7 @@ TEST_F(KitUtilities, StartUpCapsTheFrameRateAndStartsTheServices) {
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_TRUE(VTGameplay::SocialSdk::IsInitialized());
     EXPECT_EQ(VTGameplay::SocialSdk::ActivationCount(), 1);
-    EXPECT_FALSE(VTGameplay::AnalyticsSdk::IsInitialized());  // not before it first runs
+    EXPECT_FALSE(VTGameplay::AnalyticsSdk::IsInitialized()); // not before it first runs
     m_world->Step();
     EXPECT_TRUE(VTGameplay::AnalyticsSdk::IsInitialized());
     EXPECT_TRUE(m_world->LogContains("Analytics: initialised"));
@@ -262,7 +262,7 @@ TEST_F(KitUtilities, StartUpCapsTheFrameRateAndStartsTheServices) {
 TEST_F(KitUtilities, KillMePleaseDestroysItsObjectAfterItsTime) {
     auto* go = engine::GameObject::Create("Doomed");
     go->SetActive(false);
-    go->AddComponent<VTGameplay::KillMePlease>();  // kill time 0 by default: gone at the frame's end
+    go->AddComponent<VTGameplay::KillMePlease>(); // kill time 0 by default: gone at the frame's end
     go->SetActive(true);
     engine::Ref<engine::GameObject> ref(go);
     m_world->Step();

@@ -55,7 +55,7 @@ private:
 /// memory-only save store, reachable through the hub as the game reaches it.
 class HapticsTest : public ::testing::Test {
 protected:
-    static constexpr float DT = 0.001f;  // fine steps, so gaps are measured closely
+    static constexpr float DT = 0.001f; // fine steps, so gaps are measured closely
 
     HapticsTest() : m_world(DT) {
         engine::PlayerPrefs::Close();
@@ -87,7 +87,7 @@ protected:
 
     /// One frame in which the pointer goes down with `selected` as the event system's selection.
     void PressOn(GameObject* selected) {
-        engine::EventSystem events;  // current, not ticking: the selection stays as set
+        engine::EventSystem events; // current, not ticking: the selection stays as set
         events.SetSelectedGameObject(selected);
         engine::Input::SetHeld(engine::InputChannel::Scripted, true);
         m_world.Step();
@@ -117,11 +117,11 @@ TEST_F(HapticsTest, DefaultBurstGivesFifteenPulsesWithGapsUpToATenth) {
     for (size_t i = 1; i < times.size(); ++i) {
         const double gap = times[i] - times[i - 1];
         EXPECT_GE(gap, 0.0) << i;
-        EXPECT_LE(gap, 0.1 + 2 * DT) << i;  // a wait ends on the first frame past it
+        EXPECT_LE(gap, 0.1 + 2 * DT) << i; // a wait ends on the first frame past it
         spread += std::abs(gap - 0.05);
     }
-    EXPECT_GT(spread, 0.05);  // the gaps are random, not one fixed value
-    EXPECT_EQ(engine::Runtime::Get().RunningCoroutineCount(), 0);  // ended after the last wait
+    EXPECT_GT(spread, 0.05);                                      // the gaps are random, not one fixed value
+    EXPECT_EQ(engine::Runtime::Get().RunningCoroutineCount(), 0); // ended after the last wait
 }
 
 TEST_F(HapticsTest, BurstsRepeatForTheSameSeed) {
@@ -155,7 +155,7 @@ TEST_F(HapticsTest, SettingOffSilencesTriggersBurstsAndPressesAndIsSaved) {
 
     m_manager->Trigger(HapticsManager::HEAVY);
     m_manager->TriggerBurst(5, 0.1f, HapticsManager::MEDIUM);
-    EXPECT_EQ(engine::Runtime::Get().RunningCoroutineCount(), 1);  // still waits out its gaps
+    EXPECT_EQ(engine::Runtime::Get().RunningCoroutineCount(), 1); // still waits out its gaps
     PressOn(button);
     m_world.Simulate(1.0f);
     EXPECT_TRUE(m_pulses.empty());
@@ -196,7 +196,7 @@ TEST_F(HapticsTest, PressOnASelectableControlGivesOneSelectionPulse) {
     PressOn(button);
     ASSERT_EQ(m_pulses.size(), 1u);
     EXPECT_EQ(m_pulses[0].type, HapticsManager::SELECTION);
-    m_world.Step(10);  // held, not pressed again
+    m_world.Step(10); // held, not pressed again
     EXPECT_EQ(m_pulses.size(), 1u);
     for (GameObject* go : {tagged, plain, static_cast<GameObject*>(nullptr)}) PressOn(go);
     EXPECT_EQ(m_pulses.size(), 1u);

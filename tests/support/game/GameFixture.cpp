@@ -34,9 +34,7 @@ void GameFixture::SetUp() {
     engine::Physics::Install();
 }
 
-void GameFixture::TearDown() {
-    EndGameWorld();
-}
+void GameFixture::TearDown() { EndGameWorld(); }
 
 void GameFixture::Launch() {
     ASSERT_NE(engine::SceneManager::LoadScene("Main"), nullptr);

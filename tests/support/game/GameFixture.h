@@ -22,5 +22,4 @@ protected:
     void Launch();
 
     OverheadCam2* Cam();
-
 };

@@ -52,7 +52,8 @@ TEST_F(BezierFixture, FormulasAndStepSizes) {
     EXPECT_TRUE(VecNear(Spline::GetFirstDerivative(p0, p1, p2, p3, 0.5f), {3, 0, 0}, 1e-4f));
     EXPECT_TRUE(VecNear(Spline::GetPoint(p0, p1, p2, 0.5f), {0.5f, 1.5f, 0}, 1e-4f));
     EXPECT_TRUE(VecNear(Spline::GetPoint(p0, p1, p2, 3.0f), (p2), 1e-4f)) << "points clamp t";
-    EXPECT_TRUE(VecNear(Spline::GetFirstDerivative(p0, p1, p2, 1.5f), (2.0f * -0.5f * (p1 - p0) + 3.0f * (p2 - p1)), 1e-4f))
+    EXPECT_TRUE(
+        VecNear(Spline::GetFirstDerivative(p0, p1, p2, 1.5f), (2.0f * -0.5f * (p1 - p0) + 3.0f * (p2 - p1)), 1e-4f))
         << "the quadratic derivative does not clamp";
     struct Case {
         float accuracy, step;
@@ -109,7 +110,8 @@ TEST_F(BezierFixture, AlignedAndMirroredHandles) {
     EXPECT_TRUE(VecNear(spline->GetControlPoint(4), {2.5f, 1, 0}, 1e-4f)) << "aligned: opposite way, own length (1)";
 
     spline->SetControlPointMode(3, Spline::Mirrored);
-    EXPECT_TRUE(VecNear(spline->GetControlPoint(4), {2.5f, 2, 0}, 1e-4f)) << "mirrored: exact opposite of the kept handle";
+    EXPECT_TRUE(VecNear(spline->GetControlPoint(4), {2.5f, 2, 0}, 1e-4f))
+        << "mirrored: exact opposite of the kept handle";
     spline->SetControlPoint(4, {4.5f, 0, 0});
     EXPECT_TRUE(VecNear(spline->GetControlPoint(2), {0.5f, 0, 0}, 1e-4f)) << "editing the other handle moves the first";
 }

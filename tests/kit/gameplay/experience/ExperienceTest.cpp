@@ -56,7 +56,7 @@ protected:
 TEST_F(ExperienceTest, LevelBoundariesWithAndWithoutCumulativeXP) {
     Experience* cumulative = MakeExperience(true);
     EXPECT_FALSE(cumulative->GiveXP(99));
-    EXPECT_TRUE(cumulative->GiveXP(21));  // 120: level 1
+    EXPECT_TRUE(cumulative->GiveXP(21)); // 120: level 1
     EXPECT_EQ(cumulative->Level(), 1);
     EXPECT_FLOAT_EQ(cumulative->CurrentXPNormalized(), 20.0f / 150.0f);
     EXPECT_EQ(cumulative->GetReward(), 20);
@@ -75,7 +75,7 @@ TEST_F(ExperienceTest, LevelBoundariesWithAndWithoutCumulativeXP) {
 TEST_F(ExperienceTest, OneLevelPerCallAndTheLastLevelHolds) {
     Experience* xp = MakeExperience(true);
     EXPECT_TRUE(xp->GiveXP(1000));
-    EXPECT_EQ(xp->Level(), 1);  // only one level, though 1000 covers them all
+    EXPECT_EQ(xp->Level(), 1); // only one level, though 1000 covers them all
     EXPECT_TRUE(xp->GiveXP(0));
     EXPECT_EQ(xp->Level(), 2);
     // The last row has nowhere to go: no more level-ups, the bar reads full.
@@ -89,7 +89,7 @@ TEST_F(ExperienceTest, OneLevelPerCallAndTheLastLevelHolds) {
 
 TEST_F(ExperienceTest, SavedStateOutsideTheTableAndNoTable) {
     Experience* xp = MakeExperience(true);
-    xp->Init(7, 40);  // a level beyond the table (older content, damaged store)
+    xp->Init(7, 40); // a level beyond the table (older content, damaged store)
     EXPECT_EQ(xp->Level(), 2);
     xp->Init(-3, 0);
     EXPECT_EQ(xp->Level(), 0);
@@ -134,7 +134,7 @@ TEST_F(ExperienceTest, ManagerAnnouncesSavesBetweenBootsAndTheWidgetFollows) {
     engine::GameObject* bar = LoadScene(ExperienceScene(true), "Bar");
     ASSERT_NE(bar, nullptr);
     ExperienceManager* manager = ExperienceManager::Instance();
-    EXPECT_EQ(manager->Level(), 1);  // read back from the store
+    EXPECT_EQ(manager->Level(), 1); // read back from the store
     EXPECT_EQ(manager->CurrentXP(), 175);
     auto* widget = bar->GetComponent<VTGameplay::ExperienceWidget>();
     auto text = [&](const char* name) {
@@ -143,9 +143,9 @@ TEST_F(ExperienceTest, ManagerAnnouncesSavesBetweenBootsAndTheWidgetFollows) {
     auto* fill = bar->transform()->Find("Fill")->gameObject()->GetComponent<engine::Image>();
     EXPECT_EQ(text("LevelText"), "Level 2 !");
     EXPECT_EQ(text("NextText"), "Level 3 !");
-    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.5f);  // (175 - 100) / 150, shown at once
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.5f); // (175 - 100) / 150, shown at once
 
-    manager->GiveXP(45);  // 220: 0.8 of level 1
+    manager->GiveXP(45); // 220: 0.8 of level 1
     EXPECT_EQ(Events::s_progress.back(), 0.8f);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(ExperienceManager::CURRENT_XP, 0), 220);
     // The fill eases up from the old value: a quarter of the way each tick, at least a step.
@@ -159,7 +159,7 @@ TEST_F(ExperienceTest, ManagerAnnouncesSavesBetweenBootsAndTheWidgetFollows) {
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
     EXPECT_FLOAT_EQ(shown.back(), 0.8f);
 
-    manager->GiveXP(30);  // 250: level 2
+    manager->GiveXP(30); // 250: level 2
     ASSERT_EQ(Events::s_levelUps.size(), 1u);
     EXPECT_EQ(Events::s_levelUps[0], std::make_pair(2, 30));
     EXPECT_EQ(engine::PlayerPrefs::GetInt(ExperienceManager::CURRENT_LEVEL, 0), 2);
@@ -178,6 +178,6 @@ TEST_F(ExperienceTest, WithoutSavingTheStoreIsNeitherReadNorWritten) {
     EXPECT_EQ(manager->Level(), 0);
     manager->GiveXP(120);
     EXPECT_EQ(manager->Level(), 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(ExperienceManager::CURRENT_LEVEL, -1), 1);  // untouched
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(ExperienceManager::CURRENT_LEVEL, -1), 1); // untouched
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(ExperienceManager::CURRENT_XP));
 }

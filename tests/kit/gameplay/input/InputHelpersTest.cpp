@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(TouchAreaTest, PressesOnTheAreaSendDownThenUp) {
-    TouchArea::SendInputEvent(TouchArea::DOWN);  // no listeners: nothing happens
+    TouchArea::SendInputEvent(TouchArea::DOWN); // no listeners: nothing happens
     // Content gave it no rectangle or graphic: it covers its parent, invisibly.
     auto* area = GameObject::Create("TouchArea", m_canvas->transform())->AddComponent<TouchArea>();
     EXPECT_NE(area->GetComponent<RaycastArea>(), nullptr);
@@ -51,7 +51,7 @@ TEST_F(TouchAreaTest, PressesOnTheAreaSendDownThenUp) {
 
     Press({100, 1800});
     EXPECT_EQ(PressLog::s_presses, std::vector<TouchArea::PressType>{TouchArea::DOWN});
-    Release({1000, 50});  // released anywhere: the area that took the press hears it
+    Release({1000, 50}); // released anywhere: the area that took the press hears it
     EXPECT_EQ(PressLog::s_presses, (std::vector<TouchArea::PressType>{TouchArea::DOWN, TouchArea::UP}));
 
     // A button drawn over the area takes presses on it.
@@ -68,7 +68,7 @@ TEST_F(TouchAreaTest, TwoAreasFeedTheSameEvent) {
     auto* right = MakeRect(m_canvas, "Right", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     left->gameObject()->AddComponent<TouchArea>();
     right->gameObject()->AddComponent<TouchArea>();
-    EXPECT_NEAR(left->GetScreenRect().width, 540, 1e-3f);  // its own rectangle is kept
+    EXPECT_NEAR(left->GetScreenRect().width, 540, 1e-3f); // its own rectangle is kept
     TouchArea::Input.Subscribe(&PressLog::OnPress);
     Tap({100, 500});
     Tap({1000, 500});
@@ -117,7 +117,9 @@ TEST_F(SwipeTest, FastLongSwipesRaiseTheirAxis) {
         {"fast straight up", {0, 300}, 6, "up"},
         {"fast straight down", {0, -300}, 6, "down"},
         {"toward the right, 30 degrees up: named from the left, so left",
-         {300 * std::cos(30 * RAD), 300 * std::sin(30 * RAD)}, 6, "left"},
+         {300 * std::cos(30 * RAD), 300 * std::sin(30 * RAD)},
+         6,
+         "left"},
         {"toward the left", {-300, 0}, 6, "right"},
         {"diagonal: nothing", {300, 300}, 6, ""},
     };
@@ -186,8 +188,8 @@ TEST_F(InfinityControlsTest, HeldWithoutMovingGivesNoDirectionAndInvertPushesBac
     Release({540, 960});
 
     m_controls->m_direction = InfinityControls::INVERT;
-    Drag({200, 0});  // drag right
-    EXPECT_LT(m_body->velocity().x, 0.0f);  // pushed left
+    Drag({200, 0});                        // drag right
+    EXPECT_LT(m_body->velocity().x, 0.0f); // pushed left
 
     // Up the screen is forward on the ground (+z); with look-at the body turns toward it.
     m_controls->m_direction = InfinityControls::NON_INVERT;

@@ -63,10 +63,12 @@ TEST_F(RankingTest, SortOrderWithTies) {
         std::vector<std::string> order;
     };
     const std::vector<Case> cases = {
-        {"the local player first among equals", {{"Aiden", 10, false}, {"Me", 10, true}, {"Low", 5, false}},
+        {"the local player first among equals",
+         {{"Aiden", 10, false}, {"Me", 10, true}, {"Low", 5, false}},
          {"Me", "Aiden", "Low"}},
         {"equal remote players: names descending", {{"Aiden", 7, false}, {"Zach", 7, false}}, {"Zach", "Aiden"}},
-        {"names compare without case first", {{"bob", 3, false}, {"Alice", 3, false}, {"Carl", 3, false}},
+        {"names compare without case first",
+         {{"bob", 3, false}, {"Alice", 3, false}, {"Carl", 3, false}},
          {"Carl", "bob", "Alice"}},
         {"points beat everything", {{"Me", 1, true}, {"Zed", 2, false}, {"Amy", 9, false}}, {"Amy", "Zed", "Me"}},
     };
@@ -78,7 +80,7 @@ TEST_F(RankingTest, SortOrderWithTies) {
         EXPECT_EQ(Order(), c.order);
         for (RankedPlayer* p : made) engine::Destroy(p->gameObject());
         m_world->Step();
-        EXPECT_TRUE(Ranking::RankedPlayers().empty());  // destroyed players leave the ranking
+        EXPECT_TRUE(Ranking::RankedPlayers().empty()); // destroyed players leave the ranking
     }
     RankedPlayer* same = Player("Solo", 1);
     EXPECT_EQ(Ranking::Compare(same, same), 0);
@@ -96,17 +98,17 @@ TEST_F(RankingTest, OneSortAndOneEventPerFrameAndLiveUpdates) {
     a->AddPoints(2);
     a->AddPoints(2);
     a->AddPoints(2);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"B", "A"}));  // not before the frame ends
+    EXPECT_EQ(Order(), (std::vector<std::string>{"B", "A"})); // not before the frame ends
     m_world->Step();
     EXPECT_EQ(Announcements::s_count, 2);
     EXPECT_EQ(Order(), (std::vector<std::string>{"A", "B"}));
     m_world->Step();
-    EXPECT_EQ(Announcements::s_count, 2);  // nothing changed: no sort, no event
+    EXPECT_EQ(Announcements::s_count, 2); // nothing changed: no sort, no event
 
-    b->Reset();  // points only, no re-sort asked
+    b->Reset(); // points only, no re-sort asked
     m_world->Step();
     EXPECT_EQ(Announcements::s_count, 2);
-    Ranking::RegisterElement(a);  // already listed: nothing
+    Ranking::RegisterElement(a); // already listed: nothing
     EXPECT_EQ(Ranking::RankedPlayers().size(), 2u);
 }
 
@@ -116,7 +118,7 @@ TEST_F(RankingTest, WithoutAnInstanceNothingIsSorted) {
     a->AddPoints(1);
     m_world->Step();
     EXPECT_FALSE(Ranking::HasInstance());
-    EXPECT_EQ(Order(), (std::vector<std::string>{"A", "B"}));  // joining order
+    EXPECT_EQ(Order(), (std::vector<std::string>{"A", "B"})); // joining order
 }
 
 namespace {
@@ -128,8 +130,10 @@ std::string BoardScene() {
         const std::string n = std::to_string(i);
         rows += std::string(i ? ", " : "") + R"({"id": "row)" + n + R"(", "name": "Row)" + n +
                 R"(", "components": [{"type": "Image", "id": "img)" + n + R"("}], "children": [
-                  {"id": "name)" + n + R"(", "name": "Name", "components": [{"type": "Text"}]},
-                  {"id": "pts)" + n + R"(", "name": "Points", "components": [{"type": "Text"}]}]})";
+                  {"id": "name)" +
+                n + R"(", "name": "Name", "components": [{"type": "Text"}]},
+                  {"id": "pts)" +
+                n + R"(", "name": "Points", "components": [{"type": "Text"}]}]})";
         names += std::string(i ? ", " : "") + R"({"ref": "name)" + n + R"("})";
         points += std::string(i ? ", " : "") + R"({"ref": "pts)" + n + R"("})";
         images += std::string(i ? ", " : "") + R"({"ref": "img)" + n + R"("})";
@@ -141,8 +145,10 @@ std::string BoardScene() {
           {"id": "extraRank", "name": "Rank", "components": [{"type": "Text"}]}]},
         {"name": "Board", "components": [{"type": "RealTimeRankingWidget", "fields": {
           "m_elements": [{"ref": "row0"}, {"ref": "row1"}, {"ref": "row2"}],
-          "m_rankingNames": [)" + names + R"(], "m_rankingPoints": [)" + points + R"(],
-          "m_rankingRenderers": [)" + images + R"(],
+          "m_rankingNames": [)" +
+           names + R"(], "m_rankingPoints": [)" + points + R"(],
+          "m_rankingRenderers": [)" +
+           images + R"(],
           "m_extraElement": {"ref": "extra"}, "m_rankingExtraName": {"ref": "extraName"},
           "m_rankingExtraPoints": {"ref": "extraPts"}, "m_extraRank": {"ref": "extraRank"}}}]}]}]})";
 }
@@ -171,10 +177,10 @@ TEST_F(RankingTest, RealTimeBoardRowsAndTheExtraRow) {
     EXPECT_FALSE(row(2)->activeSelf());
     EXPECT_EQ(rowText(0, "Name")->text(), "Me");
     EXPECT_EQ(rowText(0, "Points")->text(), "50pts");
-    EXPECT_EQ(rowText(0, "Name")->color(), engine::Color::black());  // the player's text colour
+    EXPECT_EQ(rowText(0, "Name")->color(), engine::Color::black()); // the player's text colour
     EXPECT_EQ(row(0)->GetComponent<engine::Image>()->color(), engine::Color::yellow());
     EXPECT_EQ(rowText(1, "Name")->color(), engine::Color::gray());
-    EXPECT_FALSE(canvas->Find("Extra")->gameObject()->activeSelf());  // the player is in the rows
+    EXPECT_FALSE(canvas->Find("Extra")->gameObject()->activeSelf()); // the player is in the rows
 
     // The local player drops to fifth: rows 1 to 3 and the extra row with rank text 4.
     Player("Cy", 40);
@@ -224,7 +230,7 @@ TEST_F(RankingTest, ListWidgetMakesOneCellPerPlayerInOrder) {
     EXPECT_EQ(text(0, "Position")->color(), engine::Color::yellow());
     EXPECT_EQ(text(1, "Position")->color(), engine::Color::gray());
     EXPECT_EQ(text(2, "Position")->color(), engine::Color::magenta());
-    EXPECT_EQ(cells[1]->GetComponent<engine::Image>()->color(), engine::Color::gray());  // the player's row
+    EXPECT_EQ(cells[1]->GetComponent<engine::Image>()->color(), engine::Color::gray()); // the player's row
     EXPECT_EQ(cells[0]->GetComponent<engine::Image>()->color(), engine::Color::black());
     // Rows stack one cell height apart.
     auto y = [&](size_t i) { return cells[i]->GetComponent<engine::RectTransform>()->anchoredPosition().y; };
@@ -248,7 +254,7 @@ TEST(RandomAINames, EveryNameOnceBeforeAnyComesRound) {
     std::vector<std::string> dealt;
     for (size_t i = 0; i < RandomAINameManager::NAME_COUNT; ++i) dealt.push_back(names->GetRandomName());
     EXPECT_EQ(std::set<std::string>(dealt.begin(), dealt.end()).size(), dealt.size());
-    EXPECT_EQ(names->GetRandomName(), dealt.front());  // the 254th call
+    EXPECT_EQ(names->GetRandomName(), dealt.front()); // the 254th call
     RandomAINameManager::ResetForTests();
 }
 

@@ -67,19 +67,19 @@ TEST_F(ResourcesTest, StoredAsDecimalTextAndSpendingBeyondTheBalanceChangesNothi
 
     Manager()->OverrideValue("gold", 7);
     EXPECT_EQ(Manager()->GetResource("gold"), 7);
-    Manager()->RegisterResource("gold");  // again: nothing new
+    Manager()->RegisterResource("gold"); // again: nothing new
     EXPECT_EQ(Changes::s_seen.back().second, 7);
     EXPECT_EQ(Manager()->GetResource("gold"), 7);
 }
 
 TEST_F(ResourcesTest, UnregisteredIdsStartFromTheirSavedValueAndSumsSaturate) {
     engine::PlayerPrefs::SetString("Resource_keys", "40");
-    Manager()->Add("keys", 2);  // not registered first: the saved 40 is not lost
+    Manager()->Add("keys", 2); // not registered first: the saved 40 is not lost
     EXPECT_EQ(engine::PlayerPrefs::GetString("Resource_keys"), "42");
-    engine::PlayerPrefs::SetString("Resource_bad", "abc");  // damaged text reads as 0
+    engine::PlayerPrefs::SetString("Resource_bad", "abc"); // damaged text reads as 0
     EXPECT_EQ(Manager()->GetResource("bad"), 0);
     Changes::s_seen.clear();
-    Manager()->RegisterResource("keys");  // read before, registered now: announced once
+    Manager()->RegisterResource("keys"); // read before, registered now: announced once
     Manager()->RegisterResource("keys");
     ASSERT_EQ(Changes::s_seen.size(), 1u);
     EXPECT_EQ(Changes::s_seen[0].second, 42);
@@ -115,9 +115,8 @@ TEST_F(ResourcesTest, WidgetCountsUpAndDownInSteps) {
     }
     EXPECT_EQ(shown, (std::vector<int64_t>{9, 8, 7, 6, 5, 4, 3}));
 
-    Manager()->Add("other", 1000);  // another id: not this widget's
+    Manager()->Add("other", 1000); // another id: not this widget's
     m_world->Step(3);
     EXPECT_EQ(widget->ShownValue(), 3);
     EXPECT_EQ(text->text(), "x3 gems");
 }
-

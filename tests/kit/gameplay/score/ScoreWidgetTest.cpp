@@ -35,9 +35,11 @@ protected:
     /// object in each disable list. Returns the widget's object, inactive when `active` is false.
     engine::GameObject* LoadScreen(const std::string& where, bool active = true) {
         return LoadScene(R"({"objects": [
-          {"id": "screen", "name": "Screen", "active": )" + std::string(active ? "true" : "false") + R"(,
+          {"id": "screen", "name": "Screen", "active": )" +
+                             std::string(active ? "true" : "false") + R"(,
            "components": [{"type": "Canvas"}, {"type": "ScoreWidget", "fields": {
-             "m_where": ")" + where + R"(", "m_suffix": " pts",
+             "m_where": ")" + where +
+                             R"(", "m_suffix": " pts",
              "m_score": {"ref": "score"}, "m_bestScore": {"ref": "best"}, "m_sessionBestScore": {"ref": "session"},
              "m_bestTag": {"ref": "bestTag"}, "m_dailyBestTag": {"ref": "dailyTag"},
              "m_toDisableOnBest": [{"ref": "notBest"}], "m_toDisableOnSessionBest": [{"ref": "notSessionBest"}]}}],
@@ -62,7 +64,7 @@ protected:
 } // namespace
 
 TEST_F(ScoreTest, GameOverKeepsTheBestScoreAndTagsTheRun) {
-    EXPECT_EQ(Manager()->BestScore(), 0);  // fresh install
+    EXPECT_EQ(Manager()->BestScore(), 0); // fresh install
     Manager()->AddScore(10);
 
     engine::GameObject* screen = LoadScreen("GAMEOVER");
@@ -70,7 +72,7 @@ TEST_F(ScoreTest, GameOverKeepsTheBestScoreAndTagsTheRun) {
     EXPECT_TRUE(ActiveChild(screen, "BestTag"));
     EXPECT_FALSE(ActiveChild(screen, "DailyTag"));
     EXPECT_FALSE(ActiveChild(screen, "NotBest"));
-    EXPECT_FALSE(ActiveChild(screen, "NotSessionBest"));  // 10 > session best 0
+    EXPECT_FALSE(ActiveChild(screen, "NotSessionBest")); // 10 > session best 0
     // The texts show the run against the bests from before it.
     EXPECT_EQ(TextOf(screen, "Score"), "10 pts");
     EXPECT_EQ(TextOf(screen, "Best"), "0 pts");
@@ -101,7 +103,7 @@ TEST_F(ScoreTest, GameOverKeepsTheBestScoreAndTagsTheRun) {
 }
 
 TEST_F(ScoreTest, SessionBestBelowTheStoredBestShowsTheDailyTag) {
-    engine::PlayerPrefs::SetInt("bestScoreDetaulf", 50);  // an earlier session's best
+    engine::PlayerPrefs::SetInt("bestScoreDetaulf", 50); // an earlier session's best
     Manager()->AddScore(20);
     engine::GameObject* screen = LoadScreen("GAMEOVER");
     m_world->Step();
@@ -122,21 +124,21 @@ TEST_F(ScoreTest, GameWidgetFollowsTheScoreAndPlacementsKeepSeparateTables) {
     Manager()->AddScore(3);
     Manager()->AddScore(4);
     EXPECT_EQ(TextOf(screen, "Score"), "7 pts");
-    Manager()->SetScore(7);  // unchanged: no event
+    Manager()->SetScore(7); // unchanged: no event
     EXPECT_EQ(ScoreEvents::s_count, 2);
     Manager()->UpdateScores();
     EXPECT_EQ(Manager()->GetBestScore(), 7);
 
     Manager()->ChangePlacement("Hard");
     EXPECT_EQ(Manager()->BestScore(), 0);
-    EXPECT_EQ(TextOf(screen, "Best"), "0 pts");  // the widget re-read on the switch
+    EXPECT_EQ(TextOf(screen, "Best"), "0 pts"); // the widget re-read on the switch
     EXPECT_EQ(Manager()->GetBestScore(ScoreManager::DEFAULT), 7);
     Manager()->AddScore(2);
     Manager()->UpdateScores();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("bestScoreHard", -1), 2);
     Manager()->ChangePlacement(ScoreManager::DEFAULT);
     EXPECT_EQ(Manager()->BestScore(), 7);
-    EXPECT_EQ(Manager()->BestSessionScore(), 7);  // session bests are kept per placement
+    EXPECT_EQ(Manager()->BestSessionScore(), 7); // session bests are kept per placement
     ScoreManager::ScoreChanged.Unsubscribe(&ScoreEvents::On);
 }
 
@@ -148,5 +150,5 @@ TEST_F(ScoreTest, DestroyedWidgetStopsListening) {
     m_world->Step();
     EXPECT_EQ(ScoreManager::ScoreChanged.Count(), 0u);
     EXPECT_EQ(ScoreManager::PlacementChanged.Count(), 0u);
-    Manager()->AddScore(1);  // nothing left to reach
+    Manager()->AddScore(1); // nothing left to reach
 }

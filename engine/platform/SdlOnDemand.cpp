@@ -51,13 +51,16 @@ const char* LoadError() {
 
 } // namespace
 
-// `fallback` is what the call gives when SDL is missing: SDL's own failure value.
+// `fallback` is what the call gives when SDL is missing: SDL's own failure value. It is empty
+// for a void function, so it cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define HAUL_SDL_FORWARD(ret, name, params, args, fallback)                        \
     extern "C" ret SDLCALL name params {                                           \
         static const auto real = reinterpret_cast<decltype(&name)>(Symbol(#name)); \
         if (!real) return fallback;                                                \
         return real args;                                                          \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 HAUL_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 HAUL_SDL_FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )

@@ -73,6 +73,33 @@ bool WellFormed(const std::string& assetPath) {
     return true;
 }
 
+/// Where an asset's file is under the root, and whether it is a regular file there.
+struct Found {
+    std::optional<fs::path> path;
+    bool regular = false;
+};
+
+Found Find(const std::string& assetPath, const std::string& extension) {
+    if (!WellFormed(assetPath)) return {};
+    const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
+    // Symbolic links are followed: a link that leads out of the root does not count as inside.
+    // Following them reads every level of the path, so a folder's answer is kept and only the
+    // file itself is looked at each time (start-up resolves hundreds of files in a few folders).
+    // What the file itself is comes with that look unless it is a link: no second look then.
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(full, ec);
+    if (fs::is_symlink(st)) {
+        if (!LeadsInside(full)) return {};
+        return {full, fs::is_regular_file(full, ec)};
+    }
+    auto& folders = S().folderInside;
+    const std::string folder = full.parent_path().string();
+    auto it = folders.find(folder);
+    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
+    if (!it->second) return {};
+    return {full, fs::is_regular_file(st)};
+}
+
 /// Builds a document from the parser's events, refusing a key given twice in one object (the
 /// parser itself would silently keep the last one, hiding an authoring mistake). The objects
 /// being built answer both what keys came before and where the parser is, so a path is made
@@ -288,12 +315,11 @@ Document ReadDocument(const std::string& assetPath) {
     if (auto it = s.inMemory.find(key); it != s.inMemory.end()) {
         text = it->second;
     } else {
-        auto file = AssetDatabase::Resolve(assetPath);
-        if (!file)
+        const Found found = Find(assetPath, ".json");
+        if (!found.path)
             throw ContentError(doc.file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
-        std::error_code ec;
-        if (!fs::is_regular_file(*file, ec)) throw ContentError(doc.file, "", "file not found");
-        std::ifstream in(*file, std::ios::binary);
+        if (!found.regular) throw ContentError(doc.file, "", "file not found");
+        std::ifstream in(*found.path, std::ios::binary);
         if (!in) throw ContentError(doc.file, "", "file cannot be read");
         // In one read of the whole file, not through a string stream (two more copies).
         in.seekg(0, std::ios::end);
@@ -347,27 +373,13 @@ void AssetDatabase::SetRoot(const std::string& assetsDir) {
 const fs::path& AssetDatabase::root() { return S().root; }
 
 std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath, const std::string& extension) {
-    if (!WellFormed(assetPath)) return std::nullopt;
-    const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
-    // Symbolic links are followed: a link that leads out of the root does not count as inside.
-    // Following them reads every level of the path, so a folder's answer is kept and only the
-    // file itself is looked at each time (start-up resolves hundreds of files in a few folders).
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(full, ec))) return LeadsInside(full) ? std::optional(full) : std::nullopt;
-    auto& folders = S().folderInside;
-    const std::string folder = full.parent_path().string();
-    auto it = folders.find(folder);
-    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
-    if (!it->second) return std::nullopt;
-    return full;
+    return Find(assetPath, extension).path;
 }
 
 bool AssetDatabase::Exists(const std::string& assetPath) {
     if (!WellFormed(assetPath)) return false;
     if (S().inMemory.count(assets_internal::Normalize(assetPath))) return true;
-    auto file = Resolve(assetPath);
-    std::error_code ec;
-    return file && fs::is_regular_file(*file, ec);
+    return Find(assetPath, ".json").regular;
 }
 
 ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {

@@ -44,6 +44,7 @@ const std::vector<SavedKeys::Entry>& SavedKeys::Table() {
         {TUTORIAL_SHOWN, nullptr, E::Int, "", false},
         {TRAIN_LEVEL_NUM, nullptr, E::Int, "0", false},
         {TRAIN_LEVEL_DUE, nullptr, E::Bool, "0", false},
+        {LEVEL_COINS_DUE, nullptr, E::Long, "0", false},
         {CURRENT_LEVEL, nullptr, E::Int, "0", false},
         {CURRENT_XP, nullptr, E::Int, "0", false},
         {BEST_SCORE_PREFIX, nullptr, E::Int, "0", true},

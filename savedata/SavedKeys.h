@@ -18,6 +18,9 @@ public:
     /// Train levels won (the train's own progress), and whether one is due next.
     static constexpr const char* TRAIN_LEVEL_NUM = "train_level_num";
     static constexpr const char* TRAIN_LEVEL_DUE = "train_level_due";
+    /// Coins an open level-complete screen shows and has not paid yet (paid at the next start
+    /// when the process died with the screen open).
+    static constexpr const char* LEVEL_COINS_DUE = "level_coins_due";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

@@ -24,6 +24,7 @@
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/train/Train.h"
@@ -65,7 +66,11 @@ void GameManager::Awake() {
     GameScreenManager::PushScreen(GameScreenManager::START_SCREEN, false);
 }
 
-void GameManager::Start() { m_completedLevel = true; }
+void GameManager::Start() {
+    m_completedLevel = true;
+    // Coins a level-complete screen showed when the last run died with it open.
+    LevelCompleteScreen::PayCoinsDueFromAnEarlierRun();
+}
 
 void GameManager::OnDestroy() {
     GameplayEvents::RestartedGame.Unsubscribe({this, &GameManager::OnRestartedGame});

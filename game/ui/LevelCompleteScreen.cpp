@@ -1,9 +1,12 @@
 #include "game/ui/LevelCompleteScreen.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/math/Saturate.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
 #include "game/audio/GameSounds.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
@@ -12,6 +15,7 @@
 #include "game/train/Train.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/GameScreenManager.h"
+#include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
 
@@ -67,6 +71,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     ShowAmount();
     m_levelCompleteStatus = status;
     m_configured = true;
+    KeepDue();
     if (bonus) StartCoroutine(TimeBonusSequence());
 }
 
@@ -88,6 +93,7 @@ engine::Coroutine LevelCompleteScreen::TimeBonusSequence() {
     co_await engine::WaitForSeconds(BONUS_DOUBLING_DELAY);
     m_moneyEarnt = AfterBonusDoubling(m_moneyEarnt);
     ShowAmount();
+    if (!m_continued) KeepDue();
 }
 
 void LevelCompleteScreen::OnContinuePressed() {
@@ -109,9 +115,39 @@ void LevelCompleteScreen::PayOutstanding() {
             bank->AddMoney(due);
             m_paid = m_moneyEarnt;
         }
+    engine::PlayerPrefs::DeleteKey(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE);
     // Written at once: the level number has already moved on, so coins lost in a crash now
     // could never be earned again.
     Vantor::Save();
+}
+
+void LevelCompleteScreen::KeepDue() {
+    const int64_t due = m_moneyEarnt - m_paid;
+    if (due <= 0) return;
+    engine::PlayerPrefs::SetString(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, std::to_string(due));
+    Vantor::Save();
+}
+
+int64_t LevelCompleteScreen::PayCoinsDueFromAnEarlierRun() {
+    const char* key = VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE;
+    if (!engine::PlayerPrefs::HasKey(key)) return 0;
+    VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
+    if (!bank) return 0;
+    const std::string text = engine::PlayerPrefs::GetString(key, "");
+    int64_t due = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), due);
+    if (error != std::errc() || end != text.data() + text.size() || due < 0) {
+        engine::Debug::LogWarning("LevelCompleteScreen: the saved " + std::string(key) + " '" + text +
+                                  "' is not an amount of coins; nothing is paid for it");
+        due = 0;
+    } else if (due > 0) {
+        engine::Debug::Log("LevelCompleteScreen: paying " + std::to_string(due) +
+                           " coins a level-complete screen showed when the game last stopped");
+        bank->AddMoney(due);
+    }
+    engine::PlayerPrefs::DeleteKey(key);
+    Vantor::Save();
+    return due;
 }
 
 void LevelCompleteScreen::OnApplicationPause(bool paused) {

@@ -16,7 +16,9 @@
 /// driven times the level's coin value, doubled for a quick delivery, cut to the loss share on
 /// a failure), plays the time-bonus doubling, and pays the amount into the bank when the player
 /// continues, or when the app is paused or quits on the screen (each coin once: a continue
-/// after a pause pays only what the bonus doubling has added since), saving it at once.
+/// after a pause pays only what the bonus doubling has added since), saving it at once. What
+/// the open screen has not paid yet is kept in the store, so a process that dies with the
+/// screen open pays it at its next start.
 class LevelCompleteScreen : public UI::Screen {
 public:
     enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
@@ -42,6 +44,9 @@ public:
     void OnContinuePressed();
     /// Back to the start screen.
     void ResetGame();
+    /// Pays what a level-complete screen of an earlier run showed and never paid (the process
+    /// died with it open), once; returns the coins paid.
+    static int64_t PayCoinsDueFromAnEarlierRun();
 
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -60,6 +65,8 @@ private:
     engine::Coroutine TimeBonusSequence();
     void ShowAmount();
     void PayOutstanding();
+    /// Writes what the screen shows and has not paid yet to the store.
+    void KeepDue();
 
     engine::Ref<engine::GameObject> m_levelCompleteText;
     engine::Ref<engine::GameObject> m_levelFailedText;

@@ -1,6 +1,7 @@
 // Coins in the real game against crashes and quits: a payment, a purchase or a collected
-// reward is on storage the moment it happens, and the level-complete screen pays its coins
-// when the app is paused or quits on it, once.
+// reward is on storage the moment it happens, the level-complete screen pays its coins when
+// the app is paused or quits on it, once, and what it showed when the process died is paid at
+// the next start.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,19 @@ TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
              if (!OpenLevelComplete(false)) _exit(4);
              engine::Runtime::Get().SetApplicationPaused(true);
              note << Money() << ' ' << 1;
+         }},
+        {"the level-complete screen left open",
+         [this](std::ofstream& note) {
+             LevelCompleteScreen* s = OpenLevelComplete(false);
+             if (!s) _exit(4);
+             note << Money() + s->MoneyEarnt() << ' ' << 1;
+         }},
+        {"the level-complete screen left open after the bonus doubling",
+         [this](std::ofstream& note) {
+             LevelCompleteScreen* s = OpenLevelComplete(true);
+             if (!s) _exit(4);
+             Simulate(1.2f);
+             note << Money() + s->MoneyEarnt() << ' ' << 1;
          }},
         {"purchase",
          [](std::ofstream& note) {

@@ -123,7 +123,21 @@ protected:
             m_window = haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name '^Haul$'");
             if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return !m_window.empty() && haul::test::FocusWindow(m_display, m_window);
+        if (m_window.empty()) {
+            ADD_FAILURE() << "no window named Haul on " << m_display << "; the game printed:\n"
+                          << haul::test::ReadFile(m_dir / "output.txt") << "\nXvfb printed:\n"
+                          << haul::test::ReadFile(m_dir / "xvfb.txt") << "\nwindows: "
+                          << haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name . | wc -l")
+                          << "\nsockets: " << haul::test::FirstLineOf("ls /tmp/.X11-unix | tr '\\n' ' '")
+                          << "\nservers: " << haul::test::FirstLineOf("pgrep -a Xvfb | tr '\\n' ' '");
+            return false;
+        }
+        if (haul::test::FocusWindow(m_display, m_window)) return true;
+        ADD_FAILURE() << "window " << m_window << " on " << m_display << " never took the focus; windows named Haul: "
+                      << haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name '^Haul$'")
+                      << "; the game printed:\n"
+                      << haul::test::ReadFile(m_dir / "output.txt");
+        return false;
     }
 
     /// Waits (up to `seconds`) until `done` holds, re-reading the trace.
@@ -256,15 +270,18 @@ TEST_F(WindowDriveTest, HeldMouseDrivesTheTruckAlongLevelOneAndReleasingLetsItCo
 // from the wall clock, replays headless into the same trace and report, byte for byte.
 TEST_F(WindowDriveTest, ARunRecordedInTheWindowReplaysHeadlessIntoTheSameTrace) {
     const std::string trace = m_dir / "window.jsonl", recording = m_dir / "run.rec";
-    ASSERT_TRUE(m_game.Start({HAUL_BINARY, "--data-dir", m_dir / "data", "--trace", trace, "--report",
-                              m_dir / "window.json", "--record", recording, "--width", "540", "--height", "960"},
-                             {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
+    ASSERT_TRUE(
+        m_game.Start({HAUL_BINARY, "--data-dir", m_dir / "data", "--trace", trace, "--report", m_dir / "window.json",
+                      "--record", recording, "--log", m_dir / "log.txt", "--width", "540", "--height", "960"},
+                     {"DISPLAY=" + m_display, "SDL_AUDIODRIVER=dummy"}, -1, m_dir / "output.txt"));
     TraceReader reader(trace);
     ASSERT_TRUE(WaitFor(reader, TruckIsUp)) << "no truck in the trace";
     ASSERT_TRUE(FindAndFocusWindow());
     ASSERT_TRUE(Xdo("mousemove --window " + m_window + " 270 480 mousedown 1"));
     ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return LastProgress(lines).distance > 150.0; }))
-        << "the held button did not drive the truck";
+        << "the held button did not drive the truck; last trace line: "
+        << (reader.Lines().empty() ? std::string("none") : reader.Lines().back().dump()) << "\nlog:\n"
+        << haul::test::ReadFile(m_dir / "log.txt");
     ASSERT_TRUE(Xdo("mouseup 1"));
     ASSERT_TRUE(WaitFor(reader, [](const auto& lines) { return !LastProgress(lines).held; }));
     ASSERT_TRUE(Xdo("mousedown 1"));

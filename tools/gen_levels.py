@@ -658,8 +658,10 @@ def level_scene(index):
     m = "data/materials/"
 
     objects = []
+    # The road lies on the land, so its shadow would only fall on itself: it casts none, which
+    # keeps the largest caster out of every frame's shadow map.
     track_children = [{"name": "Road", "components": [
-        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
+        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad"), "m_castShadows": False}},
         {"type": "TrackRibbon", "fields": {
             "m_spline": ref("spline"), "m_width": 2 * ROAD_HALF_WIDTH, "m_edgeWidth": 0.7,
             "m_step": 3, "m_roadColor": "#52555C", "m_edgeColor": "#F2F2F2", "m_kerbColor": "#D93A2B",

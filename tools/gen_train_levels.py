@@ -370,7 +370,8 @@ def level_scene(index):
     objects.append({"name": "Track", "components": [
         *gl.track_components(b.knots, TRACK_START_POSITION, TRACK_END_POSITION, TRACK_STATION_POSITION),
     ], "children": [{"name": "Rails", "components": [
-        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad")}},
+        # Flat on the land like the road: no shadow of its own (see the truck levels).
+        {"type": "MeshRenderer", "fields": {"m_material": asset(m + "TrackRoad"), "m_castShadows": False}},
         {"type": "TrackRibbon", "fields": {
             "m_spline": ref("spline"), "m_width": 2 * RAIL_HALF_WIDTH, "m_edgeWidth": 0.25,
             "m_step": 1, "m_roadColor": "#9A928A", "m_edgeColor": "#D8DDE4", "m_kerbColor": "#D8DDE4",

@@ -70,13 +70,22 @@ void TrackRibbon::Build() {
     // and every face keeps its own normal.
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec4> vertexColors;
-    std::vector<uint32_t> indices;
+    // The road in short pieces (parts of one mesh), as the land is in tiles: the renderer leaves
+    // out the pieces no camera sees and reads the shadow map only on those a caster may shadow.
+    // Each section is cut in four lengthwise: the two edge strips with their skirts, where the
+    // road posts' shadows fall, and the two lanes between them, which most of the time no shadow
+    // reaches (a lane's box leaves the posts out even where the road runs aslant). A zone's
+    // pieces follow each other in the mesh, so neighbours in the same light draw as one run.
+    constexpr int SECTIONS_PER_PART = 1;
+    constexpr int ZONES = 4;
+    std::vector<uint32_t> zoneIndices[ZONES];
+    std::vector<std::pair<uint32_t, uint32_t>> zoneParts[ZONES];
+    size_t zoneStart[ZONES] = {0, 0, 0, 0};
     const size_t quads = static_cast<size_t>(sections - 1) * (COLUMNS - 1 + (m_skirtDepth > 0.0f ? 2 : 0));
     vertices.reserve(quads * 4);
     vertexColors.reserve(quads * 4);
-    indices.reserve(quads * 6);
     // a: back-left, b: front-left, c: back-right, d: front-right, seen from the face's front.
-    auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+    auto quad = [&](int zone, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                     const engine::Color& color) {
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (const glm::vec3* v : {&a, &b, &c, &d}) {
@@ -84,22 +93,22 @@ void TrackRibbon::Build() {
             vertexColors.emplace_back(color.r, color.g, color.b, color.a);
         }
         // Clockwise seen from the front: a, b, c then b, d, c.
-        indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+        zoneIndices[zone].insert(zoneIndices[zone].end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    };
+    auto endPieces = [&] {
+        for (int z = 0; z < ZONES; ++z) {
+            const size_t n = zoneIndices[z].size();
+            if (n > zoneStart[z])
+                zoneParts[z].emplace_back(static_cast<uint32_t>(zoneStart[z]), static_cast<uint32_t>(n - zoneStart[z]));
+            zoneStart[z] = n;
+        }
     };
     auto point = [&](int section, int column) -> const glm::vec3& {
         return points[static_cast<size_t>(section) * COLUMNS + static_cast<size_t>(column)];
     };
     const float dashPeriod = m_dashLength + std::max(m_dashGap, 0.0f);
-    // The road in short pieces (parts of one mesh), as the land is in tiles: the renderer leaves
-    // out the pieces no camera sees and reads the shadow map only on those a caster may shadow.
-    constexpr int SECTIONS_PER_PART = 3;
-    std::vector<std::pair<uint32_t, uint32_t>> parts;
-    size_t partStart = 0;
     for (int i = 0; i + 1 < sections; ++i) {
-        if (i % SECTIONS_PER_PART == 0 && indices.size() > partStart) {
-            parts.emplace_back(static_cast<uint32_t>(partStart), static_cast<uint32_t>(indices.size() - partStart));
-            partStart = indices.size();
-        }
+        if (i % SECTIONS_PER_PART == 0) endPieces();
         const float mid = 0.5f * (at[static_cast<size_t>(i)] + at[static_cast<size_t>(i) + 1]);
         const bool kerb = m_kerbLength > 0.0f && static_cast<int>(std::floor(mid / m_kerbLength)) % 2 == 1;
         const bool dash = line > 0.0f && dashPeriod > 0.0f && std::fmod(mid, dashPeriod) < m_dashLength;
@@ -108,20 +117,28 @@ void TrackRibbon::Build() {
                                                     kerb ? &m_kerbColor : &m_edgeColor};
         for (int c = 0; c + 1 < COLUMNS; ++c) {
             if (offsets[c + 1] - offsets[c] <= 1e-5f) continue;
-            quad(point(i, c), point(i + 1, c), point(i, c + 1), point(i + 1, c + 1), *strips[c]);
+            const int zone = c == 0 ? 0 : c + 2 == COLUMNS ? 3 : c <= 2 ? 1 : 2;
+            quad(zone, point(i, c), point(i + 1, c), point(i, c + 1), point(i + 1, c + 1), *strips[c]);
         }
         if (m_skirtDepth > 0.0f) {
             const glm::vec3 drop = down * m_skirtDepth;
             // Each side faces outwards: from the left the back end is on the viewer's left, from
             // the right the front end is.
-            quad(point(i, 0), point(i, 0) + drop, point(i + 1, 0), point(i + 1, 0) + drop, m_skirtColor);
+            quad(0, point(i, 0), point(i, 0) + drop, point(i + 1, 0), point(i + 1, 0) + drop, m_skirtColor);
             const int r = COLUMNS - 1;
-            quad(point(i + 1, r), point(i + 1, r) + drop, point(i, r), point(i, r) + drop, m_skirtColor);
+            quad(3, point(i + 1, r), point(i + 1, r) + drop, point(i, r), point(i, r) + drop, m_skirtColor);
         }
     }
+    endPieces();
 
-    if (indices.size() > partStart)
-        parts.emplace_back(static_cast<uint32_t>(partStart), static_cast<uint32_t>(indices.size() - partStart));
+    std::vector<uint32_t> indices;
+    indices.reserve(quads * 6);
+    std::vector<std::pair<uint32_t, uint32_t>> parts;
+    for (int z = 0; z < ZONES; ++z) {
+        const auto offset = static_cast<uint32_t>(indices.size());
+        for (const auto& [first, count] : zoneParts[z]) parts.emplace_back(first + offset, count);
+        indices.insert(indices.end(), zoneIndices[z].begin(), zoneIndices[z].end());
+    }
 
     auto mesh = engine::Mesh::Create("TrackRibbon");
     mesh->SetVertices(std::move(vertices));

@@ -1,6 +1,6 @@
 // The land and the scenery of every shipped level: the road always lies on top of the land,
-// the pickups' ground search beside the road lands on it, and nothing of the scenery stands on
-// the road.
+// the pickups' ground search beside the road lands on it, nothing of the scenery stands on the
+// road, and the road's drawn pieces hold all of it.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,6 +12,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
+#include "game/flow/TrackRibbon.h"
 #include "game/scenery/GroundSnap.h"
 #include "game/scenery/TrackGround.h"
 #include "tests/support/game/GameFixture.h"
@@ -109,5 +112,39 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
             const glm::vec3 at = posts->GetChild(i)->position();
             EXPECT_GT(DistanceToTrack(*spline, at), ROAD_HALF_WIDTH) << "post " << i;
         }
+    }
+}
+
+TEST_F(LandTest, EveryLevelsRoadPiecesHoldEachOfItsTrianglesOnce) {
+    // The road is drawn piece by piece, a piece only where it is seen: a triangle in no piece
+    // would never be drawn, one in two pieces drawn twice.
+    Launch();
+    for (const std::string& name : ScenarioManager::Instance()->ScenarioNames()) {
+        SCOPED_TRACE(name);
+        Gm()->LoadNewLevel(name);
+        Step(2);
+        ASSERT_NE(Track::Instance(), nullptr);
+        int roads = 0;
+        for (TrackRibbon* road : engine::FindObjectsOfType<TrackRibbon>()) {
+            if (road->gameObject()->scene() != Track::Instance()->gameObject()->scene()) continue;
+            auto* renderer = road->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            const std::shared_ptr<engine::Mesh>& mesh = renderer->mesh();
+            ASSERT_NE(mesh, nullptr);
+            std::vector<engine::MeshPart> parts = mesh->parts();
+            ASSERT_GT(parts.size(), 1u);
+            std::sort(parts.begin(), parts.end(),
+                      [](const engine::MeshPart& a, const engine::MeshPart& b) { return a.firstIndex < b.firstIndex; });
+            uint32_t next = 0;
+            for (const engine::MeshPart& p : parts) {
+                EXPECT_EQ(p.firstIndex, next) << "a gap or an overlap before index " << p.firstIndex;
+                EXPECT_GT(p.indexCount, 0u);
+                EXPECT_EQ(p.indexCount % 3, 0u);
+                next = p.firstIndex + p.indexCount;
+            }
+            EXPECT_EQ(next, mesh->indices().size());
+            ++roads;
+        }
+        EXPECT_EQ(roads, 1);
     }
 }

@@ -40,4 +40,12 @@ chroot "$root" /bin/bash -euo pipefail -c '
     || { tail -20 /tmp/haul.log; exit 1; }
   grep -q "\"outcome\": \"complete\"" /tmp/report.json
   echo "check-deb: the installed game played level 1 in a clean bookworm root"
+  # In a window too: SDL and libepoxy are opened only then, so only this shows the package
+  # brings them.
+  apt-get install -y -qq xvfb xauth >/tmp/apt-x.log 2>&1 || { tail -20 /tmp/apt-x.log; exit 1; }
+  SDL_AUDIODRIVER=dummy timeout 300 xvfb-run -a -s "-screen 0 540x960x24" haul --autoplay --levels 1 \
+    --width 540 --height 960 --data-dir /tmp/save-window --report /tmp/report-window.json 2>/tmp/haul-window.log \
+    || { tail -20 /tmp/haul-window.log; exit 1; }
+  grep -q "\"outcome\": \"complete\"" /tmp/report-window.json
+  echo "check-deb: the installed game played level 1 in a window in a clean bookworm root"
 '

@@ -7,7 +7,7 @@
 // Per frame: wall time (the frame rate that results), the process's CPU time (simulation,
 // rendering and the GL driver's threads) and the main thread's CPU time; median and 99th
 // percentile, and their ratios to the bare loop. Target: 60 frames per second sustained, the
-// 99th percentile under 16.7 ms.
+// 99th percentile under 16.7 ms. HAUL_FRAME_SERIES=FILE writes each game frame's times.
 #include <time.h>
 
 #include <algorithm>
@@ -146,6 +146,15 @@ int main(int argc, char** argv) {
         if (app.Run() != 0) std::printf("the game did not run cleanly\n");
     }
     std::filesystem::remove_all(data);
+    // HAUL_FRAME_SERIES=FILE keeps each measured game frame's times, to see where the slow
+    // frames fall in the run.
+    if (const char* series = std::getenv("HAUL_FRAME_SERIES"); series && *series)
+        if (std::FILE* out = std::fopen(series, "w")) {
+            std::fprintf(out, "frame wall_ms process_cpu_ms thread_cpu_ms\n");
+            for (size_t i = 0; i < game.wall.size(); ++i)
+                std::fprintf(out, "%zu %.3f %.3f %.3f\n", i, game.wall[i], game.process[i], game.thread[i]);
+            std::fclose(out);
+        }
 
     bare.Append(ClearAndPresent(frames / 2));
     if (game.wall.empty() || bare.wall.empty()) {

@@ -127,7 +127,8 @@ protected:
             ADD_FAILURE() << "no window named Haul on " << m_display << "; the game printed:\n"
                           << haul::test::ReadFile(m_dir / "output.txt") << "\nXvfb printed:\n"
                           << haul::test::ReadFile(m_dir / "xvfb.txt") << "\nwindows: "
-                          << haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name . | wc -l")
+                          << haul::test::FirstLineOf(haul::test::Xdotool(m_display) +
+                                                     "search --name . 2>&1 | head -3 | tr '\\n' ' '")
                           << "\nsockets: " << haul::test::FirstLineOf("ls /tmp/.X11-unix | tr '\\n' ' '")
                           << "\nservers: " << haul::test::FirstLineOf("pgrep -a Xvfb | tr '\\n' ' '");
             return false;

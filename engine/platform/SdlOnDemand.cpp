@@ -64,6 +64,7 @@ const char* LoadError() {
 
 HAUL_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 HAUL_SDL_FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )
+HAUL_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 HAUL_SDL_FORWARD(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
 
 extern "C" const char* SDLCALL SDL_GetError(void) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/input/GameControllers.h"
@@ -13,6 +14,31 @@
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
+
+namespace {
+
+/// Starts SDL's video, or logs why it cannot. Where no display can be reached SDL falls back to
+/// drivers that show nothing (offscreen, dummy): the game would run in a window nobody sees, so
+/// those count only when the environment asks for them (SDL_VIDEODRIVER).
+bool StartVideo(Uint32 flags) {
+    if (SDL_InitSubSystem(flags) != 0) {
+        Debug::LogError(std::string("Window: video does not start: ") + SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (unseen && !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_QuitSubSystem(flags);
+        const char* display = std::getenv("DISPLAY");
+        Debug::LogError(std::string("Window: the display '") + (display ? display : "") +
+                        "' cannot be reached, so there is no window");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -127,9 +153,10 @@ bool Window::VideoAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    // Started once and kept: closing the connection again would leave the X server without
+    // clients for a moment, and one that resets then (Xvfb does) refuses the window that follows.
+    static const bool available = StartVideo(SDL_INIT_VIDEO);
+    return available;
 }
 
 bool Window::Open(const WindowSettings& settings) {
@@ -139,10 +166,7 @@ bool Window::Open(const WindowSettings& settings) {
     // Touches and the mouse stay separate sources; no synthesised copies of either.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Debug::LogError(std::string("Window: video does not start: ") + SDL_GetError());
-        return false;
-    }
+    if (!StartVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
 #ifdef __EMSCRIPTEN__
     // WebGL 2. A browser tab is left by hiding it, not by moving the focus elsewhere on the page.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -79,8 +79,9 @@ void ChildProcess::Stop() {
 std::string StartXvfb(ChildProcess& server, const std::string& screen, const std::string& log) {
     int fds[2];
     if (pipe(fds) != 0) return {};
-    if (!server.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                      fds[1], log)) {
+    if (!server.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                       "-noreset"},
+                      {}, fds[1], log)) {
         close(fds[0]);
         close(fds[1]);
         return {};

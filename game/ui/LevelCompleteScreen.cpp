@@ -1,7 +1,6 @@
 #include "game/ui/LevelCompleteScreen.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/math/Saturate.h"
@@ -15,6 +14,7 @@
 #include "game/train/Train.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/GameScreenManager.h"
+#include "savedata/PlayerPrefsExtension.h"
 #include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -124,7 +124,7 @@ void LevelCompleteScreen::PayOutstanding() {
 void LevelCompleteScreen::KeepDue() {
     const int64_t due = m_moneyEarnt - m_paid;
     if (due <= 0) return;
-    engine::PlayerPrefs::SetString(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, std::to_string(due));
+    VTGameplay::PlayerPrefsExtension::SetLong(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, due);
     Vantor::Save();
 }
 
@@ -133,14 +133,9 @@ int64_t LevelCompleteScreen::PayCoinsDueFromAnEarlierRun() {
     if (!engine::PlayerPrefs::HasKey(key)) return 0;
     VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
     if (!bank) return 0;
-    const std::string text = engine::PlayerPrefs::GetString(key, "");
-    int64_t due = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), due);
-    if (error != std::errc() || end != text.data() + text.size() || due < 0) {
-        engine::Debug::LogWarning("LevelCompleteScreen: the saved " + std::string(key) + " '" + text +
-                                  "' is not an amount of coins; nothing is paid for it");
-        due = 0;
-    } else if (due > 0) {
+    // Text that is not an amount reads as 0: nothing is paid for it.
+    const int64_t due = std::max<int64_t>(0, VTGameplay::PlayerPrefsExtension::GetLong(key, 0));
+    if (due > 0) {
         engine::Debug::Log("LevelCompleteScreen: paying " + std::to_string(due) +
                            " coins a level-complete screen showed when the game last stopped");
         bank->AddMoney(due);

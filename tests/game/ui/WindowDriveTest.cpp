@@ -123,20 +123,12 @@ protected:
             m_window = haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name '^Haul$'");
             if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (m_window.empty()) {
-            ADD_FAILURE() << "no window named Haul on " << m_display << "; the game printed:\n"
-                          << haul::test::ReadFile(m_dir / "output.txt") << "\nXvfb printed:\n"
-                          << haul::test::ReadFile(m_dir / "xvfb.txt") << "\nwindows: "
-                          << haul::test::FirstLineOf(haul::test::Xdotool(m_display) +
-                                                     "search --name . 2>&1 | head -3 | tr '\\n' ' '")
-                          << "\nsockets: " << haul::test::FirstLineOf("ls /tmp/.X11-unix | tr '\\n' ' '")
-                          << "\nservers: " << haul::test::FirstLineOf("pgrep -a Xvfb | tr '\\n' ' '");
-            return false;
-        }
-        if (haul::test::FocusWindow(m_display, m_window)) return true;
-        ADD_FAILURE() << "window " << m_window << " on " << m_display << " never took the focus; windows named Haul: "
-                      << haul::test::FirstLineOf(haul::test::Xdotool(m_display) + "search --name '^Haul$'")
-                      << "; the game printed:\n"
+        if (!m_window.empty() && haul::test::FocusWindow(m_display, m_window)) return true;
+        ADD_FAILURE() << (m_window.empty() ? "no window named Haul" : "window " + m_window + " never took the focus")
+                      << " on " << m_display << "; named windows there: "
+                      << haul::test::FirstLineOf(haul::test::Xdotool(m_display) +
+                                                 "search --name . 2>&1 | head -3 | tr '\\n' ' '")
+                      << "\nthe game printed:\n"
                       << haul::test::ReadFile(m_dir / "output.txt");
         return false;
     }

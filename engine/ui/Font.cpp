@@ -32,7 +32,8 @@ Defaults& DefaultFonts() {
 } // namespace
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
     stbtt_fontinfo info{};
     float emScale1 = 0.0f; // scale that maps the em square to one pixel
     int ascent = 0, descent = 0, lineGap = 0;
@@ -48,21 +49,24 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path, std::string& error
         return nullptr;
     }
     // Read whole: a character at a time through the stream costs more than the font's set-up.
-    std::vector<unsigned char> bytes;
+    // Into storage that is not zeroed first: the read fills it.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t got = 0;
     if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        bytes.reset(new unsigned char[static_cast<size_t>(size)]);
+        in.read(reinterpret_cast<char*>(bytes.get()), size);
+        got = static_cast<size_t>(std::max<std::streamsize>(0, in.gcount()));
     }
     std::unique_ptr<Font> font(new Font());
     font->m_path = path;
     Impl& im = *font->m_impl;
     im.data = std::move(bytes);
-    int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
+    im.size = got;
+    int offset = im.size == 0 ? -1 : stbtt_GetFontOffsetForIndex(im.data.get(), 0);
+    if (offset < 0 || !stbtt_InitFont(&im.info, im.data.get(), offset)) {
         error = path + ": not a TrueType font";
         return nullptr;
     }
@@ -106,7 +110,7 @@ void Font::ResetAtlas(int size) {
     m_atlas.id = s_nextTextureId++;
     m_atlas.width = size;
     m_atlas.height = size;
-    m_atlas.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
+    m_atlas.pixels = ZeroedBytes(static_cast<size_t>(size) * static_cast<size_t>(size));
     ++m_atlas.version;
     m_glyphs.clear();
     m_shelfX = m_shelfY = m_shelfHeight = 0;

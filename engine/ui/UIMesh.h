@@ -1,6 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -9,13 +13,37 @@
 
 namespace engine {
 
+/// Bytes that start as zero without being written: large ones come from calloc, which hands
+/// out pages the system has already zeroed, so what is never written is never touched (a font
+/// atlas is mostly empty at first).
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    explicit ZeroedBytes(size_t size)
+        : m_data(size ? static_cast<uint8_t*>(std::calloc(size, 1)) : nullptr), m_size(size) {
+        if (size && !m_data) throw std::bad_alloc();
+    }
+    uint8_t* data() { return m_data.get(); }
+    const uint8_t* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    uint8_t& operator[](size_t i) { return m_data.get()[i]; }
+    const uint8_t& operator[](size_t i) const { return m_data.get()[i]; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> m_data;
+    size_t m_size = 0;
+};
+
 /// A single-channel (coverage) image that UI vertices may sample, such as a font atlas.
 /// `version` changes whenever the pixels change, so a back end knows when to upload again.
 struct UITexture {
     uint64_t id = 0; // unique per texture for the whole run
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels; // width * height coverage values, row 0 at the top
+    ZeroedBytes pixels; // width * height coverage values, row 0 at the top
     uint64_t version = 0;
 };
 

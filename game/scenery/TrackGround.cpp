@@ -193,7 +193,25 @@ void TrackGround::Build() {
     for (size_t v = 0; v < vertexCount; ++v) m_heights[v] = std::min(std::max(ground, raised[v]), cap[v]);
 
     // Triangles that rise above the flat ground; the rest is the one outer quad.
-    auto local = [&](float x, float y, float z) { return transform()->InverseTransformPoint({x, y, z}); };
+    // World to local as Transform::InverseTransformPoint does it, with each level's inverse
+    // rotation taken once rather than for every one of the land's vertices.
+    struct Level {
+        glm::quat inverseRotation;
+        glm::vec3 position, scale;
+    };
+    std::vector<Level> chain;
+    for (const engine::Transform* t = transform(); t; t = t->parent())
+        chain.push_back({glm::inverse(t->localRotation()), t->localPosition(), t->localScale()});
+    std::reverse(chain.begin(), chain.end());
+    auto local = [&](float x, float y, float z) {
+        glm::vec3 p(x, y, z);
+        for (const Level& l : chain) {
+            const glm::vec3 v = l.inverseRotation * (p - l.position);
+            auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+            p = {safeDiv(v.x, l.scale.x), safeDiv(v.y, l.scale.y), safeDiv(v.z, l.scale.z)};
+        }
+        return p;
+    };
     auto gridPoint = [&](int i, int j) {
         return glm::vec3(m_originX + static_cast<float>(i) * cell, m_heights[static_cast<size_t>(j) * m_countX + i],
                          m_originZ + static_cast<float>(j) * cell);
@@ -269,6 +287,13 @@ void TrackGround::Build() {
         return v;
     };
     const std::vector<float> xs = cuts(x0, m_originX, m_countX, x1), zs = cuts(z0, m_originZ, m_countZ, z1);
+    // At most a flat quad per tile and two triangles per grid cell: room for all of it at once
+    // (growing copies the whole land again and again; room never written is never touched).
+    const size_t tiles = (xs.size() - 1) * (zs.size() - 1);
+    const size_t most = 6 * (tiles + static_cast<size_t>(m_countX - 1) * static_cast<size_t>(m_countZ - 1));
+    vertices.reserve(most);
+    colors.reserve(most);
+    parts.reserve(tiles);
     auto cellOf = [&](float t, float origin) { return static_cast<int>(std::lround((t - origin) / cell)); };
     const float gx1 = m_originX + static_cast<float>(m_countX - 1) * cell;
     const float gz1 = m_originZ + static_cast<float>(m_countZ - 1) * cell;

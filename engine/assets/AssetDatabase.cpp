@@ -66,10 +66,15 @@ bool LeadsInside(const fs::path& path) {
 bool WellFormed(const std::string& assetPath) {
     if (assetPath.empty() || assetPath.find('\0') != std::string::npos || assetPath.find('\\') != std::string::npos)
         return false;
-    fs::path p(assetPath);
-    if (assetPath[0] == '/' || p.is_absolute() || p.has_root_name()) return false;
-    for (const fs::path& part : p)
-        if (part == "..") return false;
+    // Absolute paths and ".." parts, read off the text (asked for every asset named; a path
+    // object costs allocations each time).
+    if (assetPath[0] == '/') return false;
+    for (size_t start = 0; start <= assetPath.size();) {
+        size_t end = assetPath.find('/', start);
+        if (end == std::string::npos) end = assetPath.size();
+        if (end - start == 2 && assetPath[start] == '.' && assetPath[start + 1] == '.') return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -335,6 +340,12 @@ Document ReadDocument(const std::string& assetPath) {
     return doc;
 }
 
+Located Locate(const std::string& assetPath) {
+    const Found found = Find(assetPath, ".json");
+    if (!found.path) return {};
+    return {true, found.regular || S().inMemory.count(Normalize(assetPath)) > 0};
+}
+
 std::shared_ptr<TemplateAsset> TemplateRecord(const std::string& assetPath) {
     State& s = S();
     const std::string key = Normalize(assetPath);
@@ -434,9 +445,9 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
 Prefab AssetDatabase::LoadTemplate(const std::string& assetPath) {
     // A template once built is served from the cache, as data assets are.
     if (auto built = assets_internal::BuiltTemplate(assetPath)) return Prefab(built);
-    if (!Exists(assetPath)) {
+    if (const assets_internal::Located at = assets_internal::Locate(assetPath); !at.exists) {
         const std::string file = assets_internal::FileFor(assetPath);
-        if (!Resolve(assetPath))
+        if (!at.inside)
             throw ContentError(file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
         throw ContentError(file, "", "template not found");
     }

@@ -25,6 +25,14 @@ struct Document {
 std::string Normalize(const std::string& assetPath);
 /// How errors name the file of an asset path (root joined with the path and extension).
 std::string FileFor(const std::string& assetPath);
+/// Where an asset path leads, in one look at the file system: `inside` when it is well formed
+/// and inside the root (AssetDatabase::Resolve), `exists` when there is also a document for it,
+/// a regular file or one served from memory (AssetDatabase::Exists).
+struct Located {
+    bool inside = false;
+    bool exists = false;
+};
+Located Locate(const std::string& assetPath);
 /// Reads and parses the asset's document; missing files and bad JSON are ContentErrors.
 Document ReadDocument(const std::string& assetPath);
 /// The cache record of a template (made on first ask; not built yet).

@@ -47,9 +47,9 @@ LoadContext::Target LoadContext::Resolve(const std::string& id, const std::strin
 
 ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std::string& jsonPath) {
     if (ScriptableObject* cached = assets_internal::CachedAsset(assetPath)) return cached;
-    if (!AssetDatabase::Resolve(assetPath))
-        Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
-    if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "data asset '" + assetPath + "' not found");
+    const assets_internal::Located at = assets_internal::Locate(assetPath);
+    if (!at.inside) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
+    if (!at.exists) Fail(jsonPath, "data asset '" + assetPath + "' not found");
     try {
         return AssetDatabase::LoadAsset(assetPath);
     } catch (const ContentError& e) {
@@ -59,9 +59,9 @@ ScriptableObject* LoadContext::LoadAsset(const std::string& assetPath, const std
 
 std::shared_ptr<TemplateAsset> LoadContext::LoadTemplate(const std::string& assetPath, const std::string& jsonPath) {
     if (auto built = assets_internal::BuiltTemplate(assetPath)) return built;
-    if (!AssetDatabase::Resolve(assetPath))
-        Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
-    if (!AssetDatabase::Exists(assetPath)) Fail(jsonPath, "template '" + assetPath + "' not found");
+    const assets_internal::Located at = assets_internal::Locate(assetPath);
+    if (!at.inside) Fail(jsonPath, "asset path '" + assetPath + "' is malformed or outside the asset root");
+    if (!at.exists) Fail(jsonPath, "template '" + assetPath + "' not found");
     std::shared_ptr<TemplateAsset> t = assets_internal::TemplateRecord(assetPath);
     // A template being built refers to itself (through a field): the record is enough then.
     if (t->building()) return t;

@@ -1,5 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -103,6 +108,31 @@ Found Find(const std::string& assetPath, const std::string& extension) {
     if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
     if (!it->second) return {};
     return {full, fs::is_regular_file(st)};
+}
+
+/// The whole file in one read, without a stream's set-up (start-up reads about a hundred files).
+bool ReadWhole(const fs::path& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    // One byte more than the file, so that the end shows without growing the text; a file that
+    // grows or shrinks meanwhile is read as far as it goes now.
+    text.assign(ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+    size_t got = 0;
+    while (ok) {
+        if (got == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return ok;
 }
 
 /// Builds a document from the parser's events, refusing a key given twice in one object (the
@@ -324,17 +354,7 @@ Document ReadDocument(const std::string& assetPath) {
         if (!found.path)
             throw ContentError(doc.file, "", "asset path '" + assetPath + "' is malformed or outside the asset root");
         if (!found.regular) throw ContentError(doc.file, "", "file not found");
-        std::ifstream in(*found.path, std::ios::binary);
-        if (!in) throw ContentError(doc.file, "", "file cannot be read");
-        // In one read of the whole file, not through a string stream (two more copies).
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size > 0) {
-            text.resize(static_cast<size_t>(size));
-            in.read(text.data(), size);
-            text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-        }
+        if (!ReadWhole(*found.path, text)) throw ContentError(doc.file, "", "file cannot be read");
     }
     doc.json = std::make_shared<const json>(Parse(text, doc.file));
     return doc;

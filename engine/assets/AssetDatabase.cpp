@@ -85,33 +85,40 @@ bool WellFormed(const std::string& assetPath) {
 
 /// Where an asset's file is under the root, and whether it is a regular file there.
 struct Found {
-    std::optional<fs::path> path;
+    std::optional<std::string> path;
     bool regular = false;
 };
 
 Found Find(const std::string& assetPath, const std::string& extension) {
     if (!WellFormed(assetPath)) return {};
-    const fs::path full = RootOrCurrent() / (assets_internal::Normalize(assetPath) + extension);
+    // Joined and looked at as text: a path object splits itself into parts on every step, and
+    // start-up asks this for every asset it names.
+    static const std::string CURRENT = ".";
+    const std::string& root = S().root.empty() ? CURRENT : S().root.native();
+    const std::string full =
+        root + (root.empty() || root.back() == '/' ? "" : "/") + assets_internal::Normalize(assetPath) + extension;
     // Symbolic links are followed: a link that leads out of the root does not count as inside.
     // Following them reads every level of the path, so a folder's answer is kept and only the
     // file itself is looked at each time (start-up resolves hundreds of files in a few folders).
     // What the file itself is comes with that look unless it is a link: no second look then.
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(full, ec);
-    if (fs::is_symlink(st)) {
+    struct stat st {};
+    const bool seen = ::lstat(full.c_str(), &st) == 0;
+    if (seen && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
         if (!LeadsInside(full)) return {};
         return {full, fs::is_regular_file(full, ec)};
     }
     auto& folders = S().folderInside;
-    const std::string folder = full.parent_path().string();
+    const size_t slash = full.rfind('/');
+    const std::string folder = slash == 0 ? "/" : full.substr(0, slash);
     auto it = folders.find(folder);
-    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(full.parent_path())).first;
+    if (it == folders.end()) it = folders.emplace(folder, LeadsInside(folder)).first;
     if (!it->second) return {};
-    return {full, fs::is_regular_file(st)};
+    return {full, seen && S_ISREG(st.st_mode)};
 }
 
 /// The whole file in one read, without a stream's set-up (start-up reads about a hundred files).
-bool ReadWhole(const fs::path& path, std::string& text) {
+bool ReadWhole(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -404,7 +411,9 @@ void AssetDatabase::SetRoot(const std::string& assetsDir) {
 const fs::path& AssetDatabase::root() { return S().root; }
 
 std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath, const std::string& extension) {
-    return Find(assetPath, extension).path;
+    std::optional<std::string> found = Find(assetPath, extension).path;
+    if (!found) return std::nullopt;
+    return fs::path(std::move(*found));
 }
 
 bool AssetDatabase::Exists(const std::string& assetPath) {

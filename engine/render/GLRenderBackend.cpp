@@ -96,8 +96,10 @@ bool GLRenderBackend::Impl::Init() {
     // Shadow map: a depth texture compared in the sampler; outside it everything is lit.
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits resolve the light's depth range far finer than the comparison's bias, and
+    // halve what a software rasteriser clears, writes and reads.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -205,7 +207,7 @@ GLRenderBackend::~GLRenderBackend() { m_impl->Release(); }
 
 size_t GLRenderBackend::UploadedMeshCount() const { return m_impl->meshes.size(); }
 
-void GLRenderBackend::BeginFrame(int width, int height) {
+void GLRenderBackend::BeginFrame(int width, int height, bool clear) {
     ++m_impl->frame;
     m_impl->frameWidth = width;
     m_impl->frameHeight = height;
@@ -213,8 +215,10 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Triangles wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -238,20 +242,27 @@ void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
     glUniformMatrix4fv(s.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
 }
 
-void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances,
-                                        size_t count) {
+void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                                        MeshDrawMode mode) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
     const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
     if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
     glUseProgram(s.depth.id);
+    // A closed mesh's nearest faces to the light face it: those behind them would only be
+    // rasterised to lose the depth test.
+    if (mode.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
 }
 
 void GLRenderBackend::EndShadowMap() {
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m_impl->frameWidth, m_impl->frameHeight);

@@ -96,10 +96,8 @@ bool GLRenderBackend::Impl::Init() {
     // Shadow map: a depth texture compared in the sampler; outside it everything is lit.
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    // Sixteen bits resolve the light's depth range far finer than the comparison's bias, and
-    // halve what a software rasteriser clears, writes and reads.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -274,7 +272,14 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     s.viewProj = pass.projection * pass.view;
     glViewport(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
     glScissor(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
-    glEnable(GL_SCISSOR_TEST);
+    // A camera over the whole drawable clears it without the scissor: in a browser a scissored
+    // clear costs more than a whole one even when the rectangle is all of the drawable.
+    const bool whole = pass.viewport[0] == 0 && pass.viewport[1] == 0 && pass.viewport[2] == s.frameWidth &&
+                       pass.viewport[3] == s.frameHeight;
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     GLbitfield clear = 0;
     if (pass.clearColor) {
         glClearColor(pass.background.x, pass.background.y, pass.background.z, pass.background.w);
@@ -285,6 +290,7 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
         clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) glClear(clear);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 

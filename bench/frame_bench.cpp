@@ -177,6 +177,18 @@ int main(int argc, char** argv) {
         game.wall.size(), bare.wall.size());
     row("clear and present", bare);
     row("game", game);
+    // The run in thirds: where on the track the slow frames fall (level 1 starts down a long
+    // straight with the most on screen).
+    for (int third = 0; third < 3; ++third) {
+        const size_t n = game.wall.size(), from = n * third / 3, to = n * (third + 1) / 3;
+        Samples part;
+        part.wall.assign(game.wall.begin() + static_cast<long>(from), game.wall.begin() + static_cast<long>(to));
+        part.process.assign(game.process.begin() + static_cast<long>(from),
+                            game.process.begin() + static_cast<long>(to));
+        part.thread.assign(game.thread.begin() + static_cast<long>(from), game.thread.begin() + static_cast<long>(to));
+        const char* names[] = {"game, first third", "game, second third", "game, last third"};
+        row(names[third], part);
+    }
     auto ratio = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
         double d = Samples::Percentile(b, q);
         return d > 0 ? Samples::Percentile(a, q) / d : 0.0;

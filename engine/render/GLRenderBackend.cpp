@@ -205,7 +205,7 @@ GLRenderBackend::~GLRenderBackend() { m_impl->Release(); }
 
 size_t GLRenderBackend::UploadedMeshCount() const { return m_impl->meshes.size(); }
 
-void GLRenderBackend::BeginFrame(int width, int height) {
+void GLRenderBackend::BeginFrame(int width, int height, bool clear) {
     ++m_impl->frame;
     m_impl->frameWidth = width;
     m_impl->frameHeight = height;
@@ -213,8 +213,10 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Triangles wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -238,20 +240,27 @@ void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
     glUniformMatrix4fv(s.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
 }
 
-void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances,
-                                        size_t count) {
+void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                                        MeshDrawMode mode) {
     if (!mesh || count == 0) return;
     Impl& s = *m_impl;
     const GLMeshCache::Entry& g = s.meshes.Use(mesh, s.frame);
     if (g.indexCount == 0) return;
     Stream(s.instanceBuffer, s.instanceCapacity, instances, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)));
     glUseProgram(s.depth.id);
+    // A closed mesh's nearest faces to the light face it: those behind them would only be
+    // rasterised to lose the depth test.
+    if (mode.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
 }
 
 void GLRenderBackend::EndShadowMap() {
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m_impl->frameWidth, m_impl->frameHeight);
@@ -263,7 +272,14 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
     s.viewProj = pass.projection * pass.view;
     glViewport(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
     glScissor(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
-    glEnable(GL_SCISSOR_TEST);
+    // A camera over the whole drawable clears it without the scissor: in a browser a scissored
+    // clear costs more than a whole one even when the rectangle is all of the drawable.
+    const bool whole = pass.viewport[0] == 0 && pass.viewport[1] == 0 && pass.viewport[2] == s.frameWidth &&
+                       pass.viewport[3] == s.frameHeight;
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     GLbitfield clear = 0;
     if (pass.clearColor) {
         glClearColor(pass.background.x, pass.background.y, pass.background.z, pass.background.w);
@@ -274,6 +290,7 @@ void GLRenderBackend::BeginCamera(const CameraPass& pass) {
         clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) glClear(clear);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 

@@ -16,10 +16,11 @@ public:
     ~GLRenderBackend() override;
 
     bool IsGraphical() const override { return true; }
-    void BeginFrame(int width, int height) override;
+    void BeginFrame(int width, int height, bool clear) override;
     bool SupportsShadows() const override { return true; }
     void BeginShadowMap(const glm::mat4& lightViewProjection) override;
-    void DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count) override;
+    void DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
+                           MeshDrawMode mode) override;
     void EndShadowMap() override;
     void BeginCamera(const CameraPass& pass) override;
     void DrawMeshes(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,

@@ -8,7 +8,7 @@ namespace engine {
 class NullRenderBackend : public RenderBackend {
 public:
     bool IsGraphical() const override { return false; }
-    void BeginFrame(int, int) override {}
+    void BeginFrame(int, int, bool) override {}
     void BeginCamera(const CameraPass&) override {}
     void DrawMeshes(const std::shared_ptr<Mesh>&, const MeshInstance*, size_t, MeshDrawMode) override {}
     void DrawMeshParts(const std::shared_ptr<Mesh>&, const MeshInstance&, const MeshPart*, size_t,

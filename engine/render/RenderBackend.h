@@ -19,13 +19,16 @@ public:
     virtual ~RenderBackend() = default;
     /// False for back ends that draw nothing (headless); overlay passes are skipped then.
     virtual bool IsGraphical() const = 0;
-    /// Drawable size in pixels; the whole drawable is cleared to black (letterbox bars).
-    virtual void BeginFrame(int width, int height) = 0;
+    /// Drawable size in pixels; with `clear` the whole drawable is cleared to black (letterbox
+    /// bars), left out when the first camera clears all of it anyway.
+    virtual void BeginFrame(int width, int height, bool clear) = 0;
     /// Shadow maps are optional: back ends that return false get no shadow calls.
     virtual bool SupportsShadows() const { return false; }
     virtual void BeginShadowMap(const glm::mat4& /*lightViewProjection*/) {}
+    /// Instances of one mesh drawn into the shadow map; the mode's doubleSided says whether its
+    /// faces seen from behind cast too (closed meshes need only the faces towards the light).
     virtual void DrawShadowCasters(const std::shared_ptr<Mesh>& /*mesh*/, const MeshInstance* /*instances*/,
-                                   size_t /*count*/) {}
+                                   size_t /*count*/, MeshDrawMode /*mode*/) {}
     virtual void EndShadowMap() {}
     virtual void BeginCamera(const CameraPass& pass) = 0;
     /// Instanced draw of one mesh in the given mode.

@@ -60,14 +60,25 @@ void RenderSystem::RemoveOverlayPass(int id) {
 
 void RenderSystem::OnRender() { RenderFrame(); }
 
+RenderSystem::PixelBox RenderSystem::PixelBoxOf(const Camera& cam, int width, int height) {
+    const Rect r = cam.pixelRect();
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            std::min(width, static_cast<int>(std::lround(r.x + r.width))),
+            std::min(height, static_cast<int>(std::lround(r.y + r.height)))};
+}
+
 void RenderSystem::RenderFrame() {
     if (m_beforeDraw) m_beforeDraw();
     m_stats = RenderStats{};
     const int width = Display::width(), height = Display::height();
-    m_backend->BeginFrame(width, height);
-
     std::vector<Camera*> cams = Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->m_depth < b->m_depth; });
+    // The black the frame starts from only shows where the first camera does not clear. A
+    // software rasteriser pays for every cleared pixel, and a clear before the shadow map is
+    // drawn is a pass of its own.
+    const bool firstCameraClearsAll = !cams.empty() && cams.front()->m_clearFlags == Camera::ClearFlags::SOLID_COLOR &&
+                                      PixelBoxOf(*cams.front(), width, height) == PixelBox{0, 0, width, height};
+    m_backend->BeginFrame(width, height, !firstCameraClearsAll);
     for (Camera* c : cams) DrawCamera(*c, width, height);
 
     if (m_backend->IsGraphical() && !Overlays().empty()) {
@@ -80,10 +91,8 @@ void RenderSystem::RenderFrame() {
 }
 
 void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
-    Rect r = cam.pixelRect();
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    int x1 = std::min(width, static_cast<int>(std::lround(r.x + r.width)));
-    int y1 = std::min(height, static_cast<int>(std::lround(r.y + r.height)));
+    const PixelBox box = PixelBoxOf(cam, width, height);
+    const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
     if (x1 <= x0 || y1 <= y0) return;
 
     CameraPass pass;
@@ -122,7 +131,7 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
         m_backend->BeginShadowMap(pass.shadowMatrix);
         for (const Batch& b : m_batches)
             if (!b.casters.empty()) {
-                m_backend->DrawShadowCasters(b.mesh, b.casters.data(), b.casters.size());
+                m_backend->DrawShadowCasters(b.mesh, b.casters.data(), b.casters.size(), b.mode);
                 ++m_stats.drawCalls;
             }
         m_backend->EndShadowMap();

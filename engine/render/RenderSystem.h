@@ -64,6 +64,13 @@ public:
     static bool InShadowMap(const glm::mat4& shadowMatrix, const glm::vec3& world);
 
 private:
+    /// A camera's pixel rectangle on a drawable of the given size, rounded as it is drawn.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+        bool operator==(const PixelBox&) const = default;
+    };
+    static PixelBox PixelBoxOf(const Camera& cam, int width, int height);
+
     struct Batch {
         std::shared_ptr<Mesh> mesh;
         MeshDrawMode mode;

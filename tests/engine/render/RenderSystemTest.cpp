@@ -39,13 +39,14 @@ public:
     bool IsGraphical() const override { return m_graphical; }
     bool SupportsShadows() const override { return m_shadows; }
     void BeginShadowMap(const glm::mat4&) override { order.push_back("shadow map"); }
-    void DrawShadowCasters(const std::shared_ptr<Mesh>& m, const MeshInstance*, size_t n) override {
-        draws.push_back({"caster", m, {}, false, n});
+    void DrawShadowCasters(const std::shared_ptr<Mesh>& m, const MeshInstance*, size_t n, MeshDrawMode mode) override {
+        draws.push_back({"caster", m, {}, false, n, mode.doubleSided});
         order.push_back("caster");
     }
     void EndShadowMap() override { order.push_back("shadow map end"); }
-    void BeginFrame(int w, int h) override {
+    void BeginFrame(int w, int h, bool clear) override {
         frameSize = {w, h};
+        frameCleared = clear;
         draws.clear();
         passes.clear();
         order.clear();
@@ -81,6 +82,7 @@ public:
     bool m_graphical;
     bool m_shadows;
     std::pair<int, int> frameSize;
+    bool frameCleared = false;
     std::vector<CameraPass> passes;
     std::vector<Draw> draws;
     std::vector<ParticleInstance> particles;
@@ -209,6 +211,28 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderIntoTheirPixelRectangles) {
     EXPECT_TRUE(main.clearColor);
     EXPECT_FLOAT_EQ(main.background.z, 0.3f);
     EXPECT_EQ(m_backend->frameSize, std::make_pair(540, 960));
+    EXPECT_TRUE(m_backend->frameCleared); // the first camera clears depth only
+}
+
+TEST_F(RenderSystemTest, TheFrameStartsBlackOnlyWhereTheFirstCameraLeavesPixelsUncleared) {
+    struct Case {
+        Rect rect;
+        Camera::ClearFlags flags;
+        bool frameCleared;
+    };
+    const Case cases[] = {
+        {Rect(0.0f, 0.0f, 1.0f, 1.0f), Camera::ClearFlags::SOLID_COLOR, false},
+        {Rect(0.0f, 0.125f, 1.0f, 0.75f), Camera::ClearFlags::SOLID_COLOR, true}, // letterbox bars
+        {Rect(0.0f, 0.0f, 1.0f, 1.0f), Camera::ClearFlags::DEPTH_ONLY, true},
+        {Rect(0.0f, 0.0f, 1.0f, 1.0f), Camera::ClearFlags::NOTHING, true},
+    };
+    for (const Case& c : cases) {
+        m_camera->m_rect = c.rect;
+        m_camera->m_clearFlags = c.flags;
+        m_world.Step();
+        EXPECT_EQ(m_backend->frameCleared, c.frameCleared)
+            << "rect height " << c.rect.height << ", clear flags " << static_cast<int>(c.flags);
+    }
 }
 
 TEST_F(RenderSystemTest, LightAndAmbientComeFromTheBrightestDirectionalLight) {
@@ -308,11 +332,18 @@ TEST_F(RenderSystemTest, OpaqueMeshesCastShadowsBeforeTheCameraDrawsWhenTheLight
     Box({0, 0, 0});
     Box({2, 0, 0});
     Box({0, 2, 0}, Material::Define("Glass", Color(1, 1, 1, 0.3f)));
+    auto sheet = Material::Define("Banner", Color::blue());
+    sheet->m_doubleSided = true;
+    Box({-2, 0, 0}, sheet);
     m_world.Step();
-    std::vector<std::string> expected = {"shadow map", "caster", "shadow map end", "camera", "opaque",
-                                         "blended",    "end"};
+    std::vector<std::string> expected = {"shadow map", "caster",  "caster", "shadow map end", "camera", "opaque",
+                                         "opaque",     "blended", "end"};
     EXPECT_EQ(rec->order, expected);
     EXPECT_EQ(rec->draws[0].count, 2u); // both opaque boxes, one instanced call
+    // The sheet casts from both faces, the closed boxes only from those towards the light.
+    EXPECT_FALSE(rec->draws[0].doubleSided);
+    EXPECT_EQ(rec->draws[1].count, 1u);
+    EXPECT_TRUE(rec->draws[1].doubleSided);
     EXPECT_TRUE(rec->passes[0].shadows);
 
     sun->m_shadows = false;

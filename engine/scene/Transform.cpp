@@ -90,11 +90,31 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     glm::vec3 local = m_localRotation * (m_localScale * p) + m_localPosition;
     return m_parent ? m_parent->TransformPoint(local) : local;
 }
+namespace {
+/// One level of the way from a parent's space into a child's.
+glm::vec3 IntoChild(const glm::vec3& inParent, const glm::quat& inverseRotation, const glm::vec3& position,
+                    const glm::vec3& scale) {
+    glm::vec3 v = inverseRotation * (inParent - position);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return {safeDiv(v.x, scale.x), safeDiv(v.y, scale.y), safeDiv(v.z, scale.z)};
+}
+} // namespace
+
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     glm::vec3 inParent = m_parent ? m_parent->InverseTransformPoint(p) : p;
-    glm::vec3 v = glm::inverse(m_localRotation) * (inParent - m_localPosition);
-    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return {safeDiv(v.x, m_localScale.x), safeDiv(v.y, m_localScale.y), safeDiv(v.z, m_localScale.z)};
+    return IntoChild(inParent, glm::inverse(m_localRotation), m_localPosition, m_localScale);
+}
+
+Transform::PointsToLocal::PointsToLocal(const Transform& t) {
+    for (const Transform* level = &t; level; level = level->parent())
+        m_levels.push_back({glm::inverse(level->m_localRotation), level->m_localPosition, level->m_localScale});
+    std::reverse(m_levels.begin(), m_levels.end());
+}
+
+glm::vec3 Transform::PointsToLocal::operator()(const glm::vec3& p) const {
+    glm::vec3 q = p;
+    for (const Level& l : m_levels) q = IntoChild(q, l.inverseRotation, l.position, l.scale);
+    return q;
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }

@@ -40,6 +40,21 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    /// InverseTransformPoint for many points (a generated mesh's vertices): each level's
+    /// inverse rotation is taken once, with the same result point for point. Valid while the
+    /// transform and its parents do not move.
+    class PointsToLocal {
+    public:
+        explicit PointsToLocal(const Transform& t);
+        glm::vec3 operator()(const glm::vec3& p) const;
+
+    private:
+        struct Level {
+            glm::quat inverseRotation;
+            glm::vec3 position, scale;
+        };
+        std::vector<Level> m_levels; // root first
+    };
     /// Rotation only.
     glm::vec3 TransformDirection(const glm::vec3& d) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const;

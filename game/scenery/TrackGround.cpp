@@ -193,25 +193,8 @@ void TrackGround::Build() {
     for (size_t v = 0; v < vertexCount; ++v) m_heights[v] = std::min(std::max(ground, raised[v]), cap[v]);
 
     // Triangles that rise above the flat ground; the rest is the one outer quad.
-    // World to local as Transform::InverseTransformPoint does it, with each level's inverse
-    // rotation taken once rather than for every one of the land's vertices.
-    struct Level {
-        glm::quat inverseRotation;
-        glm::vec3 position, scale;
-    };
-    std::vector<Level> chain;
-    for (const engine::Transform* t = transform(); t; t = t->parent())
-        chain.push_back({glm::inverse(t->localRotation()), t->localPosition(), t->localScale()});
-    std::reverse(chain.begin(), chain.end());
-    auto local = [&](float x, float y, float z) {
-        glm::vec3 p(x, y, z);
-        for (const Level& l : chain) {
-            const glm::vec3 v = l.inverseRotation * (p - l.position);
-            auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-            p = {safeDiv(v.x, l.scale.x), safeDiv(v.y, l.scale.y), safeDiv(v.z, l.scale.z)};
-        }
-        return p;
-    };
+    const engine::Transform::PointsToLocal toLocal(*transform());
+    auto local = [&](float x, float y, float z) { return toLocal({x, y, z}); };
     auto gridPoint = [&](int i, int j) {
         return glm::vec3(m_originX + static_cast<float>(i) * cell, m_heights[static_cast<size_t>(j) * m_countX + i],
                          m_originZ + static_cast<float>(j) * cell);

@@ -171,3 +171,23 @@ TEST_F(Lifecycle, SurvivorsOutliveSingleLoadsAndHierarchyQueriesWork) {
     EXPECT_EQ(root->scene()->name(), "DontDestroyOnLoad");
     EXPECT_EQ(a->scene(), root->scene());
 }
+
+TEST_F(Lifecycle, PointsTakenToLocalSpaceInBulkMatchOneByOneExactly) {
+    // Generated meshes take thousands of vertices into their object's space at once; the bulk
+    // form must give the very same floats, or a level's land (and all that rests on it) shifts.
+    auto* root = GameObject::Create("root");
+    root->transform()->SetLocalPosition({3.5f, -1.25f, 7.0f});
+    root->transform()->SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.2f, 1.0f, -0.4f))));
+    root->transform()->SetLocalScale({2.0f, 0.5f, 1.5f});
+    auto* child = GameObject::Create("child", root->transform());
+    child->transform()->SetLocalPosition({-0.3f, 4.0f, 0.9f});
+    child->transform()->SetLocalRotation(glm::angleAxis(-1.9f, glm::vec3(0.0f, 0.0f, 1.0f)));
+    child->transform()->SetLocalScale({1.0f, 0.0f, 3.0f}); // a flat axis maps to 0
+    const Transform::PointsToLocal toLocal(*child->transform());
+    for (const glm::vec3& p : {glm::vec3(0.0f), glm::vec3(12.3f, -4.5f, 6.7f), glm::vec3(-100.0f, 0.25f, 1e4f)}) {
+        const glm::vec3 one = child->transform()->InverseTransformPoint(p), bulk = toLocal(p);
+        EXPECT_EQ(one.x, bulk.x);
+        EXPECT_EQ(one.y, bulk.y);
+        EXPECT_EQ(one.z, bulk.z);
+    }
+}

@@ -204,6 +204,7 @@ void BulletScene::ConfigureDynamic(BodyRecord* br) {
 void BulletScene::RebuildBody(BodyRecord* br) {
     br->dirty = false;
     Rigidbody* rb = br->rb;
+    br->detectCollisions = rb->detectCollisions();
     RemoveBodyFromWorld(br);
     glm::vec3 v(0.0f), w(0.0f);
     if (br->builtKinematic) {

@@ -1,7 +1,6 @@
 #include "engine/physics/BulletPairFilter.h"
 
 #include "engine/physics/BulletTags.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace engine::detail {
 
@@ -15,7 +14,7 @@ bool PairFilter::Allowed(const ObjectTag* t0, const ObjectTag* t1) const {
     BodyRecord* h0 = HomeOf(t0);
     BodyRecord* h1 = HomeOf(t1);
     if (h0 && h0 == h1) return false;
-    if ((h0 && !h0->rb->detectCollisions()) || (h1 && !h1->rb->detectCollisions())) return false;
+    if ((h0 && !h0->detectCollisions) || (h1 && !h1->detectCollisions)) return false;
     bool dyn0 = t0->body != nullptr, dyn1 = t1->body != nullptr;
     bool trig0 = t0->collider && t0->collider->trigger, trig1 = t1->collider && t1->collider->trigger;
     if (!dyn0 && !dyn1) {

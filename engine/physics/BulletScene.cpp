@@ -92,6 +92,7 @@ void BulletScene::SyncForQueries() {
 BodyRecord* BulletScene::AddBody(Rigidbody* rb) {
     auto br = std::make_unique<BodyRecord>();
     br->rb = rb;
+    br->detectCollisions = rb->detectCollisions();
     rb->m_record = br.get();
     br->dirty = true;
     BodyRecord* raw = br.get();
@@ -126,6 +127,7 @@ void BulletScene::RemoveBody(BodyRecord* br) {
 }
 
 void BulletScene::BodyChanged(BodyRecord* br) {
+    br->detectCollisions = br->rb->detectCollisions();
     br->dirty = true;
     m_structureDirty = true;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsRecords.h"
@@ -94,6 +95,7 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> m_bodies;        // registration order
     std::vector<std::unique_ptr<ColliderRecord>> m_colliders; // registration order
     TriggerTracker m_triggers;
+    std::vector<std::pair<Collider*, Collider*>> m_overlaps; // this step's, kept for its storage
     bool m_structureDirty = false;
     bool m_refreshProxies = false;
     int m_objectCount = 0;

@@ -15,10 +15,13 @@ constexpr float TRIGGER_CONTACT_DISTANCE = 0.0f;
 } // namespace
 
 void BulletScene::UpdateTriggers() {
-    std::vector<std::pair<Collider*, Collider*>> overlaps;
+    std::vector<std::pair<Collider*, Collider*>>& overlaps = m_overlaps;
+    overlaps.clear();
     int n = m_bt->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = m_bt->dispatcher.getManifoldByIndexInternal(i);
+        // Boxes whose bounds overlap without touching: no points to look at, nor their bodies.
+        if (m->getNumContacts() == 0) continue;
         // Triggers have no contact response: most manifolds (solid on solid) end here.
         if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
         const ObjectTag* t0 = TagOf(m->getBody0());

@@ -82,18 +82,21 @@ struct BodyRecord {
     ~BodyRecord();
 
     Rigidbody* rb = nullptr;
+    // What the broadphase filter reads of a body sits next to its tag: the filter runs for every
+    // overlapping pair in every sub-step, and a trip to the component for each costs a cache miss.
+    ObjectTag tag;
+    uint32_t layerBits = 0;            // layers of the solid children
+    uint32_t collideMask = 0;          // layers they collide with
+    bool detectCollisions = true;      // the component's, kept in step by BulletScene
     std::unique_ptr<btRigidBody> body; // the dynamic simulation body
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> emptyShape;
-    ObjectTag tag;
     bool dirty = true;
     bool inWorld = false;
     bool builtKinematic = false;
     std::vector<ColliderRecord*> children;  // compound children by child index (null: removed)
     std::vector<ColliderRecord*> followers; // trigger colliders riding on the dynamic body
     Pose principal;                         // centre-of-mass frame in the object's frame
-    uint32_t layerBits = 0;                 // layers of the solid children
-    uint32_t collideMask = 0;               // layers they collide with
     uint64_t writtenVersion = 0;            // transform version after the last write-back
     // Kinematic tracking: the body object's pose at the last step and the velocity it moved with.
     Pose lastPose;

@@ -62,8 +62,9 @@ void TriggerTracker::Send(const Pair& p, bool enter) {
 }
 
 void TriggerTracker::Update(const std::vector<std::pair<Collider*, Collider*>>& current) {
-    std::vector<Pair> now;
-    now.reserve(current.size());
+    // Built in the storage of the set before last: the set changes little from step to step.
+    std::vector<Pair>& now = m_spare;
+    now.clear();
     for (auto& [x, y] : current)
         if (x && y && x != y) now.push_back(MakePair(x, y));
     std::sort(now.begin(), now.end());
@@ -72,7 +73,7 @@ void TriggerTracker::Update(const std::vector<std::pair<Collider*, Collider*>>& 
     std::vector<Pair> exits, enters;
     std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
     std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(enters));
-    m_pairs = std::move(now);
+    m_pairs.swap(now);
 
     // Hooks may disable colliders (Remove ends their pairs at once); an Enter whose pair is
     // gone by then is not sent, so every Enter is followed by exactly one Exit.

@@ -43,6 +43,7 @@ private:
     bool Contains(const Pair& p) const;
 
     std::vector<Pair> m_pairs; // sorted
+    std::vector<Pair> m_spare; // the set before, its storage reused
 };
 
 } // namespace detail

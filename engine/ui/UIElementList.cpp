@@ -26,9 +26,10 @@ void Walk(GameObject* go, const UIPlacement& parent, float alpha, bool blocks, b
         if (!g || !g->enabled() || g->IsDestroying()) continue;
         out.push_back({g, placement, alpha, blocks});
     }
-    // Index loop over a copy: nothing here changes the hierarchy, but stay safe against it.
-    std::vector<Transform*> children = go->transform()->children();
-    for (Transform* child : children) Walk(child->gameObject(), placement, alpha, blocks, false, out);
+    // Nothing here changes the hierarchy; an index loop over the live list stays safe if it did,
+    // without copying every node's children every frame.
+    const std::vector<Transform*>& children = go->transform()->children();
+    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->gameObject(), placement, alpha, blocks, false, out);
 }
 } // namespace
 

@@ -193,7 +193,17 @@ void GameSounds::WatchCargo(float dt) {
     GameManager* gm = GameManager::Existing();
     const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
+    // Last step's entries by handle (the first entry of a handle first): one search through the
+    // whole list per box made the watch grow with the square of the load.
+    auto key = [](const engine::Ref<CargoItem>& r) {
+        const engine::Handle h = r.GetHandle();
+        return (static_cast<uint64_t>(h.index) << 32) | h.generation;
+    };
+    m_watchedIndex.clear();
+    for (size_t i = 0; i < m_watched.size(); ++i) m_watchedIndex.emplace_back(key(m_watched[i].item), i);
+    std::sort(m_watchedIndex.begin(), m_watchedIndex.end());
     std::vector<Watched> next;
+    next.reserve(m_watched.size());
     for (const engine::Ref<CargoItem>& ref : CargoManager::Instance()->Cargos()) {
         CargoItem* item = ref.Get();
         engine::Rigidbody* body = item ? item->Body() : nullptr;
@@ -201,7 +211,10 @@ void GameSounds::WatchCargo(float dt) {
         // Cargo aboard moves with the container: only what the container does not explain counts.
         const glm::vec3 velocity = body->velocity() - (item->IsInTruck() ? container : glm::vec3(0.0f));
         Watched now{ref, velocity, item->JumpTimer(), 0.0f};
-        auto was = std::find_if(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return w.item == ref; });
+        const uint64_t k = key(ref);
+        auto found = std::lower_bound(m_watchedIndex.begin(), m_watchedIndex.end(), std::make_pair(k, size_t{0}));
+        auto was =
+            found != m_watchedIndex.end() && found->first == k ? m_watched.begin() + found->second : m_watched.end();
         if (was != m_watched.end()) {
             now.cooldown = std::max(0.0f, was->cooldown - dt);
             float impact = 0.0f;

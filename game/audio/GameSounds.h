@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -101,6 +103,7 @@ private:
     float m_sinceTick = 1e9f;
     int m_tickCount = 0;
     std::vector<Watched> m_watched;
+    std::vector<std::pair<uint64_t, size_t>> m_watchedIndex; // handle, place in m_watched
     std::vector<engine::Ref<engine::AudioSource>> m_thudVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_tickVoice;
     std::vector<engine::Ref<engine::AudioSource>> m_popVoices;

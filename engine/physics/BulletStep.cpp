@@ -102,8 +102,16 @@ void BulletScene::SyncPoses(float dt, bool stepping) {
             t->SetPositionAndRotation(br->moveTarget.p, br->moveTarget.q);
             br->hasMoveTarget = false;
         }
-        Pose objectPose = ObjectPose(t);
-        Pose inv = Inverse(objectPose);
+        // The object's pose only for a body that moved or has a child that did: most of a
+        // resting load has neither.
+        Pose objectPose, inv;
+        bool posed = false;
+        auto pose = [&] {
+            if (posed) return;
+            objectPose = ObjectPose(t);
+            inv = Inverse(objectPose);
+            posed = true;
+        };
         for (ColliderRecord* ch : br->children) {
             if (!ch) continue;
             Transform* ct = ch->collider->transform();
@@ -113,15 +121,19 @@ void BulletScene::SyncPoses(float dt, bool stepping) {
             if (!SameScale(ct->lossyScale(), ch->builtScale)) {
                 ch->dirty = true;
                 m_structureDirty = true;
-            } else if (!Same(Mul(inv, ShapePose(ch->collider, ch->shape.get())), ch->relative)) {
+                continue;
+            }
+            pose();
+            if (!Same(Mul(inv, ShapePose(ch->collider, ch->shape.get())), ch->relative)) {
                 br->dirty = true;
                 m_structureDirty = true;
             }
         }
         if (bodyMoved) {
-            btTransform pose = Bt(Mul(objectPose, br->principal));
-            br->body->setWorldTransform(pose);
-            br->body->setInterpolationWorldTransform(pose);
+            pose();
+            btTransform world = Bt(Mul(objectPose, br->principal));
+            br->body->setWorldTransform(world);
+            br->body->setInterpolationWorldTransform(world);
             br->body->activate(true);
             m_bt->world.updateSingleAabb(br->body.get());
             br->writtenVersion = t->version();

@@ -13,18 +13,32 @@ namespace {
 void Walk(GameObject* go, const UIPlacement& parent, float alpha, bool blocks, bool isRoot,
           std::vector<UIElement>& out) {
     if (!go->activeSelf() || go->IsDestroying()) return;
-    UIPlacement placement = parent;
-    if (auto* rt = go->GetComponent<RectTransform>()) placement = isRoot ? rt->placement() : rt->PlaceIn(parent);
+    // One pass over the components, each cast once as far as it needs (a component is at most
+    // one of a rect, a graphic or a group): this runs for every node at every hit test. The
+    // graphics take the node's placement and the groups' effect once the pass is done.
+    const size_t first = out.size();
+    RectTransform* rt = nullptr;
     for (auto& c : go->components()) {
-        auto* group = dynamic_cast<CanvasGroup*>(c.get());
+        Component* component = c.get();
+        if (auto* r = dynamic_cast<RectTransform*>(component)) {
+            if (!rt && !r->IsDestroying()) rt = r;
+            continue;
+        }
+        if (auto* g = dynamic_cast<Graphic*>(component)) {
+            if (g->enabled() && !g->IsDestroying()) out.push_back({g, UIPlacement{}, 1.0f, true});
+            continue;
+        }
+        auto* group = dynamic_cast<CanvasGroup*>(component);
         if (!group || !group->enabled() || group->IsDestroying()) continue;
         alpha *= std::clamp(group->alpha(), 0.0f, 1.0f);
         blocks = blocks && group->blocksRaycasts();
     }
-    for (auto& c : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled() || g->IsDestroying()) continue;
-        out.push_back({g, placement, alpha, blocks});
+    UIPlacement placement = parent;
+    if (rt) placement = isRoot ? rt->placement() : rt->PlaceIn(parent);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].placement = placement;
+        out[i].alpha = alpha;
+        out[i].blocksRaycasts = blocks;
     }
     // Nothing here changes the hierarchy; an index loop over the live list stays safe if it did,
     // without copying every node's children every frame.

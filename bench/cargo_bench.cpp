@@ -18,7 +18,7 @@
 // frame's work, divided by the physics steps in the window) and of the bare replays, their
 // ratios, and the boxes each side kept in the container.
 // Target: at N = 100 the game costs at most 1.15 times plain Bullet.
-//   bench_cargo_bench [repeats=3] [N ...]
+//   bench_cargo_bench [repeats=5] [N ...]
 #include <time.h>
 #include <unistd.h>
 
@@ -500,9 +500,9 @@ BareRun RunBare(const Recording& rec, int sub, int iterations, float perAccelera
 } // namespace
 
 int main(int argc, char** argv) {
-    // bench_cargo_bench [repeats=3] [N ...]: each side runs `repeats` times, alternating, and the
+    // bench_cargo_bench [repeats=5] [N ...]: each side runs `repeats` times, alternating, and the
     // fastest run of each counts (other processes only ever add time).
-    int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<int> counts;
     for (int i = 2; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
     if (counts.empty()) counts = {25, 50, 100, 200};

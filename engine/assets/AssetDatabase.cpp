@@ -16,6 +16,7 @@
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/DocumentBuilder.h"
+#include "engine/assets/JsonFastRead.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TypeRegistry.h"
@@ -179,8 +180,9 @@ public:
         throw e;
     }
 
-private:
     static constexpr size_t MAX_DEPTH = 256;
+
+private:
     struct Frame {
         json* value;
         const std::string* key = nullptr; // the key of the member being read (objects)
@@ -238,6 +240,9 @@ private:
 };
 
 json Parse(const std::string& text, const std::string& file) {
+    // Well-formed documents take the quick reader; anything it declines is read again by the
+    // library's reader, which names the fault and its place.
+    if (json quick; assets_internal::FastReadJson(text, quick, DocumentSax::MAX_DEPTH)) return quick;
     try {
         DocumentSax sax(file);
         json::sax_parse(text, &sax);

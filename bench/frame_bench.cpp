@@ -9,6 +9,7 @@
 // percentile, and their ratios to the bare loop. Target: 60 frames per second sustained, the
 // 99th percentile under 16.7 ms. HAUL_FRAME_SERIES=FILE writes each game frame's times.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
 
     AppOptions opts;
     opts.assetsDir = HAUL_ASSETS_DIR;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "haul-frame-bench";
+    // A folder of this run's own, so runs side by side (on other cores) keep their data apart.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("haul-frame-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     opts.dataDir = data.string();
     opts.scene = scene;

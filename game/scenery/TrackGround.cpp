@@ -1,6 +1,7 @@
 #include "game/scenery/TrackGround.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -217,16 +218,32 @@ void TrackGround::Build() {
     auto isFlat = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
         return a.y <= ground + flat && b.y <= ground + flat && c.y <= ground + flat;
     };
+    // Drawn vertices within `flat` of the ground lie on it, as the flat ground beside them does:
+    // a raised triangle and the flat ground it meets then share their edge exactly, and nothing
+    // under them has to hide a crack between the two.
+    auto drawnPoint = [&](glm::vec3 p) {
+        if (p.y <= ground + flat) p.y = ground;
+        return local(p.x, p.y, p.z);
+    };
+    // Adds a grid triangle that rises above the flat ground; false (nothing added) when it is flat.
     auto addTriangle = [&](int ia, int ja, int ib, int jb, int ic, int jc, uint32_t seed) {
         glm::vec3 a = gridPoint(ia, ja), b = gridPoint(ib, jb), c = gridPoint(ic, jc);
-        if (isFlat(a, b, c)) return; // the flat quad under it shows instead
+        if (isFlat(a, b, c)) return false;
         glm::vec3 n = glm::cross(b - a, c - a);
         float steep = glm::length(n) > 0.0f ? 1.0f - n.y / glm::length(n) : 0.0f;
         const bool alt = (Hash(static_cast<uint32_t>(ia * 2 + (seed & 1u)), static_cast<uint32_t>(ja)) & 3u) == 0u;
         glm::vec4 color = Mix(alt ? m_grassColorAlt : m_grassColor, m_bankColor, SmoothStep01((steep - 0.2f) / 0.3f));
         for (const glm::vec3& p : {a, b, c}) {
-            vertices.push_back(local(p.x, p.y, p.z));
+            vertices.push_back(drawnPoint(p));
             colors.push_back(color);
+        }
+        return true;
+    };
+    // A flat grid triangle, on the ground in the flat grass colour.
+    auto addFlatTriangle = [&](int ia, int ja, int ib, int jb, int ic, int jc) {
+        for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}}) {
+            vertices.push_back(drawnPoint(gridPoint(u, w)));
+            colors.push_back(grass);
         }
     };
     // Flat ground at m_groundHeight over x0..x1, z0..z1 (world), clockwise from above.
@@ -280,22 +297,36 @@ void TrackGround::Build() {
     auto cellOf = [&](float t, float origin) { return static_cast<int>(std::lround((t - origin) / cell)); };
     const float gx1 = m_originX + static_cast<float>(m_countX - 1) * cell;
     const float gz1 = m_originZ + static_cast<float>(m_countZ - 1) * cell;
+    std::vector<std::array<bool, 2>> flatCells; // per cell of a tile: lower and upper triangle flat
     for (size_t b = 0; b + 1 < zs.size(); ++b)
         for (size_t a = 0; a + 1 < xs.size(); ++a) {
             const size_t first = vertices.size();
-            // Within the grid: the cells that rise above the flat ground first, so the tile's
-            // flat quad under them is hidden before it is shaded.
+            // Within the grid, a tile with cells that rise above the flat ground gets those and
+            // the flat triangles between them, no flat quad under the whole: a software
+            // rasteriser pays for every hidden pixel it tests.
+            bool raised = false;
             if (xs[a] >= m_originX && xs[a + 1] <= gx1 && zs[b] >= m_originZ && zs[b + 1] <= gz1) {
                 const int i0 = cellOf(xs[a], m_originX), i1 = cellOf(xs[a + 1], m_originX);
                 const int j0 = cellOf(zs[b], m_originZ), j1 = cellOf(zs[b + 1], m_originZ);
+                flatCells.clear();
                 for (int j = j0; j < j1; ++j)
                     for (int i = i0; i < i1; ++i) {
                         // Clockwise from above, as the engine's front faces wind.
-                        addTriangle(i, j, i, j + 1, i + 1, j, 0u);
-                        addTriangle(i + 1, j, i, j + 1, i + 1, j + 1, 1u);
+                        const bool lower = !addTriangle(i, j, i, j + 1, i + 1, j, 0u);
+                        const bool upper = !addTriangle(i + 1, j, i, j + 1, i + 1, j + 1, 1u);
+                        flatCells.push_back({lower, upper});
+                        raised = raised || !lower || !upper;
                     }
+                if (raised) {
+                    size_t k = 0;
+                    for (int j = j0; j < j1; ++j)
+                        for (int i = i0; i < i1; ++i, ++k) {
+                            if (flatCells[k][0]) addFlatTriangle(i, j, i, j + 1, i + 1, j);
+                            if (flatCells[k][1]) addFlatTriangle(i + 1, j, i, j + 1, i + 1, j + 1);
+                        }
+                }
             }
-            addFlat(xs[a], zs[b], xs[a + 1], zs[b + 1]);
+            if (!raised) addFlat(xs[a], zs[b], xs[a + 1], zs[b + 1]);
             endPart(first);
         }
 

@@ -22,10 +22,10 @@ class SplineContainer;
 ///
 /// The land is a grid of m_cellSize cells around the track, out to m_extent beyond the track's
 /// bounds as flat ground at m_groundHeight. The drawn mesh is in parts (square tiles, small
-/// on the grid and large beyond it), each the triangles of its cells that leave the flat ground
-/// over one flat quad, so the renderer leaves out the tiles no camera sees and draws those far
-/// from every shadow without the shadow map. Heights are in world units; the spline's object is taken to have
-/// no transform of its own (as the levels keep it).
+/// on the grid and large beyond it): a tile of flat ground is one quad, any other its cells'
+/// triangles with nothing under them, so the renderer leaves out the tiles no camera sees and
+/// draws those far from every shadow without the shadow map. Heights are in world units; the
+/// spline's object is taken to have no transform of its own (as the levels keep it).
 class TrackGround : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<TrackGround>& t);

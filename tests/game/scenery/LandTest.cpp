@@ -1,6 +1,6 @@
 // The land and the scenery of every shipped level: the road always lies on top of the land,
 // the pickups' ground search beside the road lands on it, nothing of the scenery stands on the
-// road, and the road's drawn pieces hold all of it.
+// road, and the drawn road and land hold each of their triangles once.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -42,8 +42,6 @@ float DistanceToTrack(const engine::SplineContainer& spline, const glm::vec3& p)
     }
     return best;
 }
-
-} // namespace
 
 TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt) {
     Launch();
@@ -115,9 +113,40 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
     }
 }
 
-TEST_F(LandTest, EveryLevelsRoadPiecesHoldEachOfItsTrianglesOnce) {
+/// Seen from above, the drawn land covers its rectangle once: no holes, nothing drawn under
+/// other land. Its projected area is that of its bounds, within float rounding.
+void ExpectLandCoversItsBoundsOnce(const TrackGround& land) {
+    auto* renderer = land.GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<engine::Mesh>& mesh = renderer->mesh();
+    ASSERT_NE(mesh, nullptr);
+    const engine::Transform* t = land.transform();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    double area = 0.0;
+    const auto& v = mesh->vertices();
+    const auto& idx = mesh->indices();
+    for (size_t k = 0; k + 2 < idx.size(); k += 3) {
+        glm::vec3 p[3];
+        for (int c = 0; c < 3; ++c) {
+            p[c] = t->TransformPoint(v[idx[k + static_cast<size_t>(c)]]);
+            lo = glm::min(lo, glm::vec2(p[c].x, p[c].z));
+            hi = glm::max(hi, glm::vec2(p[c].x, p[c].z));
+        }
+        area += std::abs(static_cast<double>((p[1].x - p[0].x) * (p[2].z - p[0].z)) -
+                         static_cast<double>((p[2].x - p[0].x) * (p[1].z - p[0].z))) /
+                2.0;
+    }
+    const double bounds = static_cast<double>(hi.x - lo.x) * static_cast<double>(hi.y - lo.y);
+    ASSERT_GT(bounds, 0.0);
+    EXPECT_NEAR(area / bounds, 1.0, 1e-4) << "the drawn land covers " << area << " of its " << bounds;
+}
+
+} // namespace
+
+TEST_F(LandTest, EveryLevelsDrawnRoadAndLandHoldEachOfTheirTrianglesOnce) {
     // The road is drawn piece by piece, a piece only where it is seen: a triangle in no piece
-    // would never be drawn, one in two pieces drawn twice.
+    // would never be drawn, one in two pieces drawn twice. The land under and beside it is
+    // drawn once too: a software rasteriser pays for every hidden pixel it tests.
     Launch();
     for (const std::string& name : ScenarioManager::Instance()->ScenarioNames()) {
         SCOPED_TRACE(name);
@@ -146,5 +175,8 @@ TEST_F(LandTest, EveryLevelsRoadPiecesHoldEachOfItsTrianglesOnce) {
             ++roads;
         }
         EXPECT_EQ(roads, 1);
+        TrackGround* land = TrackGround::InScene(Track::Instance()->gameObject()->scene());
+        ASSERT_NE(land, nullptr);
+        ExpectLandCoversItsBoundsOnce(*land);
     }
 }

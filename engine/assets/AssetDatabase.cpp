@@ -6,10 +6,8 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets/AssetInternal.h"
@@ -288,11 +286,10 @@ void ReadProjectSettings() {
     const fs::path file = RootOrCurrent() / "ProjectSettings.json";
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     const std::string name = file.string();
-    json j = Parse(ss.str(), name);
+    std::string text;
+    (void)ReadWhole(name, text); // what cannot be read is empty text: an error naming the file
+    json j = Parse(text, name);
     LoadContext ctx(name, false);
     if (!j.is_object()) ctx.Fail("", "project settings must be an object");
     // Other keys belong to other parts of the engine (physics reads its own).

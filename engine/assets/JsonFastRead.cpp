@@ -124,9 +124,7 @@ private:
 
     /// Length of the well-formed UTF-8 sequence at `p` (lead byte 0x80 or above), 0 if none.
     size_t Utf8Length(const char* p) const {
-        const auto at = [&](size_t i) -> unsigned char {
-            return p + i < m_end ? static_cast<unsigned char>(p[i]) : 0;
-        };
+        const auto at = [&](size_t i) -> unsigned char { return p + i < m_end ? static_cast<unsigned char>(p[i]) : 0; };
         const unsigned char c = at(0);
         if (c >= 0xC2 && c <= 0xDF) return Continuation(at(1)) ? 2 : 0;
         if (c >= 0xE0 && c <= 0xEF) {

@@ -16,8 +16,8 @@ namespace {
 /// Equal down to the kind of every value (the library's == takes 1 and 1u and -0.0 and 0.0 alike).
 ::testing::AssertionResult Same(const json& a, const json& b, const std::string& at = "") {
     if (a.type() != b.type())
-        return ::testing::AssertionFailure() << "kinds differ at '" << at << "': " << a.type_name() << " vs "
-                                             << b.type_name();
+        return ::testing::AssertionFailure()
+               << "kinds differ at '" << at << "': " << a.type_name() << " vs " << b.type_name();
     if (a.is_object()) {
         if (a.size() != b.size()) return ::testing::AssertionFailure() << "member counts differ at '" << at << "'";
         for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
@@ -38,7 +38,9 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 } // namespace
 
@@ -50,7 +52,8 @@ TEST(JsonFastRead, ReadsWhatTheLibraryReadsAndDeclinesTheRest) {
     const Case cases[] = {
         // Value kinds as the library gives them.
         {R"({"a": 1, "b": -2, "c": 0, "d": -0, "e": 1.5, "f": -0.0, "g": 1e3, "h": 2E-2, "i": 1.25e+2})", true},
-        {R"([123456789012345678, -123456789012345678, 0.1, 0.30000000000000004, 5e-324, 1.7976931348623157e308])", true},
+        {R"([123456789012345678, -123456789012345678, 0.1, 0.30000000000000004, 5e-324, 1.7976931348623157e308])",
+         true},
         {R"({"s": "plain", "esc": "q\" b\\ s\/ \b\f\n\r\t", "utf": "caf\u00e9-é-€-😀", "": ""})", true},
         {R"(["\u0000x", "\u00E9\u20aC", "\ud83d\ude00", "a\u0041b"])", true},
         {R"({"utf": "é-€-😀-ü", "esc": "q\" b\\ s\/ \b\f\n\r\t"})", true},

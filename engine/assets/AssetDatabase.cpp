@@ -6,16 +6,15 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets/AssetInternal.h"
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/DocumentBuilder.h"
+#include "engine/assets/JsonFastRead.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TypeRegistry.h"
@@ -179,8 +178,9 @@ public:
         throw e;
     }
 
-private:
     static constexpr size_t MAX_DEPTH = 256;
+
+private:
     struct Frame {
         json* value;
         const std::string* key = nullptr; // the key of the member being read (objects)
@@ -238,6 +238,9 @@ private:
 };
 
 json Parse(const std::string& text, const std::string& file) {
+    // Well-formed documents take the quick reader; anything it declines is read again by the
+    // library's reader, which names the fault and its place.
+    if (json quick; assets_internal::FastReadJson(text, quick, DocumentSax::MAX_DEPTH)) return quick;
     try {
         DocumentSax sax(file);
         json::sax_parse(text, &sax);
@@ -283,11 +286,10 @@ void ReadProjectSettings() {
     const fs::path file = RootOrCurrent() / "ProjectSettings.json";
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     const std::string name = file.string();
-    json j = Parse(ss.str(), name);
+    std::string text;
+    (void)ReadWhole(name, text); // what cannot be read is empty text: an error naming the file
+    json j = Parse(text, name);
     LoadContext ctx(name, false);
     if (!j.is_object()) ctx.Fail("", "project settings must be an object");
     // Other keys belong to other parts of the engine (physics reads its own).

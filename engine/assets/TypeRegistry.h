@@ -27,31 +27,18 @@ namespace engine {
 class TypeRegistry {
 public:
     /// T: a Component or ScriptableObject subclass. Fields come from T::Reflect when T declares
-    /// one itself (a derived class without its own Reflect registers no fields).
+    /// one itself (a derived class without its own Reflect registers no fields). The name and
+    /// type are taken at once (a clash throws here); the entry itself is built when content or
+    /// code first asks for it, so a start that meets few types does not build them all.
     template <class T>
     static void Register(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T> || std::is_base_of_v<ScriptableObject, T>,
                       "Register<T>: T must derive from Component or ScriptableObject");
-        auto info = std::make_unique<TypeInfo>();
-        info->name = name;
-        info->type = typeid(T);
-        info->self = [](Object* o) -> void* { return static_cast<T*>(o); };
-        if constexpr (std::is_base_of_v<Component, T>) {
-            info->kind = TypeKind::Component;
-            info->hooks = HookMaskOf<T>();
-            if constexpr (!std::is_abstract_v<T>)
-                info->makeComponent = [] { return std::unique_ptr<Component>(new T()); };
-        } else {
-            info->kind = TypeKind::DataAsset;
-            if constexpr (!std::is_abstract_v<T>)
-                info->makeAsset = [] { return std::unique_ptr<ScriptableObject>(new T()); };
-        }
-        if constexpr (Reflectable<T>) {
-            TypeBuilder<T> b(*info);
-            T::Reflect(b);
-        }
-        Add(std::move(info));
+        Declare(name, typeid(T), &Build<T>);
     }
+
+    /// Builds every entry registered and not yet asked for; their Reflect errors show here.
+    static void BuildPending();
 
     /// Plain structs used as field values; reading them needs no registration, this only
     /// checks their Reflect early (duplicate field names) and gives them a name in messages.
@@ -81,7 +68,33 @@ public:
     /// Forgets every registered type and name (tests).
     static void Reset();
 
+    /// Makes a type's entry under a name (Register keeps one per type until it is asked for).
+    using Builder = std::unique_ptr<TypeInfo> (*)(const std::string& name);
+
 private:
+    template <class T>
+    static std::unique_ptr<TypeInfo> Build(const std::string& name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->self = [](Object* o) -> void* { return static_cast<T*>(o); };
+        if constexpr (std::is_base_of_v<Component, T>) {
+            info->kind = TypeKind::Component;
+            info->hooks = HookMaskOf<T>();
+            if constexpr (!std::is_abstract_v<T>)
+                info->makeComponent = [] { return std::unique_ptr<Component>(new T()); };
+        } else {
+            info->kind = TypeKind::DataAsset;
+            if constexpr (!std::is_abstract_v<T>)
+                info->makeAsset = [] { return std::unique_ptr<ScriptableObject>(new T()); };
+        }
+        if constexpr (Reflectable<T>) {
+            TypeBuilder<T> b(*info);
+            T::Reflect(b);
+        }
+        return info;
+    }
+    static void Declare(const std::string& name, const std::type_index& type, Builder build);
     static void Add(std::unique_ptr<TypeInfo> info);
     static void SetDisplayName(const std::type_index& type, const std::string& name);
 };

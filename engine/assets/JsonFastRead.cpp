@@ -61,17 +61,36 @@ private:
         }
     }
 
-    bool Object(json& out, size_t depth) {
+    /// The members or items of an object or array, from its opening bracket to `close`;
+    /// `element` reads one of them.
+    template <class Element>
+    bool Elements(size_t depth, char close, Element element) {
         if (depth >= m_maxDepth) return false;
         ++m_p;
-        out = json(json::value_t::object);
-        auto& members = *out.get_ptr<json::object_t*>();
         SkipSpace();
-        if (m_p < m_end && *m_p == '}') {
+        if (m_p < m_end && *m_p == close) {
             ++m_p;
             return true;
         }
         for (;;) {
+            if (!element()) return false;
+            SkipSpace();
+            if (m_p >= m_end) return false;
+            if (*m_p == ',') {
+                ++m_p;
+                SkipSpace();
+                continue;
+            }
+            if (*m_p != close) return false;
+            ++m_p;
+            return true;
+        }
+    }
+
+    bool Object(json& out, size_t depth) {
+        out = json(json::value_t::object);
+        auto& members = *out.get_ptr<json::object_t*>();
+        return Elements(depth, '}', [&] {
             if (m_p >= m_end || *m_p != '"') return false;
             std::string key;
             if (!String(key)) return false;
@@ -80,44 +99,17 @@ private:
             ++m_p;
             SkipSpace();
             auto [it, fresh] = members.emplace(std::move(key), json());
-            if (!fresh || !Value(it->second, depth + 1)) return false;
-            SkipSpace();
-            if (m_p >= m_end) return false;
-            if (*m_p == ',') {
-                ++m_p;
-                SkipSpace();
-                continue;
-            }
-            if (*m_p != '}') return false;
-            ++m_p;
-            return true;
-        }
+            return fresh && Value(it->second, depth + 1);
+        });
     }
 
     bool Array(json& out, size_t depth) {
-        if (depth >= m_maxDepth) return false;
-        ++m_p;
         out = json(json::value_t::array);
         auto& items = *out.get_ptr<json::array_t*>();
-        SkipSpace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
+        return Elements(depth, ']', [&] {
             items.emplace_back();
-            if (!Value(items.back(), depth + 1)) return false;
-            SkipSpace();
-            if (m_p >= m_end) return false;
-            if (*m_p == ',') {
-                ++m_p;
-                SkipSpace();
-                continue;
-            }
-            if (*m_p != ']') return false;
-            ++m_p;
-            return true;
-        }
+            return Value(items.back(), depth + 1);
+        });
     }
 
     static bool Continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }

@@ -726,11 +726,13 @@ def audio_objects():
         {"type": "GameSounds", "fields": {
             "m_success": {"audioClip": "sounds/Success", "volume": 0.9},
             "m_fail": {"audioClip": "sounds/Fail", "volume": 0.9},
-            "m_lowFuel": {"audioClip": "sounds/Warning", "volume": 0.6},
+            "m_lowFuel": {"audioClip": "sounds/Warning", "volume": 0.85},
+            "m_lowFuelRepeat": 3.0,
             "m_coinTick": {"audioClip": "sounds/CoinTick", "volume": 0.5},
             "m_thud": {"audioClip": "sounds/CrateThud", "volume": 0.8},
             "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
             "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
+            "m_boxLost": {"audioClip": "sounds/BoxLost", "volume": 0.5},
             "m_maxThuds": 4,
         }},
     ]}]

@@ -122,10 +122,21 @@ Samples Thump() {
     return s;
 }
 
+/// Two high-low pairs of beeps: it has to cut through the driving music.
 Samples Warning() {
     Samples s;
-    AddTone(s, 0.0, 0.14, 880.0, 0.45, 0.5, Square);
-    AddTone(s, 0.2, 0.14, 880.0, 0.45, 0.5, Square);
+    for (int pair = 0; pair < 2; ++pair) {
+        AddTone(s, pair * 0.36, 0.14, 988.0, 0.8, 0.5, Square);
+        AddTone(s, pair * 0.36 + 0.17, 0.14, 740.0, 0.8, 0.5, Square);
+    }
+    return s;
+}
+
+/// A box falling out: a short falling whistle over a soft knock.
+Samples BoxLost() {
+    Samples s;
+    AddTone(s, 0.0, 0.32, 900.0, 0.55, 1.5, Triangle, 300.0);
+    AddTone(s, 0.0, 0.08, 140.0, 0.4, 3.0, Sine);
     return s;
 }
 
@@ -440,6 +451,7 @@ const std::vector<Sound>& Sounds() {
         {"Chuff", Chuff},
         {"Screech", Screech},
         {"Crash", Crash},
+        {"BoxLost", BoxLost},
     };
     // clang-format on
     return s_sounds;

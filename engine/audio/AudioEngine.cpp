@@ -142,8 +142,9 @@ void AudioEngine::Render(float* stereo, size_t frames) {
     }
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.finished; }),
                    m_voices.end());
-    if (stereo)
-        for (size_t i = 0; i < frames * OUTPUT_CHANNELS; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+    // Stings, thuds and bangs together can sum past full scale: the limiter keeps them from
+    // clipping.
+    if (stereo) m_limiter.Process(stereo, frames);
     m_rendered += frames;
 }
 
@@ -177,6 +178,7 @@ void AudioEngine::TrackSource(const std::shared_ptr<AudioSourceState>& source) {
 void AudioEngine::Reset() {
     m_voices.clear();
     m_rendered = 0;
+    m_limiter.Reset();
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OutputLimiter.h"
 
 namespace engine {
 
@@ -59,8 +60,9 @@ public:
     float Time(VoiceId id) const;
     size_t ActiveVoiceCount() const { return m_voices.size(); }
 
-    /// Mixes the next `frames` output frames into `stereo` (2 x frames floats, overwritten,
-    /// clipped to [-1, 1]), advancing every voice and every mixer's snapshot transition.
+    /// Mixes the next `frames` output frames into `stereo` (2 x frames floats, overwritten, kept
+    /// under OutputLimiter::CEILING by the output limiter), advancing every voice and every
+    /// mixer's snapshot transition.
     /// `stereo` may be null to advance without output.
     void Render(float* stereo, size_t frames);
     /// Output frames rendered since the start (or the last Reset).
@@ -115,6 +117,7 @@ private:
     std::vector<std::weak_ptr<AudioSourceState>> m_sources;
     VoiceId m_nextId = 1;
     uint64_t m_rendered = 0;
+    OutputLimiter m_limiter{OUTPUT_RATE};
 };
 
 } // namespace engine

@@ -56,6 +56,8 @@ void GameSounds::Reflect(engine::TypeBuilder<GameSounds>& t) {
         .Field("m_thud", &GameSounds::m_thud)
         .Field("m_pop", &GameSounds::m_pop)
         .Field("m_bang", &GameSounds::m_bang)
+        .Field("m_boxLost", &GameSounds::m_boxLost)
+        .Field("m_lowFuelRepeat", &GameSounds::m_lowFuelRepeat)
         .Field("m_musicFadeOut", &GameSounds::m_musicFadeOut)
         .Field("m_musicFadeIn", &GameSounds::m_musicFadeIn)
         .Field("m_tickGap", &GameSounds::m_tickGap)
@@ -101,6 +103,7 @@ void GameSounds::OnDestroy() {
 void GameSounds::OnGameStarted() {
     m_successPlayed = false;
     m_lowFuelWarned = false;
+    m_sinceLowFuelWarning = 0.0f;
 }
 
 void GameSounds::OnSuccess() {
@@ -126,12 +129,16 @@ void GameSounds::Update() {
     m_sinceTick += dt;
     UpdateMusic(dt);
 
-    // The warning sounds once per drive, when the low-fuel message starts blinking.
+    // The warning sounds when the low-fuel message starts blinking and again while it blinks:
+    // one beep under the music was easy to miss.
     GameManager* gm = GameManager::Existing();
     const bool low =
         gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
-    if (low && !m_lowFuelWarned) {
+    m_sinceLowFuelWarning += dt;
+    const bool again = m_lowFuelRepeat > 0.0f && m_sinceLowFuelWarning >= m_lowFuelRepeat;
+    if (low && (!m_lowFuelWarned || again)) {
         m_lowFuelWarned = true;
+        m_sinceLowFuelWarning = 0.0f;
         Vantor::PlayOneShotSFX(m_lowFuel);
     }
 }
@@ -193,6 +200,7 @@ void GameSounds::WatchCargo(float dt) {
     GameManager* gm = GameManager::Existing();
     const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
+    const bool onTheRoad = gm && gm->TruckIsDriving() && !gm->TruckHasFinished();
     // Last step's entries by handle (the first entry of a handle first): one search through the
     // whole list per box made the watch grow with the square of the load.
     auto key = [](const engine::Ref<CargoItem>& r) {
@@ -210,7 +218,7 @@ void GameSounds::WatchCargo(float dt) {
         if (!body) continue;
         // Cargo aboard moves with the container: only what the container does not explain counts.
         const glm::vec3 velocity = body->velocity() - (item->IsInTruck() ? container : glm::vec3(0.0f));
-        Watched now{ref, velocity, item->JumpTimer(), 0.0f};
+        Watched now{ref, velocity, item->JumpTimer(), 0.0f, item->IsInTruck()};
         const uint64_t k = key(ref);
         auto found = std::lower_bound(m_watchedIndex.begin(), m_watchedIndex.end(), std::make_pair(k, size_t{0}));
         auto was =
@@ -223,6 +231,8 @@ void GameSounds::WatchCargo(float dt) {
             } else if (!body->isKinematic() && now.jumpTimer < 0.0f && was->jumpTimer < 0.0f) {
                 impact = glm::length(velocity - (was->velocity + (item->IsInTruck() ? glm::vec3(0.0f) : gravityStep)));
             }
+            // Leaving the container on the road is a box lost (the delivery's jump is not).
+            if (was->inTruck && !now.inTruck && now.jumpTimer < 0.0f && onTheRoad) PlayBoxLost();
             if (impact >= m_minThudSpeed && now.cooldown <= 0.0f) {
                 PlayThud(impact);
                 now.cooldown = m_thudCooldown;
@@ -290,5 +300,7 @@ int GameSounds::ThudsPlaying() const {
 }
 
 void GameSounds::PlayPop() { PlayOn(Voice(m_popVoices, 3), m_pop, 1.0f, 1.0f + Jitter(0.08f)); }
+
+void GameSounds::PlayBoxLost() { PlayOn(Voice(m_lostVoices, 2), m_boxLost, 1.0f, 1.0f + Jitter(0.05f)); }
 
 void GameSounds::PlayBang() { PlayOn(Voice(m_bangVoices, 4), m_bang, 0.8f + Jitter(0.2f), 1.0f + Jitter(0.12f)); }

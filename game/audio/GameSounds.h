@@ -20,8 +20,9 @@ class CargoItem;
 /// The game's sound layer, one in the main scene. It plays everything through the audio manager:
 /// the sound list's menu loop while the start screen waits and its driving loop otherwise, with a
 /// fade through the music channel's volume ramps between them; the success sting at the finish
-/// and the fail sting when a level is lost; the low-fuel warning when fuel turns low; coin ticks,
-/// cargo thuds, pickup pops and firework bangs on small voices of its own that output to the
+/// and the fail sting when a level is lost; the low-fuel warning when fuel turns low, again every
+/// `m_lowFuelRepeat` seconds while it stays low; coin ticks, cargo thuds, the box-lost sound when a
+/// box leaves the container on the road, pickup pops and firework bangs on small voices of its own that output to the
 /// effects channel's mixer group, so the saved settings silence them like everything else.
 ///
 /// Thuds come from watching the cargo bodies: a change of velocity that gravity does not explain
@@ -52,6 +53,8 @@ public:
     void PlayThud(float impactSpeed);
     void PlayPop();
     void PlayBang();
+    /// A box has left the container while driving.
+    void PlayBoxLost();
     /// The level is lost (the failed or empty-truck screen opens).
     void OnLevelLost();
 
@@ -68,6 +71,8 @@ public:
     VTAudio::AudioClipReference m_thud;
     VTAudio::AudioClipReference m_pop;
     VTAudio::AudioClipReference m_bang;
+    VTAudio::AudioClipReference m_boxLost;
+    float m_lowFuelRepeat = 3.0f; // seconds between warnings while fuel stays low; 0: once
     float m_musicFadeOut = 0.6f;
     float m_musicFadeIn = 1.2f;
     float m_tickGap = 0.05f;
@@ -84,6 +89,7 @@ private:
         glm::vec3 velocity{0.0f};
         float jumpTimer = -1.0f;
         float cooldown = 0.0f;
+        bool inTruck = false;
     };
 
     void OnSuccess();
@@ -100,6 +106,7 @@ private:
     float m_phaseTimer = 0.0f;
     bool m_successPlayed = false;
     bool m_lowFuelWarned = false;
+    float m_sinceLowFuelWarning = 0.0f;
     float m_sinceTick = 1e9f;
     int m_tickCount = 0;
     std::vector<Watched> m_watched;
@@ -108,5 +115,6 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> m_tickVoice;
     std::vector<engine::Ref<engine::AudioSource>> m_popVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_bangVoices;
+    std::vector<engine::Ref<engine::AudioSource>> m_lostVoices;
     uint32_t m_random = 0x9E3779B9u; // its own sequence: the game's shared random stays untouched
 };

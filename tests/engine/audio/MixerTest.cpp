@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/assets/ContentError.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OutputLimiter.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/AudioTestSupport.h"
 
@@ -47,7 +50,7 @@ TEST_F(MixerTest, SnapshotsSetGroupLevelsThroughTheParentGroup) {
     }
 }
 
-TEST_F(MixerTest, VoicesSumScaledByVolumeAndTheMixIsClipped) {
+TEST_F(MixerTest, VoicesSumScaledByVolumeAndTheMixIsLimited) {
     m_mixer->FindSnapshot("All")->TransitionTo(0.0f);
     AudioSource* a = Source("SFX");
     a->SetClip(ConstClip(0.5f, 1000));
@@ -61,7 +64,36 @@ TEST_F(MixerTest, VoicesSumScaledByVolumeAndTheMixIsClipped) {
     a->SetVolume(3.0f); // clamped to 1
     a->SetClip(ConstClip(1.0f, 1000));
     a->Play();
-    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f); // 0.8 + 0.2 + 0.4 is clipped to full scale
+    // 0.8 + 0.2 + 0.4 is held at the limiter's ceiling, not clipped at full scale.
+    EXPECT_FLOAT_EQ(Render(1)[0], engine::OutputLimiter::CEILING);
+}
+
+TEST(OutputLimiter, HoldsPeaksUnderTheCeilingAndLetsQuietSoundThroughUnchanged) {
+    constexpr int RATE = 44100;
+    engine::OutputLimiter limiter(RATE);
+    // A quiet bed (0.3) with a loud burst on top (sum 1.6) for 0.1 s, then the bed alone again.
+    std::vector<float> out(static_cast<size_t>(RATE) * 2 * 2);
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        const bool burst = i >= RATE / 2 && i < RATE / 2 + RATE / 10;
+        const float v = 0.3f * std::sin(0.05f * static_cast<float>(i)) + (burst ? 1.3f : 0.0f);
+        out[i * 2] = v;
+        out[i * 2 + 1] = -v;
+    }
+    const std::vector<float> in = out;
+    limiter.Process(out.data(), out.size() / 2);
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, engine::OutputLimiter::CEILING);
+    for (size_t i = 0; i < static_cast<size_t>(RATE / 2) * 2; ++i)
+        ASSERT_EQ(out[i], in[i]) << "before the burst nothing is touched, sample " << i;
+    // A second after the burst the bed plays at its own level again (within 1 %).
+    const size_t later = static_cast<size_t>(RATE) * 3 / 2 * 2;
+    for (size_t i = later; i < out.size(); ++i) ASSERT_NEAR(out[i], in[i], 0.01f * 0.3f) << i;
+    // A stuck NaN in the mix is dropped for that frame and does not poison the gain.
+    std::vector<float> nan = {std::nanf(""), 0.5f, 0.5f, 0.5f};
+    limiter.Process(nan.data(), 2);
+    EXPECT_EQ(nan[0], 0.0f);
+    EXPECT_NEAR(nan[2], 0.5f, 0.01f);
 }
 
 TEST_F(MixerTest, DelayedStartWaitsExactlyThatManyOutputSamples) {

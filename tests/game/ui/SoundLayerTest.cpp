@@ -23,6 +23,8 @@
 #include "game/audio/EngineSound.h"
 #include "game/audio/GameSounds.h"
 #include "game/audio/TrainSounds.h"
+#include "game/cargo/CargoItem.h"
+#include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
 #include "game/train/Train.h"
 #include "game/ui/LevelCompleteScreen.h"
@@ -190,17 +192,34 @@ TEST_F(SoundLayerTest, TheMusicFadesOutAndTheNextLoopFadesInThroughTheMusicChann
     EXPECT_TRUE(music->loop());
 }
 
-TEST_F(SoundLayerTest, LowFuelWarnsOnceAndALostLevelPlaysTheFailSting) {
+TEST_F(SoundLayerTest, LowFuelWarnsOverTheMusicWhileLowAndALostLevelPlaysTheFailSting) {
     StartDriving();
+    GameSounds* sounds = GameSounds::Current();
+    ASSERT_NE(sounds, nullptr);
+    sounds->m_lowFuelRepeat = 1.2f; // the first level is short: repeat within it
     Hold(true);
     Simulate(0.5f);
     EXPECT_EQ(Heard("Warning").frames, 0u);
-    // Just under the low mark: the warning sounds once as the message starts to blink.
+    // Just under the low mark: the warning sounds as the message starts to blink, louder than
+    // the driving loop under it.
     VehicleTestAccess::SetFuel(*TruckCtl(), 19.0f);
-    Simulate(0.5f);
-    const Meter warned = Heard("Warning");
-    EXPECT_GT(warned.peak, 0.05f);
-    EXPECT_LE(warned.frames, static_cast<uint64_t>(0.5 * 44100)) << "one warning, not one per frame";
+    Simulate(0.9f);
+    const Meter first = Heard("Warning");
+    EXPECT_GT(first.peak, Heard("MusicMain").peak) << "heard over the music";
+    EXPECT_LE(first.frames, static_cast<uint64_t>(0.8 * 44100)) << "one warning, not one per frame";
+    // It comes back while fuel stays low (held just under the mark as the truck drives on), not
+    // more often than its repeat time.
+    for (float t = 0.0f; t < sounds->m_lowFuelRepeat; t += 0.1f) {
+        VehicleTestAccess::SetFuel(*TruckCtl(), 19.0f);
+        Simulate(0.1f);
+    }
+    const uint64_t twice = Heard("Warning").frames;
+    EXPECT_GT(twice, first.frames) << "warned again";
+    EXPECT_LE(twice, 2 * first.frames + 10);
+    // Filled up: no more warnings.
+    VehicleTestAccess::SetFuel(*TruckCtl(), 80.0f);
+    Simulate(2.0f * sounds->m_lowFuelRepeat);
+    EXPECT_LE(Heard("Warning").frames, 2 * first.frames + 10);
     // Dry far from the finish: the level is lost.
     Hold(false);
     VehicleTestAccess::SetFuel(*TruckCtl(), 0.0f);
@@ -208,6 +227,23 @@ TEST_F(SoundLayerTest, LowFuelWarnsOnceAndALostLevelPlaysTheFailSting) {
     Simulate(0.5f);
     EXPECT_GT(Heard("Fail").peak, 0.1f);
     EXPECT_EQ(Heard("Success").frames, 0u);
+}
+
+TEST_F(SoundLayerTest, ABoxLeavingTheContainerOnTheRoadSoundsLost) {
+    StartDriving();
+    Simulate(1.0f);
+    ClearMeters();
+    Simulate(0.5f);
+    EXPECT_EQ(Heard("BoxLost").frames, 0u) << "cargo riding along is not lost";
+    // One box thrown out over the side.
+    CargoItem* box = nullptr;
+    for (const auto& ref : CargoManager::Instance()->Cargos())
+        if (CargoItem* item = ref.Get(); item && item->IsInTruck()) box = item;
+    ASSERT_NE(box, nullptr);
+    box->transform()->SetPosition(box->transform()->position() + glm::vec3(6.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(RunUntil([&] { return !box->IsInTruck(); }, 2.0f));
+    Simulate(0.3f);
+    EXPECT_GT(Heard("BoxLost").peak, 0.05f);
 }
 
 TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHeard) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -42,7 +44,12 @@ void TruckController::Reflect(engine::TypeBuilder<TruckController>& t) {
         .Field("m_power", &TruckController::m_power)
         .Range(0.0, 1000.0)
         .Field("m_maxFuel", &TruckController::m_maxFuel)
-        .Range(0.0, 1.0e6);
+        .Range(0.0, 1.0e6)
+        .Field("m_dryCoastSeconds", &TruckController::m_dryCoastSeconds)
+        .Range(0.1, 60.0)
+        // Beyond a few times the fixed steps per frame a slow machine falls behind.
+        .Field("m_maxDryCoastTimeScale", &TruckController::m_maxDryCoastTimeScale)
+        .Range(1.0, 10.0);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -59,12 +66,17 @@ void TruckController::Start() {
 }
 
 void TruckController::OnDestroy() {
+    EndDryCoastSpeedUp();
     DestroyFuelGauge();
     GameplayEvents::GameStarted.Unsubscribe({this, &TruckController::OnGameStarted});
     GameplayEvents::Paused.Unsubscribe({this, &TruckController::OnPaused});
 }
 
-void TruckController::OnGameStarted() { m_state = TruckState::DRIVING; }
+void TruckController::OnGameStarted() {
+    m_state = TruckState::DRIVING;
+    m_dryCoastJudged = false;
+    m_stepsSinceFailure = 0;
+}
 
 void TruckController::OnPaused(bool paused) { m_paused = paused; }
 
@@ -89,6 +101,7 @@ void TruckController::Setup() {
 void TruckController::StopTruck() {
     m_speed = 0.0f;
     m_state = TruckState::STOPPED;
+    EndDryCoastSpeedUp();
     // The empty-container screen has ended the level: a failure wait still running (the tank
     // ran dry first) must not replace that screen with the failed one.
     CancelLevelFailSequence();
@@ -119,6 +132,12 @@ void TruckController::FixedUpdate() {
 // ---------------------------------------------------------------- driving
 
 void TruckController::DoDriving(float dt) {
+    // The failure's wait ends the roll at a fixed step rather than at a frame: a sped-up dry coast
+    // has longer frames, and must stop where one at normal speed stops.
+    if (m_levelFailSequenceHasStarted && static_cast<float>(++m_stepsSinceFailure) * dt >= FAIL_SEQUENCE_DELAY) {
+        OnLevelFailDue();
+        return;
+    }
     glm::vec3 f = transform()->forward();
     m_gradient = GradientOf(f, m_gradient);
     CheckHardLanding(f, dt);
@@ -139,9 +158,31 @@ void TruckController::DoDriving(float dt) {
         SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     }
 
-    if (IsOutOfFuel()) CheckOutOfFuel(m_splinePos, m_speed);
+    if (IsOutOfFuel()) {
+        if (!m_dryCoastJudged) JudgeDryCoast(dt);
+        CheckOutOfFuel(m_splinePos, m_speed);
+    }
     m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
     if (SucceedsAt(m_splinePos)) StartLevelSuccessSequence();
+}
+
+void TruckController::JudgeDryCoast(float dt) {
+    m_dryCoastJudged = true;
+    const Track* track = Track::Existing();
+    engine::SplineContainer* spline = m_spline.Get();
+    if (!track || !spline || m_levelFailSequenceHasStarted) return;
+    const float g = engine::Physics::gravity().y;
+    float gradient = m_gradient;
+    // The same step as DoDriving without thrust, on the slope the truck will stand on.
+    auto step = [&](float distance, float speed) {
+        glm::vec3 p, tangent, up;
+        GetInterpolatedSourcePosition(spline->DistanceToRelative(distance), p, tangent, up);
+        const float len = glm::length(tangent);
+        gradient = GradientOf(len > 0.0f ? tangent / len : tangent, gradient);
+        return AccelerateWithFriction(speed, gradient * (m_gravityMultiplier * g), m_friction, m_minFriction, dt);
+    };
+    SpeedUpDryCoast(PredictDryCoast(m_splinePos, m_speed, track->FinishPos(), dt, DRY_COAST_HORIZON, step),
+                    m_dryCoastSeconds, m_maxDryCoastTimeScale);
 }
 
 void TruckController::OnLevelFailDue() {
@@ -152,6 +193,7 @@ void TruckController::OnLevelFailDue() {
 // ---------------------------------------------------------------- end of race
 
 void TruckController::StartLevelSuccessSequence() {
+    EndDryCoastSpeedUp();
     if (GameManager* gm = GameManager::Instance()) {
         gm->CompletedLevel(true);
         gm->AdvanceToNextLevel(); // the next level index is saved now

@@ -45,6 +45,8 @@ public:
     static constexpr float HARD_LANDING_SHAKE_PER_SECOND = 8.0f;
     /// Seconds between crossing the finish and the cargo jumping into the bin.
     static constexpr float DELIVERY_DELAY = 1.0f;
+    /// Game seconds of a dry coast the prediction plays forward at most.
+    static constexpr float DRY_COAST_HORIZON = 120.0f;
 
     static void Reflect(engine::TypeBuilder<TruckController>& t);
 
@@ -101,6 +103,8 @@ private:
     void OnPaused(bool paused);
 
     void DoDriving(float dt);
+    /// Run dry: predicts the coast once and speeds it up when it cannot reach the finish.
+    void JudgeDryCoast(float dt);
     void DoEndOfRace(float dt);
     void StartLevelSuccessSequence();
     void CheckHardLanding(const glm::vec3& forward, float dt);
@@ -118,9 +122,14 @@ private:
     float m_minAccelerationWhenThrusting = 1.0f;
     float m_power = 20.0f;
     float m_maxFuel = 1000.0f;
+    /// A dry coast that cannot reach the finish is played faster so the failed screen shows
+    /// about this many seconds after running dry, at most m_maxDryCoastTimeScale times faster.
+    float m_dryCoastSeconds = 2.5f;
+    float m_maxDryCoastTimeScale = 8.0f;
 
     // Run state.
     float m_gradient = 0.0f;
+    int m_stepsSinceFailure = 0; // fixed steps driven since the failure sequence began
     float m_lastVerticalSpeed = 0.0f;
     bool m_hasLastVerticalSpeed = false;
     float m_speed = 0.0f;

@@ -7,6 +7,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/GameManager.h"
@@ -49,6 +50,41 @@ void Vehicle::SetSmokeRate(engine::ParticleSystem* smoke, float rate) {
     if (smoke) smoke->emission().rateOverTime = rate;
 }
 
+Vehicle::DryCoast Vehicle::PredictDryCoast(float distance, float speed, float finish, float dt, float maxSeconds,
+                                           const std::function<float(float, float)>& step) {
+    DryCoast coast;
+    if (!(dt > 0.0f)) return coast;
+    const int steps = static_cast<int>(maxSeconds / dt);
+    for (int i = 0; i < steps; ++i) {
+        if (OutOfFuelFails(finish - distance, speed)) {
+            coast.secondsToFailure = static_cast<float>(i) * dt;
+            return coast;
+        }
+        speed = step(distance, speed);
+        if (distance > finish) {
+            coast.reachesFinish = true;
+            return coast;
+        }
+        distance += speed * dt;
+    }
+    coast.secondsToFailure = maxSeconds;
+    return coast;
+}
+
+void Vehicle::SpeedUpDryCoast(const DryCoast& coast, float wallSeconds, float maxScale) {
+    if (coast.reachesFinish || !(wallSeconds > 0.0f) || !(maxScale > 1.0f)) return;
+    const float scale = std::clamp((coast.secondsToFailure + FAIL_SEQUENCE_DELAY) / wallSeconds, 1.0f, maxScale);
+    if (scale <= 1.0f) return;
+    engine::Time::SetTimeScale(scale);
+    m_dryCoastSpedUp = true;
+}
+
+void Vehicle::EndDryCoastSpeedUp() {
+    if (!m_dryCoastSpedUp) return;
+    engine::Time::SetTimeScale(1.0f);
+    m_dryCoastSpedUp = false;
+}
+
 bool Vehicle::SucceedsAt(float distance) const {
     const Track* track = Track::Existing();
     return track && distance > track->FinishPos() && !m_levelFailSequenceHasStarted;
@@ -77,6 +113,7 @@ engine::Coroutine Vehicle::LevelFailSequence() {
     co_await engine::WaitForSeconds(FAIL_SEQUENCE_DELAY);
     m_levelFailSequence = {};
     OnLevelFailDue();
+    EndDryCoastSpeedUp();
     if (GameManager* gm = GameManager::Existing())
         gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
     OnLevelFailShown();

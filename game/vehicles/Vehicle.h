@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -86,6 +87,18 @@ public:
     static float AccelerateWithFriction(float speed, float acceleration, float perSpeed, float least, float dt);
     static void SetSmokeRate(engine::ParticleSystem* smoke, float rate);
 
+    /// How a dry coast ends, played forward from `distance` at `speed` in steps of `dt` the way
+    /// the drive step plays it: the out-of-fuel test, then `step` (distance, speed) -> the next
+    /// speed, then the finish test, then the move. `reachesFinish` when it passes `finish`;
+    /// otherwise `secondsToFailure` is when the out-of-fuel test fails (`maxSeconds` when
+    /// neither happens within that).
+    struct DryCoast {
+        bool reachesFinish = false;
+        float secondsToFailure = 0.0f;
+    };
+    static DryCoast PredictDryCoast(float distance, float speed, float finish, float dt, float maxSeconds,
+                                    const std::function<float(float distance, float speed)>& step);
+
 protected:
     /// The component the vehicle's staged sequences run on (the vehicle itself).
     virtual engine::Component& VehicleComponent() = 0;
@@ -110,6 +123,13 @@ protected:
     /// The end-of-race countdown: counts `dt` and opens the level-complete screen once the
     /// count exceeds `duration`, once.
     void CountDownToLevelComplete(float dt, float duration);
+    /// A dry coast that cannot reach the finish plays faster, so the failed screen comes
+    /// `wallSeconds` after running dry instead of after a long roll to a stop: game time runs
+    /// up to `maxScale` times faster (the same fixed steps, more of them per frame, so the
+    /// outcome is the one a coast at normal speed gives). `coast` is its prediction.
+    void SpeedUpDryCoast(const DryCoast& coast, float wallSeconds, float maxScale);
+    /// Game time back at its normal rate, if SpeedUpDryCoast changed it.
+    void EndDryCoastSpeedUp();
     /// A copy of `prefab` (a UnitHUD template) under the game manager's HUD parent, following
     /// `target` with the label `name`; none when the template has no UnitHUD.
     static UnitHUD* CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name);
@@ -120,10 +140,12 @@ protected:
     float m_endOfRaceDeceleration = 0.0f;
     float m_endOfRaceSequenceTimer = 0.0f;
     bool m_levelCompleteScreenShown = false;
+    bool m_dryCoastJudged = false; // the dry coast's end has been predicted, once per drive
     engine::Ref<UnitHUD> m_unitHUD;
 
 private:
     engine::Coroutine LevelFailSequence();
 
     engine::CoroutineId m_levelFailSequence;
+    bool m_dryCoastSpedUp = false;
 };

@@ -195,6 +195,7 @@ TEST_F(TruckControllerTest, RunningDryShortOfTheFinish) {
         GameplayEvents::ResetForTests();
         Hold(true);
         TruckController* truck = MakeLevelTruck();
+        Access::SetMaxDryCoastTimeScale(*truck, 1.0f); // the seconds below are game seconds
         float finish = m_track->FinishPos();
         Drive(truck, finish - c.distanceToFinish, c.speed, 0.1f);
         Step();

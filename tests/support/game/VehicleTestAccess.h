@@ -15,6 +15,9 @@ struct VehicleTestAccess {
         t.m_maxFuel = maxFuel;
         t.m_power = power;
     }
+    /// 1 plays every dry coast at normal speed.
+    static void SetMaxDryCoastTimeScale(TruckController& t, float scale) { t.m_maxDryCoastTimeScale = scale; }
+    static float MaxDryCoastTimeScale(const TruckController& t) { return t.m_maxDryCoastTimeScale; }
     static void SetSmoke(TruckController& t, engine::ParticleSystem* smoke) { t.m_smokeParticleSystem = smoke; }
     static void SetFuelGauge(TruckController& t, const engine::Prefab& prefab) { t.m_fuelGaugePrefab = prefab; }
     static bool FailSequenceStarted(const TruckController& t) { return t.m_levelFailSequenceHasStarted; }

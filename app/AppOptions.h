@@ -9,7 +9,7 @@ struct OptionRange {
     double lo, hi;
     bool Contains(double v) const { return v >= lo && v <= hi; }
 };
-inline constexpr OptionRange WINDOW_SIDE_RANGE{64, 8192}; // --width, --height
+inline constexpr OptionRange WINDOW_SIDE_RANGE{64, 8192};   // --width, --height
 inline constexpr OptionRange FRAME_TIME_RANGE{0.0001, 1.0}; // --dt, --window-dt, in seconds
 
 /// Everything the command line can set. Parsed once in main.

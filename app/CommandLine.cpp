@@ -58,8 +58,9 @@ CLI::Validator Within(const OptionRange& r) {
         [r](std::string& text) {
             char* end = nullptr;
             const double v = std::strtod(text.c_str(), &end);
-            return end != text.c_str() && r.Contains(v) ? std::string()
-                                                        : fmt::format("must be in {:g}..{:g}, got {}", r.lo, r.hi, text);
+            return end != text.c_str() && r.Contains(v)
+                       ? std::string()
+                       : fmt::format("must be in {:g}..{:g}, got {}", r.lo, r.hi, text);
         },
         fmt::format("{:g}..{:g}", r.lo, r.hi));
 }

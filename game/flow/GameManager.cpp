@@ -102,8 +102,7 @@ void GameManager::RegisterLevel(Level* level) {
     LevelReport report;
     // Train levels met between truck levels leave the truck's number as it was: counting them
     // too keeps every level of the game's running order on an index of its own.
-    report.levelIndex =
-        m_trainScenarioNames.empty() ? m_levelNum : engine::Saturate::Add(m_levelNum, TrainLevelNum());
+    report.levelIndex = m_trainScenarioNames.empty() ? m_levelNum : engine::Saturate::Add(m_levelNum, TrainLevelNum());
     report.sceneName = ScenarioManager::HasInstance() ? ScenarioManager::Instance()->CurrentScenario() : "";
     if (report.sceneName.empty() && level && level->gameObject()->scene())
         report.sceneName = level->gameObject()->scene()->name();

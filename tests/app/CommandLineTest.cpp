@@ -95,7 +95,8 @@ TEST(CommandLine, EachFailureExitsWithItsCodeAndAClearMessage) {
         {{"--audio-out", "/dev/full", "--frames", "3"}, 1, "cannot write the sound to /dev/full"},
         {{"--screenshot", data / "shot.png", "--at-frame", "2"}, 2, "--screenshot needs a window"},
         {{"--scene", "Level01", "--autoplay"}, 2, "scene 'Level01' has no game manager"},
-        {{"--simulate-economy", "--plays", "2", "--out", data / "eco", "--assets", data / "none"}, 2,
+        {{"--simulate-economy", "--plays", "2", "--out", data / "eco", "--assets", data / "none"},
+         2,
          "the economy could not be simulated"},
         // What a validation would silently leave out is refused.
         {{"--validate", "--report", data / "report.json"}, 2, "--report excludes --validate"},

@@ -74,7 +74,9 @@ TEST(InputRecording, MalformedRecordingsAreRefusedWithTheirLine) {
         {"", "t.rec: the recording is empty"},
         {"\n", "t.rec:1: not a haul recording"},
         {"{}\n", "t.rec:1: not a haul recording"},
-        {R"({"format":5})" "\n", "t.rec:1: not a haul recording"},
+        {R"({"format":5})"
+         "\n",
+         "t.rec:1: not a haul recording"},
         {"[1,2]\n", "t.rec:1: not a haul recording"},
         {std::string(R"({"format":"haul-recording")"), "t.rec:1: not a haul recording"},
         {h + "f\n", "t.rec:2: a frame line has 7 fields"},

@@ -43,11 +43,19 @@ TEST(ScriptedInput, SourcesCombineSoOneReleaseDoesNotLiftAnother) {
 
 TEST(ScriptedInput, BadScriptsNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.0 down\nsoon up\n", "t:2"}, {"1.0 press\n", "t:1"},          {"2.0 down\n1.0 up\n", "t:2"},
-        {"1.0 down 5\n", "t:1"},        {"1.0 up extra words\n", "t:1"},
-        {"1.0 down\r\n\r\n \t\r\nsoon up\r\n", "t:4"}, {"1.0 down nan 5\n", "t:1"},
-        {"1.0 down 1e39 0\n", "t:1"},  {"inf down\n", "t:1"},           {"1.0down\n", "t:1"},
-        {"1e400 up\n", "t:1"},          {"\x01\x02\n", "t:1"},          {"# fine\n\n0.5 up\n0.2 up\n", "t:4"},
+        {"1.0 down\nsoon up\n", "t:2"},
+        {"1.0 press\n", "t:1"},
+        {"2.0 down\n1.0 up\n", "t:2"},
+        {"1.0 down 5\n", "t:1"},
+        {"1.0 up extra words\n", "t:1"},
+        {"1.0 down\r\n\r\n \t\r\nsoon up\r\n", "t:4"},
+        {"1.0 down nan 5\n", "t:1"},
+        {"1.0 down 1e39 0\n", "t:1"},
+        {"inf down\n", "t:1"},
+        {"1.0down\n", "t:1"},
+        {"1e400 up\n", "t:1"},
+        {"\x01\x02\n", "t:1"},
+        {"# fine\n\n0.5 up\n0.2 up\n", "t:4"},
     };
     for (auto& [text, where] : cases) {
         SCOPED_TRACE(text);

@@ -139,7 +139,10 @@ bool RunRecording::LoadReplay(AppOptions& opts, std::string& error) {
         !whole("clock", m_clock))
         return false;
     opts.seedGiven = true;
-    if (auto it = h.find("scene"); it != h.end() && it->is_string()) opts.scene = *it;
+    if (auto it = h.find("scene"); it != h.end()) {
+        if (!it->is_string()) return refuse("scene", "is not a scene name");
+        opts.scene = *it;
+    }
     if (opts.dataDirGiven) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(opts.dataDir) / "prefs.sqlite3", ec)) {

@@ -62,6 +62,7 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
     withHeader("dt.rec", "dt", 1e30);
     withHeader("seed.rec", "seed", -1);
     withHeader("height.rec", "height", "tall");
+    withHeader("scene.rec", "scene", 5);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -78,6 +79,7 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
          {"--replay", dir / "seed.rec"},
          dir / "seed.rec:1: the header's seed -1 is not a whole number from 0"},
         {"a height in words", {"--replay", dir / "height.rec"}, dir / "height.rec:1: the header's height \"tall\""},
+        {"a scene that is no name", {"--replay", dir / "scene.rec"}, dir / "scene.rec:1: the header's scene 5"},
         {"a folder", {"--replay", dir.path()}, dir.path() + ": is a folder, not a recording"},
         {"missing file", {"--replay", dir / "none.rec"}, dir / "none.rec: cannot open the recording"},
         {"a folder with a saved state",

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/AutoplayBot.h"
+#include "app/ExitCode.h"
 #include "app/DumpPrefs.h"
 #include "app/RunReport.h"
 #include "app/WindowLoop.h"
@@ -44,6 +45,8 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
 
+static_assert(GameManager::NO_PLAYABLE_LEVEL_EXIT_CODE == ExitCode::NOTHING_PLAYED, "one meaning for each exit code");
+
 namespace {
 constexpr const char* SAVE_NOTICE_TEMPLATE = "templates/ui/SaveNotice";
 volatile std::sig_atomic_t s_signal = 0;
@@ -69,10 +72,13 @@ App::~App() {
 }
 
 void App::SetUp() {
+    // An output that cannot even be opened ends the run before it starts, not after an hour.
     if (!m_opts.logFile.empty() && !engine::Debug::SetLogFile(m_opts.logFile))
-        std::fprintf(stderr, "haul: cannot open log file %s\n", m_opts.logFile.c_str());
+        throw ExitError(ExitCode::OUTPUT_FAILED,
+                        "cannot open the log file " + m_opts.logFile + ": " + std::strerror(errno));
     if (!m_opts.traceFile.empty() && !Trace::Open(m_opts.traceFile))
-        std::fprintf(stderr, "haul: cannot open trace file %s\n", m_opts.traceFile.c_str());
+        throw ExitError(ExitCode::OUTPUT_FAILED,
+                        "cannot open the trace file " + m_opts.traceFile + ": " + std::strerror(errno));
     InstallSignalHandlers();
     engine::Random::InitState(m_opts.seed);
     engine::Application::SetHeadless(m_opts.headless);
@@ -80,7 +86,10 @@ void App::SetUp() {
     if (!engine::PlayerPrefs::Open(m_opts.dataDir))
         engine::Debug::LogError("Could not open the preferences store in " + m_opts.dataDir +
                                 "; progress will not be saved");
-    if (std::string error; !m_recording.Begin(m_opts, error)) throw std::runtime_error(error);
+    // A recording that cannot be written is an output; a replay's saved state that cannot be
+    // restored is bad input.
+    if (std::string error; !m_recording.Begin(m_opts, error))
+        throw ExitError(m_recording.replaying() ? ExitCode::BAD_INPUT : ExitCode::OUTPUT_FAILED, error);
     engine::Runtime::Get().SetInputHook([this](float dt) { return m_recording.FrameStart(dt); });
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);
@@ -95,9 +104,18 @@ void App::SetUp() {
     GameplayEvents::RestartedGame.Subscribe({this, &App::OnRestartedGame});
     VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &App::OnMoneyValueChanged});
     if (Trace::IsOpen()) {
-        GameplayEvents::SetTraceHook([](const char* name, const nlohmann::json& args) {
-            Trace::Write("event", name, {{"args", args}});
-        });
+        // Some events are sent every frame while a state holds (the train's tutorial clears its
+        // prompts in each frame the screen is held): an event that repeats the one just before
+        // in the next frame changed nothing, and the trace shows it once.
+        GameplayEvents::SetTraceHook(
+            [last = std::string(), lastFrame = -2](const char* name, const nlohmann::json& args) mutable {
+                std::string key = name + args.dump();
+                const int frame = engine::Time::frameCount();
+                const bool repeat = key == last && frame <= lastFrame + 1;
+                last = std::move(key);
+                lastFrame = frame;
+                if (!repeat) Trace::Write("event", name, {{"args", args}});
+            });
         GameScreenManager::SetTraceHook([](const char* op, const std::string& screen) {
             Trace::Write("screen", op, {{"screen", screen}});
         });
@@ -136,14 +154,14 @@ int App::Run() {
         std::string error;
         if (!m_recording.LoadReplay(m_opts, error)) {
             std::fprintf(stderr, "haul: %s\n", error.c_str());
-            return 2;
+            return ExitCode::BAD_INPUT;
         }
     }
     if (!m_opts.inputFile.empty()) {
         std::string error;
         if (!m_script.LoadFile(m_opts.inputFile, error)) {
             std::fprintf(stderr, "haul: %s\n", error.c_str());
-            return 2;
+            return ExitCode::BAD_INPUT;
         }
         m_hasScript = true;
     }
@@ -152,7 +170,7 @@ int App::Run() {
     if (!engine::SceneManager::CanLoadScene(first)) {
         std::fprintf(stderr, "haul: %s: no scene named '%s'\n", m_opts.assetsDir.c_str(), first.c_str());
         QuitSequence();
-        return 2;
+        return ExitCode::BAD_INPUT;
     }
     // The first scene is checked as it loads; every level of its list, the templates they name
     // and the screens are checked in slices between the first frames (and all that is left when
@@ -181,19 +199,20 @@ int App::Run() {
                      "haul: --autoplay plays the level flow, and scene '%s' has no game manager (start from Main)\n",
                      first.c_str());
         QuitSequence();
-        return 2;
+        return ExitCode::BAD_INPUT;
     }
     m_contentCheck = std::make_unique<ContentCheck::Pending>(content);
     try {
         int code = WINDOW_UNAVAILABLE;
         if (WindowedRunPossible(m_opts)) {
             engine::Application::SetHeadless(false);
-            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); }});
+            code = RunWindowed(m_opts, WindowLoopHooks{[this] { return AfterFrame(); }, [this] { BeforeFrame(); },
+                                                       [this] { QuitOnSignal(); }});
         }
         if (code == WINDOW_UNAVAILABLE && !m_opts.screenshotFile.empty()) {
             // Nothing is drawn without a window: say so rather than end without the picture.
             std::fprintf(stderr, "haul: --screenshot needs a window, and none could be opened\n");
-            code = 2;
+            code = ExitCode::BAD_INPUT;
         } else if (code == WINDOW_UNAVAILABLE) {
             engine::Application::SetHeadless(true);
             code = RunHeadless();
@@ -201,8 +220,8 @@ int App::Run() {
         FinishContentCheck();
         if (code == 0) code = engine::Application::exitCode();
         QuitSequence();
-        if (code == 0 && m_outputFailed) code = 1;
-        return code != 0 ? code : m_exitCode;
+        if (code == ExitCode::DONE && m_outputFailed) code = ExitCode::OUTPUT_FAILED;
+        return code;
     } catch (...) {
         // Malformed content found mid-run: still write what the player has earned.
         QuitSequence();
@@ -287,17 +306,14 @@ bool App::AfterFrame() {
     }
     bool go = m_recording.BeforeFrame();
     for (auto& h : m_frameHooks) go = h() && go;
-    if (s_signal) {
-        engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
-        engine::Application::Quit();
-    }
+    QuitOnSignal();
     if (engine::Application::quitRequested()) go = false;
     if (LevelLimitReached()) go = false;
     if (m_bot && go && BotIsStuck()) {
         engine::Debug::LogError("AutoplayBot: no level outcome in " +
                                 std::to_string(static_cast<int>(BOT_STALL_SECONDS)) +
                                 " s of play; the bot cannot play this game: quitting");
-        engine::Application::QuitWithFailure(BOT_STUCK_EXIT_CODE);
+        engine::Application::QuitWithFailure(ExitCode::NOTHING_PLAYED);
         go = false;
     }
     if (m_opts.frames >= 0 && engine::Time::frameCount() >= m_opts.frames) go = false;
@@ -307,6 +323,13 @@ bool App::AfterFrame() {
     if (go) StepContentCheck();
     if (m_contentFault) go = false;
     return go;
+}
+
+void App::QuitOnSignal() {
+    if (!s_signal || m_signalSeen) return;
+    m_signalSeen = true;
+    engine::Debug::Log(s_signal == SIGTERM ? "Terminated: quitting" : "Interrupted: quitting");
+    engine::Application::Quit();
 }
 
 bool App::BotIsStuck() {
@@ -338,8 +361,10 @@ int App::RunHeadless() {
         rt.Tick(m_opts.dt);
     }
     if (sink) {
-        if (!sink->SaveWav(m_opts.audioOut))
+        if (!sink->SaveWav(m_opts.audioOut)) {
             std::fprintf(stderr, "haul: cannot write the sound to %s\n", m_opts.audioOut.c_str());
+            m_outputFailed = true;
+        }
         for (const auto& [name, m] : engine::AudioEngine::Get().ClipMeters())
             engine::Debug::Log(fmt::format("Audio: {} peak {:.3f} rms {:.4f} over {:.2f} s", name, m.peak, m.Rms(),
                                            static_cast<double>(m.frames) / engine::AudioEngine::OUTPUT_RATE));
@@ -381,6 +406,15 @@ void App::QuitSequence() {
     engine::ResetRegistry::ResetAll();
     if (std::string error; !m_recording.Finish(error)) {
         std::fprintf(stderr, "haul: %s\n", error.c_str());
-        m_exitCode = 1;
+        m_outputFailed = true;
+    }
+    // The trace and the log take their last lines above; a full disk shows as a failed write.
+    if (const std::string& why = Trace::WriteError(); !why.empty()) {
+        std::fprintf(stderr, "haul: cannot write the trace %s: %s\n", m_opts.traceFile.c_str(), why.c_str());
+        m_outputFailed = true;
+    }
+    if (const std::string& why = engine::Debug::LogFileError(); !why.empty()) {
+        std::fprintf(stderr, "haul: cannot write the log %s: %s\n", m_opts.logFile.c_str(), why.c_str());
+        m_outputFailed = true;
     }
 }

@@ -3,6 +3,15 @@
 #include <optional>
 #include <string>
 
+/// The values an option may take where a recording's header sets it as well: the command line
+/// and a replayed header are checked against the same ranges (NaN lies outside every range).
+struct OptionRange {
+    double lo, hi;
+    bool Contains(double v) const { return v >= lo && v <= hi; }
+};
+inline constexpr OptionRange WINDOW_SIDE_RANGE{64, 8192};   // --width, --height
+inline constexpr OptionRange FRAME_TIME_RANGE{0.0001, 1.0}; // --dt, --window-dt, in seconds
+
 /// Everything the command line can set. Parsed once in main.
 struct AppOptions {
     bool headless = false;   // forced headless (also chosen when there is no display)

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/ContentRoot.h"
+#include "app/ExitCode.h"
 #include "game/debug/CheatButtons.h"
 
 #ifndef HAUL_VERSION
@@ -50,17 +52,29 @@ const CLI::Validator FINITE(
         return end != text.c_str() && std::isfinite(v) ? std::string() : "must be a finite number, got " + text;
     },
     "FINITE");
+
+CLI::Validator Within(const OptionRange& r) {
+    return CLI::Validator(
+        [r](std::string& text) {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            return end != text.c_str() && r.Contains(v)
+                       ? std::string()
+                       : fmt::format("must be in {:g}..{:g}, got {}", r.lo, r.hi, text);
+        },
+        fmt::format("{:g}..{:g}", r.lo, r.hi));
+}
 } // namespace
 
 int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     CLI::App app{"Haul: hold anywhere to drive the truck, deliver the cargo."};
     app.set_version_flag("--version", "haul " HAUL_VERSION);
     app.add_flag("--headless", opts.headless, "Run without a window (fixed frame time, null renderer)");
-    app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(FINITE)->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--dt", opts.dt, "Headless frame time in seconds")->check(FINITE)->check(Within(FRAME_TIME_RANGE));
     app.add_option("--window-dt", opts.windowFixedDt,
                    "Windowed frame time in seconds (default: measured), for repeatable pictures")
         ->check(FINITE)
-        ->check(CLI::Range(0.0001f, 1.0f));
+        ->check(Within(FRAME_TIME_RANGE));
     app.add_option("--frames", opts.frames, "Stop after N frames");
     app.add_option("--seconds", opts.seconds, "Stop after S game seconds")->check(FINITE);
     app.add_option("--data-dir", opts.dataDir, "Directory of the saved state");
@@ -79,7 +93,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     std::string levels;
     app.add_option("--levels", levels,
                    "Quit after N level outcomes; with --validate, the levels A-B (from 1) to check");
-    app.add_flag(
+    CLI::Option* validate = app.add_flag(
         "--validate", opts.validate,
         "Play every shipped level (truck, then train) under several drivers; exit 1 when one cannot be finished");
     app.add_option("--jobs", opts.jobs, "Plays run in parallel by --validate (default: one per core, at most 6)")
@@ -104,26 +118,33 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_option("--scene", opts.scene, "First scene to load (default: Main)");
     app.add_flag("--dump-prefs", opts.dumpPrefs, "Print every saved entry as one JSON object and exit");
     app.add_flag("--debug-panel", opts.debugPanel, "Show the developer panel that jumps to level scenes");
-    app.add_option("--width", opts.width, "Window width")->check(CLI::Range(64, 8192));
-    app.add_option("--height", opts.height, "Window height")->check(CLI::Range(64, 8192));
+    app.add_option("--width", opts.width, "Window width")->check(Within(WINDOW_SIDE_RANGE));
+    app.add_option("--height", opts.height, "Window height")->check(Within(WINDOW_SIDE_RANGE));
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Do not wait for the display between frames");
     // A replay's input is the recording's: nothing else may press.
     replay->excludes("--record")->excludes("--autoplay")->excludes("--input");
+    // The validator plays its own runs from fresh saved states: what a single run would read
+    // or write has no place in it, and silently dropping it would look like success.
+    for (const char* other : {"--replay", "--record", "--input", "--autoplay", "--report", "--trace", "--screenshot",
+                              "--audio-out", "--simulate-economy", "--dump-prefs", "--scene"})
+        validate->excludes(other);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // CLI11 has an exit code of its own for each kind of mistake; to the caller they are
+        // all bad arguments (help and the version are not mistakes).
+        return app.exit(e) == 0 ? ExitCode::DONE : ExitCode::BAD_INPUT;
     }
     opts.vsync = !noVsync;
     if (!levels.empty() && !ParseLevels(levels, opts)) {
         std::fprintf(stderr, "haul: --levels %s: expected a number%s\n", levels.c_str(),
                      opts.validate ? " or a range A-B (from 1)" : "");
-        return 2;
+        return ExitCode::BAD_INPUT;
     }
     if (opts.simulateEconomy && opts.outDir.empty()) {
         std::fprintf(stderr, "haul: --simulate-economy needs --out DIR\n");
-        return 2;
+        return ExitCode::BAD_INPUT;
     }
     CheatButtons::SetDeveloperPanelEnabled(opts.debugPanel);
     opts.seedGiven = app.count("--seed") > 0;

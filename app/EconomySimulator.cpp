@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/App.h"
+#include "app/ExitCode.h"
 #include "app/PlotImage.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
@@ -154,7 +155,7 @@ int RunEconomySimulator(const AppOptions& opts) {
     if (plays.empty()) {
         std::fprintf(stderr, "haul: the economy could not be simulated (no level registered from %s)\n",
                      opts.assetsDir.c_str());
-        return 1;
+        return ExitCode::BAD_INPUT;
     }
     std::error_code ec;
     fs::create_directories(opts.outDir, ec);

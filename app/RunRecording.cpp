@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
+
+#include <fmt/format.h>
 
 #include "core/utils/TimeUtils.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -106,16 +109,40 @@ RunRecording::~RunRecording() {
 bool RunRecording::LoadReplay(AppOptions& opts, std::string& error) {
     if (!m_replay.Load(opts.replayFile, error)) return false;
     const nlohmann::json& h = m_replay.header;
-    auto number = [&](const char* key, auto& out) {
-        if (auto it = h.find(key); it != h.end() && it->is_number()) out = it->get<std::decay_t<decltype(out)>>();
+    // What the header decides is checked as the command line would check it: a replay must
+    // not open a window of -5 pixels or tick frames of 1e30 s.
+    auto refuse = [&](const char* key, const std::string& why) {
+        error = opts.replayFile + ":1: the header's " + key + " " + h[key].dump() + " " + why;
+        return false;
     };
-    number("seed", opts.seed);
+    auto within = [&](const char* key, const OptionRange& range, auto& out) {
+        auto it = h.find(key);
+        if (it == h.end()) return true; // not recorded: the option's own value
+        if (!it->is_number() || !range.Contains(it->template get<double>()))
+            return refuse(key, fmt::format("is not in {:g}..{:g}", range.lo, range.hi));
+        using T = std::decay_t<decltype(out)>;
+        if (std::is_integral_v<T> && !it->is_number_integer()) return refuse(key, "is not a whole number");
+        out = it->template get<T>();
+        return true;
+    };
+    auto whole = [&](const char* key, auto& out) {
+        auto it = h.find(key);
+        if (it == h.end()) return true;
+        using T = std::decay_t<decltype(out)>;
+        if (std::is_unsigned_v<T> ? !it->is_number_unsigned() : !it->is_number_integer())
+            return refuse(key, std::is_unsigned_v<T> ? "is not a whole number from 0" : "is not a whole number");
+        out = it->template get<T>();
+        return true;
+    };
+    if (!whole("seed", opts.seed) || !within("width", WINDOW_SIDE_RANGE, opts.width) ||
+        !within("height", WINDOW_SIDE_RANGE, opts.height) || !within("dt", FRAME_TIME_RANGE, opts.dt) ||
+        !whole("clock", m_clock))
+        return false;
     opts.seedGiven = true;
-    number("width", opts.width);
-    number("height", opts.height);
-    number("dt", opts.dt);
-    number("clock", m_clock);
-    if (auto it = h.find("scene"); it != h.end() && it->is_string()) opts.scene = *it;
+    if (auto it = h.find("scene"); it != h.end()) {
+        if (!it->is_string()) return refuse("scene", "is not a scene name");
+        opts.scene = *it;
+    }
     if (opts.dataDirGiven) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(opts.dataDir) / "prefs.sqlite3", ec)) {

@@ -1,15 +1,19 @@
 #include "app/Trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "engine/runtime/Time.h"
 
 namespace {
 FILE* s_file = nullptr;
-}
+std::string s_writeError;
+} // namespace
 
 bool Trace::Open(const std::string& path) {
     Close();
+    s_writeError.clear();
     s_file = std::fopen(path.c_str(), "w");
     return s_file != nullptr;
 }
@@ -30,7 +34,8 @@ void Trace::Write(const std::string& kind, const std::string& name, const nlohma
     line["name"] = name;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    std::fputs(line.dump().c_str(), s_file);
-    std::fputc('\n', s_file);
-    std::fflush(s_file);
+    const bool ok = std::fputs(line.dump().c_str(), s_file) >= 0 && std::fputc('\n', s_file) != EOF;
+    if ((std::fflush(s_file) != 0 || !ok) && s_writeError.empty()) s_writeError = std::strerror(errno);
 }
+
+const std::string& Trace::WriteError() { return s_writeError; }

@@ -13,4 +13,6 @@ public:
     static bool IsOpen();
     /// kind: "event", "screen", "scene", "save", "outcome"...; fields are added to the line.
     static void Write(const std::string& kind, const std::string& name, const nlohmann::json& fields = {});
+    /// Why a line could not be written (a full disk), or "" while every line was.
+    static const std::string& WriteError();
 };

@@ -82,6 +82,7 @@ public:
     /// One pass of the loop; false when the run ends.
     bool Step() {
         m_window.PumpEvents();
+        if (m_hooks.poll) m_hooks.poll();
         if (engine::Application::quitRequested()) return false;
         if (engine::Application::isPaused()) {
             // Away (minimised, hidden or unfocused): no frames run, as on a phone; a visible

@@ -7,7 +7,9 @@
 /// the OpenGL render system as a Runtime subsystem, and runs frames until something ends it.
 ///
 /// Each frame, in this order:
-///   1. window events (quit, focus and pause, resize, mouse / touch / Space into engine::Input);
+///   1. window events (quit, focus and pause, resize, mouse / touch / Space into engine::Input),
+///      then hooks.poll() (paused or not: what must be able to end the run at any time, such as
+///      a signal, asks Application::Quit() here);
 ///      while the application is paused (window minimised, hidden or unfocused) no frames run,
 ///      as on a phone, and nothing below is called;
 ///   2. hooks.frameDone(): false ends the loop (the headless loop's "after frame" check: frame
@@ -32,6 +34,7 @@
 struct WindowLoopHooks {
     std::function<bool()> frameDone;
     std::function<void()> beforeFrame;
+    std::function<void()> poll;
 };
 
 constexpr int WINDOW_UNAVAILABLE = 3;

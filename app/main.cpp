@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/EconomySimulator.h"
+#include "app/ExitCode.h"
 #include "app/LevelValidator.h"
 #include "engine/assets/ContentError.h"
 
@@ -22,9 +23,12 @@ int main(int argc, char** argv) {
         return app->Run();
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "haul: bad content: %s\n", e.what());
-        return 2;
+        return ExitCode::BAD_INPUT;
+    } catch (const ExitError& e) {
+        std::fprintf(stderr, "haul: %s\n", e.what());
+        return e.code();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
-        return 3;
+        return ExitCode::OTHER_ERROR;
     }
 }

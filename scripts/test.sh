@@ -27,7 +27,7 @@ if [ "${HAUL_SKIP_TIDY:-0}" != "1" ]; then
 fi
 
 if [ "${HAUL_SKIP_SANITIZE:-0}" != "1" ]; then
-  SAN_SUITES=(engine_runtime engine_assets engine_prefs savedata game_flow core game_vehicles game_cargo engine_physics engine_audio kit_audio game_train)
+  SAN_SUITES=(engine_runtime engine_assets engine_prefs savedata game_flow core game_vehicles game_cargo engine_physics engine_audio kit_audio game_train engine_input)
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAUL_WERROR=ON -DHAUL_SANITIZE=ON -DHAUL_BENCH=OFF >/dev/null
   targets=()
   for s in "${SAN_SUITES[@]}"; do

@@ -1,8 +1,10 @@
 #include "engine/input/Input.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
+
+#include "engine/input/TextLines.h"
 #include "engine/runtime/ResetRegistry.h"
 
 namespace engine {
@@ -78,7 +80,12 @@ void Input::Reset() {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not an input script";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";
         return false;
@@ -92,6 +99,10 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
         error = path + ": the input script is larger than 4 MiB";
         return false;
     }
+    if (in.bad()) {
+        error = path + ": cannot read the input script";
+        return false;
+    }
     text.resize(static_cast<size_t>(got));
     return LoadText(text, path, error);
 }
@@ -99,51 +110,30 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
 bool ScriptedInput::LoadText(const std::string& text, const std::string& name, std::string& error) {
     m_events.clear();
     m_next = 0;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNo = 0;
+    TextLines lines(text);
+    auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(lines.lineNumber()) + ": " + why;
+        m_events.clear();
+        return false;
+    };
     double last = 0.0;
-    while (std::getline(lines, line)) {
-        ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
+    std::vector<std::string> words;
+    while (lines.NextWords(words, '#')) {
         Event e;
-        std::string word;
-        if (!(ls >> e.time)) {
-            std::string rest;
-            std::istringstream probe(line);
-            if (probe >> rest) {
-                error = name + ":" + std::to_string(lineNo) + ": expected '<seconds> down [x y]' or '<seconds> up'";
-                return false;
-            }
-            continue; // blank or comment
-        }
-        if (!(ls >> word) || (word != "down" && word != "up")) {
-            error = name + ":" + std::to_string(lineNo) + ": expected 'down' or 'up' after the time";
-            return false;
-        }
-        if (e.time < last || e.time < 0) {
-            error = name + ":" + std::to_string(lineNo) + ": times must not decrease";
-            return false;
-        }
-        e.down = word == "down";
-        std::vector<std::string> rest;
-        while (ls >> word) rest.push_back(word);
-        if (rest.size() == 2) {
-            try {
-                size_t ax = 0, ay = 0;
-                float x = std::stof(rest[0], &ax), y = std::stof(rest[1], &ay);
-                if (ax != rest[0].size() || ay != rest[1].size()) throw std::invalid_argument("position");
-                e.hasPosition = true;
-                e.position = {x, y};
-            } catch (const std::exception&) {
-                error = name + ":" + std::to_string(lineNo) + ": a position is two numbers, x and y";
-                return false;
-            }
-        } else if (!rest.empty()) {
-            error = name + ":" + std::to_string(lineNo) + ": expected nothing or a position 'x y' after '" +
-                    std::string(e.down ? "down" : "up") + "'";
-            return false;
+        const std::optional<double> time = ParseFiniteDouble(words[0]);
+        if (!time) return fail("expected '<seconds> down [x y]' or '<seconds> up'");
+        e.time = *time;
+        if (words.size() < 2 || (words[1] != "down" && words[1] != "up"))
+            return fail("expected 'down' or 'up' after the time");
+        if (e.time < last || e.time < 0) return fail("times must not decrease");
+        e.down = words[1] == "down";
+        if (words.size() == 4) {
+            const std::optional<float> x = ParseFiniteFloat(words[2]), y = ParseFiniteFloat(words[3]);
+            if (!x || !y) return fail("a position is two numbers, x and y");
+            e.hasPosition = true;
+            e.position = {*x, *y};
+        } else if (words.size() != 2) {
+            return fail("expected nothing or a position 'x y' after '" + words[1] + "'");
         }
         last = e.time;
         m_events.push_back(e);

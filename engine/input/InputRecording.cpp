@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "engine/input/TextLines.h"
 
 namespace engine {
 namespace {
@@ -28,12 +30,9 @@ std::string Float(float v) {
 }
 
 bool ParseFloat(const std::string& tok, float& out) {
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(tok.c_str(), &end);
-    if (end == tok.c_str() || *end || errno == ERANGE || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    const std::optional<float> v = ParseFiniteFloat(tok);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool ParseInt(const std::string& tok, int64_t& out) {
@@ -48,13 +47,23 @@ bool ParseInt(const std::string& tok, int64_t& out) {
 } // namespace
 
 bool InputRecording::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a recording";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the recording";
         return false;
     }
     in.seekg(0, std::ios::end);
-    auto size = static_cast<std::uintmax_t>(in.tellg());
+    const std::streamoff end = in.tellg();
+    if (end < 0) {
+        error = path + ": cannot read the recording";
+        return false;
+    }
+    auto size = static_cast<std::uintmax_t>(end);
     if (size > MAX_FILE_BYTES) {
         error = path + ": the recording is larger than 256 MB";
         return false;
@@ -73,25 +82,22 @@ bool InputRecording::Parse(const std::string& text, const std::string& name, std
     header = nlohmann::json::object();
     frames.clear();
     pauses.clear();
-    std::istringstream lines(text);
+    TextLines lines(text);
     std::string line;
-    int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        error = name + ":" + std::to_string(lineNo) + ": " + why;
+        error = name + ":" + std::to_string(lines.lineNumber()) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
-        ++lineNo;
-        if (lineNo == 1) {
-            header = nlohmann::json::parse(line, nullptr, false);
-            if (!header.is_object() || header.value("format", "") != "haul-recording")
-                return fail("not a haul recording (the first line must be its JSON header)");
-            continue;
-        }
-        if (line.empty()) continue;
-        std::istringstream toks(line);
-        std::vector<std::string> t;
-        for (std::string tok; toks >> tok;) t.push_back(tok);
+    if (!lines.NextLine(line)) {
+        error = name + ": the recording is empty";
+        return false;
+    }
+    header = nlohmann::json::parse(line, nullptr, false);
+    const auto format = header.is_object() ? header.find("format") : header.end();
+    if (format == header.end() || *format != "haul-recording")
+        return fail("not a haul recording (the first line must be its JSON header)");
+    std::vector<std::string> t;
+    while (lines.NextWords(t)) {
         if (t[0] == "f") {
             if (t.size() != 7) return fail("a frame line has 7 fields");
             Frame f;
@@ -122,12 +128,9 @@ bool InputRecording::Parse(const std::string& text, const std::string& name, std
                 return fail("a pause line is 'p <0|1> <clock>'");
             pauses.push_back({frames.size(), t[1] == "1", clock});
         } else {
-            return fail("unknown line '" + t[0] + "'");
+            // Garbage can be long: its start is enough to find it.
+            return fail("unknown line '" + t[0].substr(0, 24) + (t[0].size() > 24 ? "...'" : "'"));
         }
-    }
-    if (lineNo == 0) {
-        error = name + ": the recording is empty";
-        return false;
     }
     return true;
 }

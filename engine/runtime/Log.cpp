@@ -1,6 +1,8 @@
 #include "engine/runtime/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@ namespace engine {
 namespace {
 struct LogState {
     FILE* file = nullptr;
+    std::string fileError; // the first write to the file that failed
     bool toStderr = true;
     int nextId = 1;
     std::vector<std::pair<int, Debug::Sink>> sinks;
@@ -32,9 +35,8 @@ void Debug::Write(LogLevel level, const std::string& line) {
         std::fputc('\n', stderr);
     }
     if (s.file) {
-        std::fputs(line.c_str(), s.file);
-        std::fputc('\n', s.file);
-        std::fflush(s.file);
+        const bool ok = std::fputs(line.c_str(), s.file) >= 0 && std::fputc('\n', s.file) != EOF;
+        if ((std::fflush(s.file) != 0 || !ok) && s.fileError.empty()) s.fileError = std::strerror(errno);
     }
     // Copy: a sink may add or remove sinks while being called.
     auto sinks = s.sinks;
@@ -45,8 +47,11 @@ bool Debug::SetLogFile(const std::string& path) {
     LogState& s = State();
     if (s.file) std::fclose(s.file);
     s.file = std::fopen(path.c_str(), "a");
+    s.fileError.clear();
     return s.file != nullptr;
 }
+
+const std::string& Debug::LogFileError() { return State().fileError; }
 
 void Debug::SetStderrEnabled(bool enabled) { State().toStderr = enabled; }
 

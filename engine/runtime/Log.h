@@ -19,6 +19,8 @@ public:
 
     /// Opens (appends to) a log file in addition to stderr. Returns false if it cannot be opened.
     static bool SetLogFile(const std::string& path);
+    /// Why a line could not be written to the log file (a full disk), or "" while every line was.
+    static const std::string& LogFileError();
     static void SetStderrEnabled(bool enabled);
     /// Returns an id for RemoveSink.
     static int AddSink(Sink sink);

@@ -100,7 +100,9 @@ void GameManager::RegisterLevel(Level* level) {
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
 
     LevelReport report;
-    report.levelIndex = m_levelNum;
+    // Train levels met between truck levels leave the truck's number as it was: counting them
+    // too keeps every level of the game's running order on an index of its own.
+    report.levelIndex = m_trainScenarioNames.empty() ? m_levelNum : engine::Saturate::Add(m_levelNum, TrainLevelNum());
     report.sceneName = ScenarioManager::HasInstance() ? ScenarioManager::Instance()->CurrentScenario() : "";
     if (report.sceneName.empty() && level && level->gameObject()->scene())
         report.sceneName = level->gameObject()->scene()->name();

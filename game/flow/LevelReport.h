@@ -4,7 +4,9 @@
 
 /// What happened in one played level, for run reports and tools. Kept by the game manager.
 struct LevelReport {
-    /// The level index played (the saved "LevelNum" at registration; 0 for the first level).
+    /// The level's place in the game's running order, from 0: the levels won before it (the
+    /// saved "LevelNum" at registration, plus the train levels won where they come between
+    /// truck levels). A level played again after a loss keeps its index.
     int levelIndex = 0;
     std::string sceneName;
     /// "complete", "fail" or "empty"; empty while the level is still being played.

@@ -69,34 +69,52 @@ TEST(CommandLine, ABrokenLevelIsReportedWithItsPlaceAtStartUpAndTheSaveIsKept) {
     EXPECT_TRUE(fs::exists(fs::path(data.path()) / "prefs.sqlite3")) << "the quit sequence still ran";
 }
 
-TEST(CommandLine, BadOrUnusableArgumentsGetAClearErrorAndANonZeroExit) {
+// The exit codes as the README lists them: 1 an output could not be written, 2 bad content or
+// arguments, 4 nothing could be played; each with a message that says what went wrong.
+TEST(CommandLine, EachFailureExitsWithItsCodeAndAClearMessage) {
     TempDir data;
     struct Case {
         std::vector<std::string> args;
-        int exitCode;        // -1: any non-zero code
+        int exitCode;
         std::string message; // in the output
     };
     const Case cases[] = {
-        {{"--dt", "nan"}, -1, "--dt: must be a finite number"},
-        {{"--seconds", "nan"}, -1, "--seconds: must be a finite number"},
-        {{"--window-dt", "inf"}, -1, "--window-dt: must be a finite number"},
+        {{"--dt", "nan"}, 2, "--dt: must be a finite number"},
+        {{"--seconds", "nan"}, 2, "--seconds: must be a finite number"},
+        {{"--window-dt", "inf"}, 2, "--window-dt: must be a finite number"},
+        {{"--width", "5"}, 2, "--width: must be in 64..8192, got 5"},
+        {{"--frames", "many"}, 2, "--frames"},
+        {{"--no-such-option"}, 2, "--no-such-option"},
         {{"--input", "/dev/zero"}, 2, "/dev/zero: the input script is larger than 4 MiB"},
+        {{"--input", data.path()}, 2, data.path() + ": is a folder, not an input script"},
         {{"--report", "/dev/full", "--frames", "3"}, 1, "cannot write the report /dev/full"},
+        {{"--record", data / "no/such/folder.rec", "--frames", "3"}, 1, "cannot write the recording"},
+        {{"--trace", "/dev/full", "--frames", "3"}, 1, "cannot write the trace /dev/full: No space left on device"},
+        {{"--log", "/dev/full", "--frames", "3"}, 1, "cannot write the log /dev/full: No space left on device"},
+        {{"--trace", data / "no/such/folder.jsonl", "--frames", "3"}, 1, "cannot open the trace file"},
+        {{"--audio-out", "/dev/full", "--frames", "3"}, 1, "cannot write the sound to /dev/full"},
         {{"--screenshot", data / "shot.png", "--at-frame", "2"}, 2, "--screenshot needs a window"},
         {{"--scene", "Level01", "--autoplay"}, 2, "scene 'Level01' has no game manager"},
+        {{"--simulate-economy", "--plays", "2", "--out", data / "eco", "--assets", data / "none"},
+         2,
+         "the economy could not be simulated"},
+        // What a validation would silently leave out is refused.
+        {{"--validate", "--report", data / "report.json"}, 2, "--report excludes --validate"},
+        {{"--validate", "--autoplay"}, 2, "--autoplay excludes --validate"},
+        {{"--validate", "--replay", data / "run.rec"}, 2, "--replay excludes --validate"},
+        {{"--validate", "--simulate-economy", "--out", data / "eco"}, 2, "--validate excludes --simulate-economy"},
         // The bot finds nothing it can press on so flat a screen: it gives up instead of waiting.
         {{"--autoplay", "--levels", "1", "--width", "2000", "--height", "300"}, 4, "AutoplayBot: no level outcome"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--data-dir", data.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        SCOPED_TRACE(c.args.front() + " " + c.args.at(1));
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
         auto r = RunHaul(args, 60);
         EXPECT_EQ(r.signal, 0) << r.output;
-        if (c.exitCode < 0)
-            EXPECT_NE(r.exitCode, 0) << r.output;
-        else
-            EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
 }

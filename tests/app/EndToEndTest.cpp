@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -137,4 +138,50 @@ TEST(EndToEnd, TerminationRunsTheQuitSequenceAndKeepsTheSavedState) {
     for (auto& [key, value] : prefs.items())
         if (value.is_object() && value.contains("table")) anyBucket = true;
     EXPECT_TRUE(anyBucket) << "the save store was written: " << dump.output;
+}
+
+// The train's tutorial clears its prompts in every frame the screen is held; the trace shows
+// each change once: no event line repeats the one before it in the next frame.
+TEST(EndToEnd, TheTraceShowsAnEventTheGameRepeatsEveryFrameOnce) {
+    TempDir data, out;
+    auto r = RunHaul({"--headless", "--scene", "train/TrainMain", "--autoplay", "--levels", "1", "--data-dir",
+                      data.path(), "--trace", out / "trace.jsonl"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream lines(ReadFile(out / "trace.jsonl"));
+    nlohmann::json before;
+    int clears = 0, prompts = 0;
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["kind"] != "event") continue;
+        clears += j["name"] == "TutorialClearAll";
+        prompts += j["name"] == "TutorialShowTouchToTurn" || j["name"] == "TutorialReleaseNow";
+        if (before.is_object()) {
+            EXPECT_FALSE(j["name"] == before["name"] && j["args"] == before["args"] &&
+                         j["frame"].get<int>() <= before["frame"].get<int>() + 1)
+                << before.dump() << "\n"
+                << line;
+        }
+        before = j;
+    }
+    EXPECT_GE(prompts, 2) << "the tutorial ran";
+    EXPECT_GE(clears, 2);
+}
+
+// Standard output carries only what an option asks for there (the report with `--report -`):
+// the game's log lines, "currentlyLoadedSceneratio = ..." among them, go to standard error
+// and --log, so a tool can read the report from a pipe.
+TEST(EndToEnd, StandardOutputHoldsOnlyTheReportAskedForThere) {
+    TempDir data, out;
+    const std::string cmd = std::string(HAUL_BINARY) + " --headless --autoplay --levels 1 --data-dir " + data.path() +
+                            " --report - 2>" + (out / "stderr.txt");
+    std::string stdoutText;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) stdoutText.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << ReadFile(out / "stderr.txt");
+    auto report = nlohmann::json::parse(stdoutText, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << stdoutText;
+    EXPECT_EQ(report["levels"].size(), 1u);
+    EXPECT_NE(ReadFile(out / "stderr.txt").find("currentlyLoadedSceneratio = "), std::string::npos);
 }

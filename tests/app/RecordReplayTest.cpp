@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/Process.h"
 
@@ -48,6 +49,20 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
     std::ofstream(dir / "flag.rec") << ReadFile(dir / "ok.rec") << "f 0.016 1 hx 0 0 0\n";
     std::ofstream(dir / "nan.rec") << ReadFile(dir / "ok.rec") << "f nan 1 - 0 0 0\n";
     std::ofstream(dir / "text.rec") << "hold the button for a while\n";
+    // The header decides the window and the frame time: it is held to the command line's ranges.
+    const std::string ok = ReadFile(dir / "ok.rec");
+    const std::string body = ok.substr(ok.find('\n'));
+    nlohmann::json header = nlohmann::json::parse(ok.substr(0, ok.find('\n')));
+    auto withHeader = [&](const char* file, const char* key, const nlohmann::json& value) {
+        nlohmann::json h = header;
+        h[key] = value;
+        std::ofstream(dir / file) << h.dump() << body;
+    };
+    withHeader("width.rec", "width", -5);
+    withHeader("dt.rec", "dt", 1e30);
+    withHeader("seed.rec", "seed", -1);
+    withHeader("height.rec", "height", "tall");
+    withHeader("scene.rec", "scene", 5);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -56,6 +71,16 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
         {"unknown flag", {"--replay", dir / "flag.rec"}, dir / "flag.rec:32: unknown input flag 'x'"},
         {"frame time not a number", {"--replay", dir / "nan.rec"}, dir / "nan.rec:32: frame time"},
         {"not a recording", {"--replay", dir / "text.rec"}, dir / "text.rec:1: not a haul recording"},
+        {"a window of -5 pixels",
+         {"--replay", dir / "width.rec"},
+         dir / "width.rec:1: the header's width -5 is not in 64..8192"},
+        {"frames of 1e30 s", {"--replay", dir / "dt.rec"}, dir / "dt.rec:1: the header's dt 1e+30 is not in 0.0001..1"},
+        {"a negative seed",
+         {"--replay", dir / "seed.rec"},
+         dir / "seed.rec:1: the header's seed -1 is not a whole number from 0"},
+        {"a height in words", {"--replay", dir / "height.rec"}, dir / "height.rec:1: the header's height \"tall\""},
+        {"a scene that is no name", {"--replay", dir / "scene.rec"}, dir / "scene.rec:1: the header's scene 5"},
+        {"a folder", {"--replay", dir.path()}, dir.path() + ": is a folder, not a recording"},
         {"missing file", {"--replay", dir / "none.rec"}, dir / "none.rec: cannot open the recording"},
         {"a folder with a saved state",
          {"--replay", dir / "ok.rec", "--data-dir", dir / "data"},
@@ -67,10 +92,33 @@ TEST(RecordReplay, BadRecordingsAndUnsafeFoldersAreRefusedWithTheirPlace) {
         std::vector<std::string> args{"--headless"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto r = RunHaul(args, 30);
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
     // The refused replay left the saved state as it was.
     auto dump = RunHaul({"--dump-prefs", "--data-dir", dir / "data"});
     EXPECT_EQ(dump.exitCode, 0) << dump.output;
+}
+
+// A recording saved with CR LF line ends, or with blank lines put in by an editor, is the same
+// recording: it replays to the same trace.
+TEST(RecordReplay, BlankLinesAndCrLfLineEndsReplayTheSameRun) {
+    TempDir dir;
+    auto rec = RunHaul({"--headless", "--autoplay", "--frames", "240", "--data-dir", dir / "data", "--record",
+                        dir / "lf.rec", "--trace", dir / "lf.trace"});
+    ASSERT_EQ(rec.exitCode, 0) << rec.output;
+    std::string crlf;
+    int n = 0;
+    for (char ch : ReadFile(dir / "lf.rec")) {
+        if (ch != '\n') {
+            crlf += ch;
+            continue;
+        }
+        crlf += "\r\n";
+        if (++n % 50 == 0) crlf += " \t \r\n\r\n"; // blanks, a tab, an empty line
+    }
+    std::ofstream(dir / "crlf.rec") << crlf;
+    auto rep = RunHaul({"--headless", "--replay", dir / "crlf.rec", "--trace", dir / "crlf.trace"});
+    ASSERT_EQ(rep.exitCode, 0) << rep.output;
+    EXPECT_EQ(ReadFile(dir / "lf.trace"), ReadFile(dir / "crlf.trace"));
 }

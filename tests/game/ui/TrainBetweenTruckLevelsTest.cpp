@@ -1,6 +1,8 @@
 // Train levels met between truck levels in the main game: one after every fourth truck level
 // won, on the train's own saved progress, the truck's level number left as it was.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
@@ -98,4 +100,27 @@ TEST_F(ScreensTest, TheFirstTrainLevelAPlayerMeetsRunsTheTutorial) {
         EXPECT_EQ(CountOf("GameStarted"), 1);
         EXPECT_EQ(CountOf("TutorialShowTouchToTurn"), c.tutorial ? 1 : 0);
     }
+}
+
+TEST_F(ScreensTest, EachLevelOfTheRunningOrderHasAReportIndexOfItsOwn) {
+    // Level 4 won puts the first train level next; the truck's number stays at 4 through it.
+    PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 3);
+    Launch();
+    auto next = [&](const char* expected) {
+        Gm()->AdvanceToNextLevel();
+        GameplayEvents::SendRestartGameEvent();
+        Simulate(0.5f);
+        EXPECT_EQ(Scenario(), expected);
+    };
+    next("train/Train01");
+    GameplayEvents::SendRestartGameEvent(); // lost: the same level again, on the same index
+    Simulate(0.5f);
+    next("Level05");
+    std::vector<std::pair<std::string, int>> seen;
+    for (const LevelReport& r : Gm()->LevelReports()) seen.emplace_back(r.sceneName, r.levelIndex);
+    const std::vector<std::pair<std::string, int>> expected = {{"Level04", 3},
+                                                               {"train/Train01", 4},
+                                                               {"train/Train01", 4},
+                                                               {"Level05", 5}};
+    EXPECT_EQ(seen, expected);
 }

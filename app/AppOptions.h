@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// Everything the command line can set. Parsed once in main.
 struct AppOptions {
@@ -43,6 +44,7 @@ struct AppOptions {
     bool debugPanel = false; // show the developer panel of level-jump buttons
     int width = 540;
     int height = 960;
+    std::vector<float> safeArea; // left, top, right, bottom insets in pixels, or empty for none
     bool vsync = true;
     // Windowed: when above 0, every frame advances game time by this much instead of the wall
     // time it took, so a measured run renders the same frames each time.

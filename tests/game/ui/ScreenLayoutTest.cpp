@@ -1,4 +1,4 @@
-// Where every element of the real screens lands on the phones and windows the game meets: inside
+// Where every element of the real screens and pop-ups lands on the phones and windows the game meets: inside
 // the screen and clear of the notch and system bars, texts inside their boxes, and the elements
 // that are on show together clear of one another, the save notice and the fuel ring included.
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/economy/OfflineEarningsScreen.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/GameScreenManager.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/Screen.h"
@@ -67,6 +69,10 @@ const Screen SCREENS[] = {
      {},
      {{"Panel/Title", "Panel/Music"}, {"Panel/Music", "Panel/Effects"}, {"Panel/Effects", "Panel/Haptics"},
       {"Panel/Haptics", "Panel/Done"}, {"Panel", "notice"}}},
+    {"while away",
+     {},
+     {{"Panel/Title", "Panel/Subtitle"}, {"Panel/Subtitle", "Panel/Coin"}, {"Panel/Coin", "Panel/Amount"},
+      {"Panel/Amount", "Panel/Collect"}, {"Panel", "notice"}}},
     {"game",
      {"QuickDelivery", "FruitBonus", "FallenOff", "OutOfFuel", "BonusTimer", "Fuel/LowText"},
      {{"Level", "Coins"}, {"Level", "Progress"}, {"Coins", "Progress"}, {"Progress", "BonusTimer"},
@@ -83,6 +89,10 @@ const Screen SCREENS[] = {
      {},
      {{"Coins", "Captions"}, {"Captions", "Earnings"}, {"Earnings", "Cargo"}, {"Cargo", "ContinueButton"},
       {"ContinueButton", "notice"}, {"Captions", "notice"}}},
+    {"empty truck",
+     {},
+     {{"Coins", "Caption"}, {"Caption", "Subtitle"}, {"Subtitle", "Earnings"}, {"Earnings", "RestartButton"},
+      {"Caption", "notice"}, {"RestartButton", "notice"}}},
 };
 // clang-format on
 
@@ -161,8 +171,15 @@ protected:
             Simulate(1.0f);
             return panel ? panel->gameObject() : nullptr;
         }
-        if (name == "game") {
+        if (name == "while away") {
             if (SettingsPanel* panel = SettingsPanel::Current()) panel->Close();
+            Simulate(1.0f);
+            m_popup = VTCore::UI::PopUpBase::ShowPopup<OfflineEarningsScreen>(OfflineEarningsScreen::PREFAB_PATH, {});
+            Simulate(1.0f);
+            return m_popup ? m_popup->gameObject() : nullptr;
+        }
+        if (name == "game") {
+            if (m_popup) m_popup->Close();
             Simulate(1.0f);
             VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
             Hold(true);
@@ -171,6 +188,11 @@ protected:
             return TopScreen()->gameObject();
         }
         Hold(false);
+        if (name == "empty truck") {
+            GameScreenManager::ReplaceScreen(GameScreenManager::TRUCK_IS_EMPTY);
+            Simulate(2.0f);
+            return TopScreen()->gameObject();
+        }
         Gm()->ShowLevelCompleteScreen(name == "failed" ? LevelCompleteScreen::LEVEL_FAIL
                                                        : LevelCompleteScreen::LEVEL_COMPLETE);
         Simulate(3.0f);
@@ -181,7 +203,10 @@ protected:
         if (path == "notice") return ScreenRectOf(FindPath(m_notice, "Strip"));
         if (path == "ring") {
             UnitHUD* ring = TruckCtl() ? TruckCtl()->FuelRing() : nullptr;
-            return ScreenRectOf(ring ? FindPath(ring->gameObject(), "Ring") : nullptr);
+            EXPECT_TRUE(ring && ring->gameObject()->activeInHierarchy()) << "the fuel ring is up while driving";
+            const engine::Rect r = ScreenRectOf(ring ? FindPath(ring->gameObject(), "Ring") : nullptr);
+            EXPECT_TRUE(r.width > 0.0f && Overlap(r, engine::Display::safeArea())) << "ring " << Describe(r);
+            return r;
         }
         engine::GameObject* go = FindPath(root, path);
         EXPECT_NE(go, nullptr) << path;
@@ -189,6 +214,7 @@ protected:
     }
 
     engine::GameObject* m_notice = nullptr;
+    OfflineEarningsScreen* m_popup = nullptr;
 };
 
 TEST_F(ScreenLayoutTest, EveryScreenFitsEveryShapeOfScreenAndNothingOnShowTogetherOverlaps) {
@@ -196,6 +222,7 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEveryShapeOfScreenAndNothingOnShowTogeth
         SCOPED_TRACE(std::string(d.name) + " " + std::to_string(d.w) + "x" + std::to_string(d.h));
         TearDown();
         SetUp();
+        m_popup = nullptr;
         engine::Display::SetSize(d.w, d.h);
         engine::Display::SetSafeAreaInsetsPixels(d.left, d.top, d.right, d.bottom);
         Launch();

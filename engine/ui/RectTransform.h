@@ -30,8 +30,8 @@ struct UIPlacement {
 
 /// Layout of a UI element inside its parent's rectangle, attached next to the object's Transform.
 /// The parent is the nearest ancestor with a RectTransform; a root canvas takes the whole screen
-/// (divided by its scaler's factor). A parent with a SafeArea anchors its children in the safe part
-/// of its rectangle, except those stretched over all of it. Anchors are fractions of the parent's rectangle; the
+/// (divided by its scaler's factor). Anchors are fractions of the parent's rectangle (of its safe
+/// part when the parent has a SafeArea, unless the child stretches over all of it); the
 /// anchored position is the pivot's offset from the anchor point (interpolated between the
 /// anchors by the pivot); the size is the anchors' span plus sizeDelta.
 ///

@@ -84,6 +84,8 @@ TEST(CommandLine, BadOrUnusableArgumentsGetAClearErrorAndANonZeroExit) {
         {{"--report", "/dev/full", "--frames", "3"}, 1, "cannot write the report /dev/full"},
         {{"--screenshot", data / "shot.png", "--at-frame", "2"}, 2, "--screenshot needs a window"},
         {{"--scene", "Level01", "--autoplay"}, 2, "scene 'Level01' has no game manager"},
+        {{"--safe-area", "0,47,0"}, -1, "--safe-area: At least 4 required"},
+        {{"--safe-area", "0,-4,0,3"}, -1, "--safe-area: Value -4 not in range"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--data-dir", data.path()};

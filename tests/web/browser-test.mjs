@@ -287,6 +287,8 @@ try {
     });
     check(tallCanvas.w === p.width * 3 && tallCanvas.h === p.height * 3,
           `the canvas covers the ${p.width} x ${p.height} screen at its pixel density (${JSON.stringify(tallCanvas)})`);
+    const safe = await tall.evaluate(() => haul.safeArea);
+    check(Array.isArray(safe) && safe.length === 4, `the page passes the safe-area insets to the game (${JSON.stringify(safe)})`);
     await sleep(1500);
     const found = await bands(tall);
     check(found.length === 0, `the ${p.width} x ${p.height} screen is filled to its edges (black bands: ${found.join(', ') || 'none'})`);

@@ -96,6 +96,9 @@ void App::SetUp() {
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
     engine::Physics::Install();
     engine::Display::SetSize(m_opts.width, m_opts.height);
+    if (m_opts.safeArea.size() == 4)
+        engine::Display::SetSafeAreaInsetsPixels(m_opts.safeArea[0], m_opts.safeArea[1], m_opts.safeArea[2],
+                                                 m_opts.safeArea[3]);
     m_eventSystem = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
     m_audioSystem = std::make_unique<engine::AudioSystem>();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The values an option may take where a recording's header sets it as well: the command line
 /// and a replayed header are checked against the same ranges (NaN lies outside every range).
@@ -52,6 +53,7 @@ struct AppOptions {
     bool debugPanel = false; // show the developer panel of level-jump buttons
     int width = 540;
     int height = 960;
+    std::vector<float> safeArea; // left, top, right, bottom insets in pixels, or empty for none
     bool vsync = true;
     // Windowed: when above 0, every frame advances game time by this much instead of the wall
     // time it took, so a measured run renders the same frames each time.

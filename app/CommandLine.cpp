@@ -120,6 +120,12 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_flag("--debug-panel", opts.debugPanel, "Show the developer panel that jumps to level scenes");
     app.add_option("--width", opts.width, "Window width")->check(Within(WINDOW_SIDE_RANGE));
     app.add_option("--height", opts.height, "Window height")->check(Within(WINDOW_SIDE_RANGE));
+    app.add_option("--safe-area", opts.safeArea,
+                   "Insets L,T,R,B in pixels that a notch or system bars cover (the screens keep clear of them)")
+        ->delimiter(',')
+        ->expected(4)
+        ->check(FINITE)
+        ->check(CLI::Range(0.0f, 4096.0f));
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Do not wait for the display between frames");
     // A replay's input is the recording's: nothing else may press.

@@ -87,6 +87,37 @@ async function shot(page, name) {
   log('screenshot', file);
 }
 
+// Black bands along the edges of what the page shows (the game never draws pure black there):
+// which edges have a row or column, within a tenth of the screen, that is nearly all black.
+async function bands(page) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const black = (x, y) => { const i = 4 * (y * c.width + x); return px[i] < 12 && px[i + 1] < 12 && px[i + 2] < 12; };
+    const row = (y) => { let n = 0; for (let x = 0; x < c.width; x++) n += black(x, y); return n / c.width; };
+    const col = (x) => { let n = 0; for (let y = 0; y < c.height; y++) n += black(x, y); return n / c.height; };
+    const found = [];
+    const dh = Math.ceil(c.height / 10), dw = Math.ceil(c.width / 10);
+    for (let k = 0; k < dh; k++) {
+      if (row(k) > 0.9 && !found.includes('top')) found.push('top');
+      if (row(c.height - 1 - k) > 0.9 && !found.includes('bottom')) found.push('bottom');
+    }
+    for (let k = 0; k < dw; k++) {
+      if (col(k) > 0.9 && !found.includes('left')) found.push('left');
+      if (col(c.width - 1 - k) > 0.9 && !found.includes('right')) found.push('right');
+    }
+    return found;
+  }, png);
+}
+
 const fps = {};
 async function sampleFps(page, key, seconds) {
   const samples = [];
@@ -241,20 +272,29 @@ try {
   check(spaceHeld, 'holding Space drives the truck');
   await desk.close();
 
-  // A taller phone (19.5 : 9) at three pixels per point: the canvas still fills the screen.
-  const tall = await browser.newPage();
-  await tall.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-                       userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
-  await open(tall, ['--trace', TRACE]);
-  await waitFor('the start screen (tall phone)', async () => has(await trace(tall), screenIs(START)));
-  const tallCanvas = await tall.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return { w: c.width, h: c.height };
-  });
-  check(tallCanvas.w === 390 * 3 && tallCanvas.h === 844 * 3, `a taller phone's screen is filled (${JSON.stringify(tallCanvas)})`);
-  await sleep(1500);
-  await shot(tall, '6-tall-phone');
-  await tall.close();
+  // A taller phone (19.5 : 9) at three pixels per point, then a phone on its side: the game's
+  // picture reaches every edge, with no black bands.
+  const phones = [{ name: '6-tall-phone', width: 390, height: 844 }, { name: '7-phone-on-its-side', width: 844, height: 390 }];
+  for (const p of phones) {
+    const tall = await browser.newPage();
+    await tall.emulate({ viewport: { width: p.width, height: p.height, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                         userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
+    await open(tall, ['--trace', TRACE]);
+    await waitFor(`the start screen (${p.name})`, async () => has(await trace(tall), screenIs(START)));
+    const tallCanvas = await tall.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height };
+    });
+    check(tallCanvas.w === p.width * 3 && tallCanvas.h === p.height * 3,
+          `the canvas covers the ${p.width} x ${p.height} screen at its pixel density (${JSON.stringify(tallCanvas)})`);
+    const safe = await tall.evaluate(() => haul.safeArea);
+    check(Array.isArray(safe) && safe.length === 4, `the page passes the safe-area insets to the game (${JSON.stringify(safe)})`);
+    await sleep(1500);
+    const found = await bands(tall);
+    check(found.length === 0, `the ${p.width} x ${p.height} screen is filled to its edges (black bands: ${found.join(', ') || 'none'})`);
+    await shot(tall, p.name);
+    await tall.close();
+  }
 } catch (e) {
   failed = true;
   console.error('[browser-test] FAILED:', e.message);

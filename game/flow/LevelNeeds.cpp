@@ -1,0 +1,124 @@
+#include "game/flow/LevelNeeds.h"
+
+#include <fmt/format.h>
+
+#include "engine/assets/ContentError.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/spline/SplineContainer.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/economy/UpgradeScriptable.h"
+#include "game/flow/Level.h"
+#include "game/flow/Track.h"
+#include "game/train/Train.h"
+#include "game/train/TrainLevel.h"
+#include "game/vehicles/Truck.h"
+#include "game/vehicles/TruckController.h"
+
+namespace {
+const Track* TrackOf(const Level& level) {
+    engine::Scene* scene = level.gameObject()->scene();
+    if (!scene) return nullptr;
+    for (engine::GameObject* root : scene->GetRootGameObjects())
+        if (const Track* track = root->GetComponentInChildren<Track>(true)) return track;
+    return nullptr;
+}
+
+/// What drives the level, as far as the finish, the tank and the engine go.
+struct Driver {
+    const char* field; // the Level field the vehicle comes from
+    std::string what;  // for messages
+    float start = 0.0f;
+    float ownFuel = 0.0f;
+    float ownPower = 0.0f;
+};
+} // namespace
+
+namespace {
+std::string FileOf(const engine::ScriptableObject* asset) {
+    return asset && !asset->assetPath().empty() ? " (" + asset->assetPath() + ".json)" : "";
+}
+} // namespace
+
+LevelNeeds::Supply LevelNeeds::Supply::AtStart(const UpgradeManager* upgrades) {
+    if (!upgrades) return {};
+    return {true, upgrades->FuelCapacityAt(UpgradeManager::DEFAULT_LEVEL),
+            upgrades->PowerAt(UpgradeManager::DEFAULT_LEVEL), FileOf(upgrades->m_fuelUpgrade),
+            FileOf(upgrades->m_powerUpgrade)};
+}
+
+LevelNeeds::Supply LevelNeeds::Supply::Now(const UpgradeManager* upgrades) {
+    if (!upgrades) return {};
+    return {true, upgrades->GetFuelCapacity(), upgrades->GetPowerLevel(), FileOf(upgrades->m_fuelUpgrade),
+            FileOf(upgrades->m_powerUpgrade)};
+}
+
+bool LevelNeeds::Check(const Level& level, const Supply& supply, const engine::FieldFail& fail) {
+    auto unmet = [&](const std::string& field, const std::string& why) {
+        fail(field, why);
+        return false;
+    };
+
+    // The vehicle.
+    Driver vehicle;
+    if (const TrainLevel* trainLevel = level.GetComponent<TrainLevel>()) {
+        const engine::Prefab& prefab = trainLevel->TrainPrefab();
+        const Train* train = prefab.GetComponent<Train>();
+        if (!train)
+            return unmet("", "its TrainLevel's m_trainPrefab '" + prefab.path() +
+                                 "' has no Train on its root, so nothing would drive");
+        vehicle = {"", "the train of '" + prefab.path() + "'", train->Position, trainLevel->MaxFuel(),
+                   trainLevel->Power()};
+    } else {
+        const engine::Prefab& prefab = level.TruckPrefab();
+        if (!prefab) return unmet("m_truckType", "a level needs a truck template (or a TrainLevel on its object)");
+        const Truck* truck = prefab.GetComponent<Truck>();
+        if (!truck)
+            return unmet("m_truckType",
+                         "template '" + prefab.path() + "' has no Truck on its root, so nothing would drive");
+        const ::TruckController* controller = truck->TruckController();
+        if (!controller)
+            return unmet("m_truckType", "the Truck of template '" + prefab.path() + "' has no TruckController");
+        vehicle = {"m_truckType", "the truck of '" + prefab.path() + "'", TruckController::START_DISTANCE,
+                   controller->MaxFuel(), controller->Power()};
+    }
+
+    // The track and its finish.
+    engine::SplineContainer* spline = level.TrackSpline();
+    if (!spline) return unmet("m_trackSpline", "a level needs its track spline");
+    const Track* track = TrackOf(level);
+    if (!track) return unmet("", "the level's scene has no Track, so nothing marks the finish");
+    if (track->Spline() != spline)
+        return unmet("m_trackSpline", "the scene's Track measures the finish along another spline than the level's");
+    const float finish = track->FinishPos();
+    if (!(finish > vehicle.start))
+        return unmet("m_trackSpline", fmt::format("the finish ({:.1f} along a track of {:.1f}) is not beyond where {} "
+                                                  "starts ({:.1f})",
+                                                  finish, spline->Length(), vehicle.what, vehicle.start));
+
+    // A tank and an engine: the vehicle's own, or the upgrades' when its own are 0.
+    const auto taken = [](float own, float supplied) { return own > 0.0f ? own : supplied; };
+    if ((vehicle.ownFuel > 0.0f || supply.known) && !(taken(vehicle.ownFuel, supply.fuel) > 0.0f))
+        return unmet(vehicle.field, "the fuel tank of " + vehicle.what +
+                                        " is empty: its own is 0 and the fuel upgrade" + supply.fuelFrom +
+                                        " gives it 0");
+    if ((vehicle.ownPower > 0.0f || supply.known) && !(taken(vehicle.ownPower, supply.power) > 0.0f))
+        return unmet(vehicle.field, "the engine of " + vehicle.what +
+                                        " has no power: its own is 0 and the power upgrade" + supply.powerFrom +
+                                        " gives it 0");
+    return true;
+}
+
+void LevelNeeds::CheckScene(engine::Scene& scene) {
+    size_t levels = 0;
+    for (engine::GameObject* root : scene.GetRootGameObjects())
+        levels += root->GetComponentsInChildren<Level>(true).size();
+    if (levels == 1) return;
+    const std::string file = "scenes/" + scene.name() + ".json";
+    if (levels == 0)
+        throw engine::ContentError(file, "objects",
+                                   "a level scene needs an object with a Level, and this one has none (it is listed "
+                                   "as a level)");
+    throw engine::ContentError(file, "objects",
+                               "a level scene has one Level, and this one has " + std::to_string(levels));
+}

@@ -41,16 +41,20 @@ std::string FileOf(const engine::ScriptableObject* asset) {
 } // namespace
 
 LevelNeeds::Supply LevelNeeds::Supply::AtStart(const UpgradeManager* upgrades) {
-    if (!upgrades) return {};
-    return {true, upgrades->FuelCapacityAt(UpgradeManager::DEFAULT_LEVEL),
-            upgrades->PowerAt(UpgradeManager::DEFAULT_LEVEL), FileOf(upgrades->m_fuelUpgrade),
-            FileOf(upgrades->m_powerUpgrade)};
+    Supply s;
+    if (!upgrades) return s;
+    if (upgrades->m_fuelUpgrade) s.fuel = upgrades->FuelCapacityAt(UpgradeManager::DEFAULT_LEVEL);
+    if (upgrades->m_powerUpgrade) s.power = upgrades->PowerAt(UpgradeManager::DEFAULT_LEVEL);
+    s.fuelFrom = FileOf(upgrades->m_fuelUpgrade);
+    s.powerFrom = FileOf(upgrades->m_powerUpgrade);
+    return s;
 }
 
 LevelNeeds::Supply LevelNeeds::Supply::Now(const UpgradeManager* upgrades) {
-    if (!upgrades) return {};
-    return {true, upgrades->GetFuelCapacity(), upgrades->GetPowerLevel(), FileOf(upgrades->m_fuelUpgrade),
-            FileOf(upgrades->m_powerUpgrade)};
+    Supply s = AtStart(upgrades);
+    if (s.fuel) s.fuel = upgrades->GetFuelCapacity();
+    if (s.power) s.power = upgrades->GetPowerLevel();
+    return s;
 }
 
 bool LevelNeeds::Check(const Level& level, const Supply& supply, const engine::FieldFail& fail) {
@@ -91,18 +95,20 @@ bool LevelNeeds::Check(const Level& level, const Supply& supply, const engine::F
     if (track->Spline() != spline)
         return unmet("m_trackSpline", "the scene's Track measures the finish along another spline than the level's");
     const float finish = track->FinishPos();
-    if (!(finish > vehicle.start))
-        return unmet("m_trackSpline", fmt::format("the finish ({:.1f} along a track of {:.1f}) is not beyond where {} "
+    if (!(finish >= vehicle.start))
+        return unmet("m_trackSpline", fmt::format("the finish ({:.1f} along a track of {:.1f}) lies behind where {} "
                                                   "starts ({:.1f})",
                                                   finish, spline->Length(), vehicle.what, vehicle.start));
 
     // A tank and an engine: the vehicle's own, or the upgrades' when its own are 0.
-    const auto taken = [](float own, float supplied) { return own > 0.0f ? own : supplied; };
-    if ((vehicle.ownFuel > 0.0f || supply.known) && !(taken(vehicle.ownFuel, supply.fuel) > 0.0f))
+    const auto empty = [](float own, const std::optional<float>& supplied) {
+        return !(own > 0.0f) && supplied && !(*supplied > 0.0f);
+    };
+    if (empty(vehicle.ownFuel, supply.fuel))
         return unmet(vehicle.field, "the fuel tank of " + vehicle.what +
                                         " is empty: its own is 0 and the fuel upgrade" + supply.fuelFrom +
                                         " gives it 0");
-    if ((vehicle.ownPower > 0.0f || supply.known) && !(taken(vehicle.ownPower, supply.power) > 0.0f))
+    if (empty(vehicle.ownPower, supply.power))
         return unmet(vehicle.field, "the engine of " + vehicle.what +
                                         " has no power: its own is 0 and the power upgrade" + supply.powerFrom +
                                         " gives it 0");

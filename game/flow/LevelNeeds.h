@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/assets/TypeInfo.h"
@@ -11,20 +12,19 @@ class UpgradeManager;
 
 /// What playing a level needs, and whether its content has it: a vehicle that can drive (a truck
 /// template whose root carries a Truck driven by a TruckController, or the train of the level's
-/// TrainLevel), a track spline with a Track that marks a finish beyond the vehicle's start, and
+/// TrainLevel), a track spline with a Track that marks a finish not behind the vehicle's start, and
 /// a tank and an engine above 0 (the vehicle's own, or what the upgrades give when its own are
 /// 0). Asked of every level as the game checks its content, and again as a level starts, so
 /// that no level is ever played that cannot be finished. (The screens every level shows are
 /// checked once for the level flow, by ContentCheck.)
 class LevelNeeds {
 public:
-    /// The tank and engine power the game gives a vehicle whose own are 0. Unknown without an
-    /// upgrade manager (a level scene opened on its own, outside the level flow): the vehicle's
-    /// own are then all that is asked about.
+    /// The tank and engine power the game gives a vehicle whose own are 0. Unknown without the
+    /// upgrade document (a level scene opened on its own, outside the level flow, whose first
+    /// scene's content check requires them): the vehicle's own are then all that is asked about.
     struct Supply {
-        bool known = false;
-        float fuel = 0.0f;
-        float power = 0.0f;
+        std::optional<float> fuel;
+        std::optional<float> power;
         std::string fuelFrom, powerFrom; // " (<upgrade document>)", for messages
         /// At the first upgrade levels: what a new player's vehicle gets.
         static Supply AtStart(const UpgradeManager* upgrades);

@@ -6,6 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/spline/SplineContainer.h"
+#include "game/cargo/CargoItem.h"
+#include "game/cargo/CargoVolume.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/flow/Level.h"
@@ -31,6 +33,7 @@ struct Driver {
     float start = 0.0f;
     float ownFuel = 0.0f;
     float ownPower = 0.0f;
+    const engine::GameObject* body = nullptr; // the template root, where the cargo rides
 };
 } // namespace
 
@@ -84,7 +87,21 @@ bool LevelNeeds::Check(const Level& level, const Supply& supply, const engine::F
         if (!controller)
             return unmet("m_truckType", "the Truck of template '" + prefab.path() + "' has no TruckController");
         vehicle = {"m_truckType", "the truck of '" + prefab.path() + "'", TruckController::START_DISTANCE,
-                   controller->MaxFuel(), controller->Power()};
+                   controller->MaxFuel(),  controller->Power(), prefab.gameObject()};
+    }
+
+    // The cargo it sets out with.
+    if (level.CargoQuantity() > 0) {
+        const std::vector<engine::Prefab>& cargo = level.CargoPrefabs();
+        if (cargo.empty())
+            return unmet("m_cargoPrefabs", "the level loads " + std::to_string(level.CargoQuantity()) +
+                                               " cargo items and names no cargo template");
+        for (size_t i = 0; i < cargo.size(); ++i)
+            if (!cargo[i].GetComponent<CargoItem>())
+                return unmet("m_cargoPrefabs[" + std::to_string(i) + "]",
+                             "template '" + cargo[i].path() + "' has no CargoItem on its root");
+        if (vehicle.body && !vehicle.body->GetComponentInChildren<CargoVolume>(true))
+            return unmet(vehicle.field, vehicle.what + " has no CargoVolume to load the level's cargo into");
     }
 
     // The track and its finish.

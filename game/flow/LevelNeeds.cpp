@@ -86,8 +86,12 @@ bool LevelNeeds::Check(const Level& level, const Supply& supply, const engine::F
         const ::TruckController* controller = truck->TruckController();
         if (!controller)
             return unmet("m_truckType", "the Truck of template '" + prefab.path() + "' has no TruckController");
-        vehicle = {"m_truckType", "the truck of '" + prefab.path() + "'", TruckController::START_DISTANCE,
-                   controller->MaxFuel(),  controller->Power(), prefab.gameObject()};
+        vehicle = {"m_truckType",
+                   "the truck of '" + prefab.path() + "'",
+                   TruckController::START_DISTANCE,
+                   controller->MaxFuel(),
+                   controller->Power(),
+                   prefab.gameObject()};
     }
 
     // The cargo it sets out with.

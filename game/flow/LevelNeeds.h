@@ -12,11 +12,11 @@ class UpgradeManager;
 
 /// What playing a level needs, and whether its content has it: a vehicle that can drive (a truck
 /// template whose root carries a Truck driven by a TruckController, or the train of the level's
-/// TrainLevel), cargo templates and a container for the cargo it loads, a track spline with a Track that marks a finish not behind the vehicle's start, and
-/// a tank and an engine above 0 (the vehicle's own, or what the upgrades give when its own are
-/// 0). Asked of every level as the game checks its content, and again as a level starts, so
-/// that no level is ever played that cannot be finished. (The screens every level shows are
-/// checked once for the level flow, by ContentCheck.)
+/// TrainLevel), cargo templates and a container for the cargo it loads, a track spline with a Track that marks a finish
+/// not behind the vehicle's start, and a tank and an engine above 0 (the vehicle's own, or what the upgrades give when
+/// its own are 0). Asked of every level as the game checks its content, and again as a level starts, so that no level
+/// is ever played that cannot be finished. (The screens every level shows are checked once for the level flow, by
+/// ContentCheck.)
 class LevelNeeds {
 public:
     /// The tank and engine power the game gives a vehicle whose own are 0. Unknown without the

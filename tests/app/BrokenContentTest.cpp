@@ -153,8 +153,12 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
          "data/economy/FuelUpgrade.json",
          "fields.m_truckType: the fuel tank of the truck of 'templates/TruckSolo' is empty"},
         {"a truck for cargo",
-         EditScene("Level04", "Level", [](json& f) { f["m_cargoPrefabs"] = {{{"asset", "templates/TruckSolo"}}}; }),
-         "scenes/Level04.json", "fields.m_cargoPrefabs[0]: template 'templates/TruckSolo' has no CargoItem on its root"},
+         EditScene("Level04", "Level",
+                   [](json& f) {
+                       f["m_cargoPrefabs"] = {{{"asset", "templates/TruckSolo"}}};
+                   }),
+         "scenes/Level04.json",
+         "fields.m_cargoPrefabs[0]: template 'templates/TruckSolo' has no CargoItem on its root"},
         {"finish before the start",
          ReplaceText("scenes/Level06.json", "\"m_endPosition\": *[0-9.]+", "\"m_endPosition\": 100000"),
          "scenes/Level06.json", "fields.m_trackSpline: the finish"},

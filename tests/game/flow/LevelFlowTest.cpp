@@ -333,7 +333,8 @@ TEST_F(LevelFlowTest, ALevelSceneThatBreaksAfterTheStartIsLoggedAndSkipped) {
     const Case cases[] = {
         {"malformed JSON", "{\"objects\": [", "Level02.json"},
         {"unknown component", R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})", "Level02.json"},
-        {"no truck and no train", noVehicle.dump(), "Level scene 'Level02' cannot be played: m_truckType: a level needs a truck template"},
+        {"no truck and no train", noVehicle.dump(),
+         "Level scene 'Level02' cannot be played: m_truckType: a level needs a truck template"},
         {"a cargo crate as the truck", crateTruck.dump(),
          "Level scene 'Level02' cannot be played: m_truckType: template 'templates/cargo/CrateLarge' has no Truck"},
     };

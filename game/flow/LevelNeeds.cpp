@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentError.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -141,7 +142,8 @@ void LevelNeeds::CheckScene(engine::Scene& scene) {
     for (engine::GameObject* root : scene.GetRootGameObjects())
         levels += root->GetComponentsInChildren<Level>(true).size();
     if (levels == 1) return;
-    const std::string file = "scenes/" + scene.name() + ".json";
+    const std::string assetPath = "scenes/" + scene.name();
+    const std::string file = engine::AssetDatabase::Resolve(assetPath).value_or(assetPath + ".json").string();
     if (levels == 0)
         throw engine::ContentError(file, "objects",
                                    "a level scene needs an object with a Level, and this one has none (it is listed "

@@ -20,6 +20,7 @@
 #include "game/cargo/PickupManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelNeeds.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
@@ -37,7 +38,9 @@ using engine::PlayerPrefs;
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("m_canvas", &GameManager::m_canvas)
+        .Required("every screen is created under this root canvas")
         .Field("m_camera", &GameManager::m_camera)
+        .Required("the camera follows each level's vehicle through it")
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
         .Field("m_loadScenarios", &GameManager::m_loadScenarios)
@@ -45,8 +48,6 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
         .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel)
         .Check([](const GameManager& gm, const engine::FieldFail& fail) {
-            // Every screen is created under this canvas: without it no screen ever shows.
-            if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
             for (size_t i = 0; i < gm.m_trainScenarioNames.size(); ++i)
                 if (!engine::SceneManager::CanLoadScene(gm.m_trainScenarioNames[i]))
                     fail("m_trainScenarioNames[" + std::to_string(i) + "]",
@@ -81,12 +82,19 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- level cycle
 
 void GameManager::RegisterLevel(Level* level) {
-    if (level && !level->TruckPrefab() && !level->GetComponent<TrainLevel>() && ShouldLoadScenarios()) {
-        // Nothing would ever drive (the start-up check refuses such a level; this one changed
-        // since): go on with the next level.
-        engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' has no truck template and no train");
-        SkipLevel();
-        return;
+    if (level && ShouldLoadScenarios()) {
+        // The start-up check refuses a level that cannot be played; one that changed since, or
+        // that the saved upgrades leave without a tank, is skipped with the reason.
+        std::string unmet;
+        const bool playable = LevelNeeds::Check(*level, LevelNeeds::Supply::Now(UpgradeManager::Existing()),
+                                                [&](const std::string& field, const std::string& why) {
+                                                    unmet = field.empty() ? why : field + ": " + why;
+                                                });
+        if (!playable) {
+            engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' cannot be played: " + unmet);
+            SkipLevel();
+            return;
+        }
     }
     m_level = level;
     // The cargo counts belong to the level: one without a cargo volume (a train level met

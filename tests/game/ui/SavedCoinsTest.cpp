@@ -447,7 +447,6 @@ protected:
         m_last = h;
         Say("at " + h.Text() + " " + (engine::PlayerPrefs::NotSavingReason().empty() ? "1" : "0"));
         if (finished) Moment("finish-line");
-        QuitIfTerminated();
     }
     /// Just after a finish line, a payment, a purchase or a reward: stops here when this is the
     /// moment to stop at.
@@ -467,6 +466,7 @@ protected:
     void Frame() {
         Step();
         Report();
+        QuitIfTerminated();
     }
     template <class Pred>
     bool FramesUntil(Pred done, float seconds) {
@@ -586,12 +586,13 @@ protected:
                 Say("doing gave-up");
                 raise(m_stopSignal);
             }
-            switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+            switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
             case 0:
             case 1:
             case 2: WinALevel(rng); break;
-            case 3: Buy(rng); break;
-            case 4: Collect(); break;
+            case 3:
+            case 4: Buy(rng); break;
+            case 5: Collect(); break;
             default: Frame(); break;
             }
         }

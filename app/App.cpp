@@ -26,6 +26,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/PersistentStorage.h"
+#include "engine/platform/ScreenWake.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ContentError.h"
@@ -125,6 +127,11 @@ void App::SetUp() {
         UpdateSaveNotice();
         return true;
     });
+    // Holding to drive is no input to a phone's screen timeout: keep the screen on meanwhile.
+    AddFrameHook([] {
+        engine::ScreenWake::SetKeepAwake(GameManager::HasInstance() && GameManager::Instance()->TruckIsDriving());
+        return true;
+    });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
         Trace::Write("scene", loaded ? "load" : "unload", {{"scene", s->name()}});
     });
@@ -213,7 +220,9 @@ int App::Run() {
 void App::OnRestartedGame() { ++m_restarts; }
 
 void App::UpdateSaveNotice() {
-    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    // The store's own trouble first; then a page whose browser storage cannot keep its files.
+    const std::string& storeReason = engine::PlayerPrefs::NotSavingReason();
+    const std::string& reason = storeReason.empty() ? engine::PersistentStorage::NotSavingReason() : storeReason;
     if (reason.empty()) {
         if (m_saveNotice) m_saveNotice->SetActive(false);
         return;

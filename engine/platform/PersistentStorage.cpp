@@ -21,7 +21,7 @@ void PersistentStorage::Flushed() {
 const std::string& PersistentStorage::NotSavingReason() {
     static const std::string none;
 #ifdef __EMSCRIPTEN__
-    static const std::string blocked = "This browser does not let the game use its storage (a private window?).";
+    static const std::string blocked = "The browser's storage cannot be used (a private window?).";
     static const std::string full = "The browser's storage for this site is full.";
     static const std::string failed = "The game cannot be saved in this browser just now.";
     switch (haul_storage_trouble()) {

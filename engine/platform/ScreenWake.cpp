@@ -11,7 +11,11 @@ void ScreenWake::SetKeepAwake(bool on) {
     s_on = on;
 #ifdef __EMSCRIPTEN__
     // The page owns the lock (it must let go when the tab is hidden and take it again on return).
-    EM_ASM({ if (Module.haulKeepAwake) Module.haulKeepAwake($0 != 0); }, on ? 1 : 0);
+    EM_ASM(
+        {
+            if (Module.haulKeepAwake) Module.haulKeepAwake($0 != 0);
+        },
+        on ? 1 : 0);
 #endif
 }
 

@@ -7,9 +7,9 @@
 
 // The browser may refuse (no tap on the page yet, or a permissions policy): the call then
 // returns false or throws, and the pulse is simply not felt.
-EM_JS(int, haul_vibration_available, (), {
-    return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0;
-});
+// (Loose comparisons: the formatter would split JavaScript's strict ones.)
+EM_JS(int, haul_vibration_available, (),
+      { return typeof navigator != 'undefined' && typeof navigator.vibrate == 'function' ? 1 : 0; });
 EM_JS(int, haul_vibration_play, (const int* pattern, int count), {
     const steps = [];
     for (let i = 0; i < count; i++) steps.push(HEAP32[(pattern >> 2) + i]);

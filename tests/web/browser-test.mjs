@@ -223,6 +223,9 @@ async function phoneAppChecks() {
       return has(await trace(p), eventIs('RestartedGame'));
     }, 30000, 0);
     await waitFor('the save in IndexedDB', () => p.evaluate((n) => haul.syncs > n, syncs), 15000);
+    await waitFor('the next start screen', async () => (await trace(p)).filter(screenIs(START)).length >= 2, 30000);
+    await sleep(1500);
+    await shot(p, '7-offline-next-level');
     // A phone call or another app suspends the sound; it comes back with the page.
     await p.evaluate(async () => {
       await Module.SDL2.audioContext.suspend();
@@ -232,7 +235,6 @@ async function phoneAppChecks() {
       Module.SDL2.audioContext.state === 'running' && 'running'), 5000).catch(() => 'suspended');
     check(sound === 'running', 'the sound resumes when the page is shown again');
     const saved = await savedState(p);
-    await shot(p, '7-offline');
     check(findKey(saved, 'LevelNum') === 1, 'offline, the level played is kept over a reload (LevelNum 1)');
     serving.offline = false;
     await context.close();
@@ -282,19 +284,40 @@ async function phoneAppChecks() {
   }
 
   // Storage that cannot be used: the game plays and says it is not saving.
-  {
+  const blocked = [
+    ['switched off', '10-no-storage', 1,
+     () => Object.defineProperty(window, 'indexedDB', { get: () => undefined, configurable: true })],
+    ['refused', '11-storage-refused', 1, () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    }],
+    ['full', '12-storage-full', 2, () => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    }],
+  ];
+  for (const [how, name, code, script] of blocked) {
     const context = await browser.createBrowserContext();
-    const p = await phonePage(context, [() => {
-      Object.defineProperty(window, 'indexedDB', { get: () => undefined, configurable: true });
-    }]);
+    const p = await phonePage(context, [script]);
     await open(p, ['--trace', TRACE]);
-    await waitFor('the start screen without storage', async () => has(await trace(p), screenIs(START)));
-    check(await p.evaluate(() => Module.haulStorageTrouble === 1), 'the page knows its storage cannot be used');
-    await sleep(1500);
-    await shot(p, '10-no-storage');
+    await waitFor(`the start screen with storage ${how}`, async () => has(await trace(p), screenIs(START)));
     await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
-    await waitFor('GameStarted without storage', async () => has(await trace(p), eventIs('GameStarted')), 15000);
-    check(true, 'without storage the game still plays');
+    await waitFor(`GameStarted with storage ${how}`, async () => has(await trace(p), eventIs('GameStarted')), 15000);
+    // A save happens when the tab is left; storage that is full is only found out then.
+    await p.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor(`the page to note storage ${how}`, () => p.evaluate((c) => Module.haulStorageTrouble === c, code), 15000)
+      .catch(() => null);
+    const trouble = await p.evaluate(() => Module.haulStorageTrouble);
+    await p.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await sleep(1500);
+    await shot(p, name);
+    check(trouble === code, `with storage ${how} the game plays on and says it is not saving (${trouble})`);
     await context.close();
   }
 

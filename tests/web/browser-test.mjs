@@ -131,7 +131,7 @@ function findKey(obj, key) {
 // always fails.
 const PHONE = { viewport: VIEW, userAgent:
   'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36' };
-const HEAVY_PATTERN = '[70]', LIGHT_PATTERN = '[15]';  // kit/haptics/HapticsVibration.cpp
+const HEAVY_PATTERN = '[70]', MEDIUM_PATTERN = '[30]', LIGHT_PATTERN = '[15]';  // kit/haptics/HapticsVibration.cpp
 
 async function phonePage(context, scripts = []) {
   const page = await context.newPage();
@@ -226,6 +226,14 @@ async function phoneAppChecks() {
     await waitFor('the next start screen', async () => (await trace(p)).filter(screenIs(START)).length >= 2, 30000);
     await sleep(1500);
     await shot(p, '7-offline-next-level');
+    // The fuel upgrade (top left of the three, affordable with the level's pay) is pressed
+    // with a medium pulse.
+    await p.evaluate(() => { window.vibrations = []; });
+    await p.touchscreen.tap(153 * VIEW.width / 720, 508 * VIEW.height / 1280);
+    const bought = await waitFor('the upgrade press to be felt', () => p.evaluate((medium) =>
+      window.vibrations.includes(medium) && window.vibrations.slice(), MEDIUM_PATTERN), 5000, 100)
+      .catch(() => p.evaluate(() => window.vibrations.slice()));
+    check(bought.includes(MEDIUM_PATTERN), `an upgrade press vibrates (${JSON.stringify(bought)})`);
     // A phone call or another app suspends the sound; it comes back with the page.
     await p.evaluate(async () => {
       await Module.SDL2.audioContext.suspend();

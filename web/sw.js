@@ -44,14 +44,28 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// Which build each open page started from, as the pages say (see the page's 'hello').
+// Which build each open page started from, as the pages say (see the page's 'hello'). A page
+// of another build is also noted in this build's cache, since the browser may stop and restart
+// the worker while that page is still open; the note goes with the cache.
 const pageBuild = new Map();
+const pageNote = (id) => key('__page/' + encodeURIComponent(id));
+
+async function startedBuild(clientId) {
+  if (!clientId) return null;
+  if (!pageBuild.has(clientId)) {
+    const note = await (await caches.open(CACHE)).match(pageNote(clientId));
+    pageBuild.set(clientId, note ? await note.text() : null);
+  }
+  return pageBuild.get(clientId);
+}
 
 self.addEventListener('message', (event) => {
   const m = event.data || {};
   if (m.type !== 'hello' || !event.source) return;
+  const stale = !!m.build && m.build !== BUILD;
   if (m.build) pageBuild.set(event.source.id, m.build);
-  event.source.postMessage({ type: 'build', build: BUILD, stale: !!m.build && m.build !== BUILD });
+  if (stale) event.waitUntil(caches.open(CACHE).then((c) => c.put(pageNote(event.source.id), new Response(m.build))));
+  event.source.postMessage({ type: 'build', build: BUILD, stale });
 });
 
 const index = key('index.html');
@@ -69,11 +83,10 @@ self.addEventListener('fetch', (event) => {
   const path = url.origin + url.pathname;
   const listed = Object.keys(FILES).some((p) => key(p) === path);
   if (!listed) return;  // not a file of this build: the network, as without a worker
-  const started = pageBuild.get(event.clientId);
-  if (started && started !== BUILD) {
+  event.respondWith((async () => {
+    const started = await startedBuild(event.clientId);
     // A page of another build would get this build's file: refuse rather than mix them.
-    event.respondWith(new Response('', { status: 409, statusText: 'the build has changed' }));
-    return;
-  }
-  event.respondWith(caches.open(CACHE).then((c) => c.match(path)).then((r) => r || fetch(request)));
+    if (started && started !== BUILD) return new Response('', { status: 409, statusText: 'the build has changed' });
+    return (await (await caches.open(CACHE)).match(path)) || fetch(request);
+  })());
 });

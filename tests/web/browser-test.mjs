@@ -329,30 +329,50 @@ async function phoneAppChecks() {
     await context.close();
   }
 
-  // A new build: serve A, load, serve B, reload: the page ends on B with B's cache alone.
-  {
+  // A new build: serve A, load, serve B, then either reload, or let the page find B while the
+  // truck is driving: that page is told it is stale, gets no file of B meanwhile, and reloads
+  // once the level is over. Both end on B with B's cache alone.
+  const siteB = mkdtempSync(join(tmpdir(), 'haul-site-b-'));
+  cpSync(site, siteB, { recursive: true });
+  writeFileSync(join(siteB, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8') + '<!-- build B -->\n');
+  execFileSync('python3', [resolve('cmake/web-offline.py'), siteB, resolve('web/sw.js')], { stdio: 'ignore' });
+  const b = readFileSync(join(siteB, 'sw.js'), 'utf8').match(/const BUILD = '([0-9a-f]+)'/)[1];
+  for (const how of ['reload', 'while driving']) {
     const context = await browser.createBrowserContext();
     const p = await phonePage(context);
-    await open(p);
+    await open(p, ['--trace', TRACE]);
     const a = await offlineCopy(p);
-    const siteB = mkdtempSync(join(tmpdir(), 'haul-site-b-'));
-    cpSync(site, siteB, { recursive: true });
-    writeFileSync(join(siteB, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8') + '<!-- build B -->\n');
-    execFileSync('python3', [resolve('cmake/web-offline.py'), siteB, resolve('web/sw.js')], { stdio: 'ignore' });
-    const b = readFileSync(join(siteB, 'sw.js'), 'utf8').match(/const BUILD = '([0-9a-f]+)'/)[1];
-    serving.root = siteB;
-    await open(p);
+    if (how === 'reload') {
+      serving.root = siteB;
+      await open(p);
+    } else {
+      await waitFor('the start screen', async () => has(await trace(p), screenIs(START)));
+      await sleep(1000);
+      await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      const finger = await p.touchscreen.touchStart(VIEW.width / 2, VIEW.height / 2 + 100);
+      await waitFor('the truck to drive', () => p.evaluate(() => haul.keepAwake), 20000, 250);
+      serving.root = siteB;
+      await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await waitFor('the page to hear of build B', () => p.evaluate(() => haul.stale), 60000, 250);
+      const meanwhile = await p.evaluate(async () => ({ build: haul.build, started: haul.started,
+                                                        data: (await fetch('haul.data')).status }));
+      log('while driving on the old build:', JSON.stringify(meanwhile));
+      check(meanwhile.build === a.build && meanwhile.data === 409,
+            'a page of the old build keeps driving and gets no file of the new one');
+      await waitFor('the finish line', async () => has(await trace(p), eventIs('LevelComplete')), 90000, 250);
+      await finger.end();
+    }
     // The page reloads by itself on the way: an evaluation cut short by it counts as not yet.
     const onB = await waitFor('the page to come up on build B', () => p.evaluate(async (want) => {
       const keys = await caches.keys();
       return haul.build === want && haul.started && keys.length === 1 && { build: haul.build, caches: keys };
     }, b).catch(() => null), 120000, 500);
-    log('build A', a.build, '-> B', JSON.stringify(onB));
-    check(onB.caches[0] === `haul-${b}` && a.build !== b, 'after the upgrade the page runs build B with its one cache');
+    log(`build A ${a.build} -> B (${how})`, JSON.stringify(onB));
+    check(onB.caches[0] === `haul-${b}` && a.build !== b, `after the upgrade (${how}) the page runs build B with its one cache`);
     serving.root = site;
-    rmSync(siteB, { recursive: true, force: true });
     await context.close();
   }
+  rmSync(siteB, { recursive: true, force: true });
 }
 // ---------------------------------------------------------------- end of the phone app
 

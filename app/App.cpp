@@ -64,6 +64,7 @@ App::App(AppOptions opts) : m_opts(std::move(opts)) {}
 
 App::~App() {
     engine::Runtime::Get().SetInputHook(nullptr); // it points at this app's recording
+    GameplayEvents::Paused.Unsubscribe({this, &App::OnGamePaused});
     if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
     GameplayEvents::SetTraceHook(nullptr);
     GameScreenManager::SetTraceHook(nullptr);
@@ -127,9 +128,12 @@ void App::SetUp() {
         UpdateSaveNotice();
         return true;
     });
-    // Holding to drive is no input to a phone's screen timeout: keep the screen on meanwhile.
-    AddFrameHook([] {
-        engine::ScreenWake::SetKeepAwake(GameManager::HasInstance() && GameManager::Instance()->TruckIsDriving());
+    // Holding to drive is no input to a phone's screen timeout: keep the screen on during a
+    // level, unless a pop-up has paused it.
+    GameplayEvents::Paused.Subscribe({this, &App::OnGamePaused});
+    AddFrameHook([this] {
+        engine::ScreenWake::SetKeepAwake(!m_gamePaused && GameManager::HasInstance() &&
+                                         GameManager::Instance()->TruckIsDriving());
         return true;
     });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
@@ -374,6 +378,7 @@ void App::QuitSequence() {
         m_outputFailed = true;
     }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    GameplayEvents::Paused.Unsubscribe({this, &App::OnGamePaused});
     VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();

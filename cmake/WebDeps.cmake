@@ -73,4 +73,34 @@ function(haul_web_executable target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${HAUL_SOUND_FILES})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/site/index.html)
+
+  # The installable app: its manifest, the icons (drawn by our own tool on the build machine),
+  # the favicon, and the service worker that keeps the build for offline play.
+  set(gen_icon ${CMAKE_BINARY_DIR}/host/gen_icon)
+  add_custom_command(OUTPUT ${gen_icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${HAUL_HOST_CXX} -O2 -std=c++20 -isystem ${HAUL_STB_INCLUDE_DIR} -o ${gen_icon} ${CMAKE_SOURCE_DIR}/tools/gen_icon.cpp
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_icon.cpp
+    COMMENT "Building the icon drawer for the build machine")
+  set(icons ${CMAKE_BINARY_DIR}/site/icons)
+  set(icon_files ${icons}/192.png ${icons}/512.png ${icons}/maskable-192.png ${icons}/maskable-512.png
+    ${CMAKE_BINARY_DIR}/site/favicon.ico)
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND ${gen_icon} ${icons} 192 512 maskable-192 maskable-512
+    COMMAND ${gen_icon} ${CMAKE_BINARY_DIR}/site favicon.ico
+    DEPENDS ${gen_icon}
+    COMMENT "Drawing the web app's icons")
+  add_custom_target(${target}_web_icons DEPENDS ${icon_files})
+  add_dependencies(${target} ${target}_web_icons)
+  set(app_files ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+    ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web-offline.py)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${app_files})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+      ${CMAKE_BINARY_DIR}/site/manifest.webmanifest)
+  # Keep this the last step that writes into site/: the worker lists what is there.
+  find_program(HAUL_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${HAUL_PYTHON3} ${CMAKE_SOURCE_DIR}/cmake/web-offline.py ${CMAKE_BINARY_DIR}/site
+      ${CMAKE_SOURCE_DIR}/web/sw.js)
 endfunction()

@@ -7,7 +7,8 @@
 // SITE_DIR holds index.html, haul.js, haul.wasm, haul.data; OUT_DIR receives the screenshots
 // and fps.json. Exits non-zero with the reason on the first failed check.
 import { createServer } from 'node:http';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -24,9 +25,13 @@ const GAME = 'Prefabs/Screens/GameScreen';
 const COMPLETE = 'Prefabs/battle screens/Screens/LevelCompleteScreen';
 
 const MIME = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream' };
+               '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+               '.png': 'image/png', '.ico': 'image/x-icon', '.json': 'application/json' };
+// What the server serves: the phone app's checks switch builds and take the network away.
+const serving = { root: site, offline: false };
 const server = createServer((req, res) => {
-  const path = join(site, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+  if (serving.offline) { req.socket.destroy(); return; }
+  const path = join(serving.root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
   try {
     const file = statSync(path).isDirectory() ? join(path, 'index.html') : path;
     res.writeHead(200, { 'Content-Type': MIME[extname(file)] ?? 'application/octet-stream' });
@@ -150,6 +155,257 @@ function findKey(obj, key) {
   }
   return undefined;
 }
+
+// ---------------------------------------------------------------- the phone app
+// Installable, offline, vibrating: each check runs in a browser context of its own (a fresh
+// profile's storage and service worker), except installability, which a private context
+// always fails.
+const PHONE = { viewport: VIEW, userAgent:
+  'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36' };
+const HEAVY_PATTERN = '[70]', MEDIUM_PATTERN = '[30]', LIGHT_PATTERN = '[15]';  // kit/haptics/HapticsVibration.cpp
+
+async function phonePage(context, scripts = []) {
+  const page = await context.newPage();
+  await page.emulate(PHONE);
+  page.on('pageerror', (e) => log('page error:', e.message));
+  // Every vibration the page asks for, with the time (the real call still goes through).
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    const real = Navigator.prototype.vibrate;
+    Navigator.prototype.vibrate = function (pattern) {
+      window.vibrations.push(JSON.stringify(Array.isArray(pattern) ? pattern : [pattern]));
+      return real ? real.call(this, pattern) : true;
+    };
+  });
+  for (const s of scripts) await page.evaluateOnNewDocument(s);
+  return page;
+}
+
+// The page's own service worker and build, once it controls the page.
+async function offlineCopy(page) {
+  return waitFor('the service worker to keep the build', () => page.evaluate(async () => {
+    if (!navigator.serviceWorker.controller || !haul.build) return null;
+    return { build: haul.build, caches: await caches.keys() };
+  }), 60000, 250);
+}
+
+// Takes the network away from the page and its service worker as well as from the server.
+async function goOffline(context, page) {
+  serving.offline = true;
+  await page.setOfflineMode(true);
+  for (const t of context.targets().filter((t) => t.type() === 'service_worker')) {
+    const cdp = await t.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1,
+                                                         uploadThroughput: -1 });
+  }
+}
+
+async function driveToTheFinish(page) {
+  await waitFor('the start screen', async () => has(await trace(page), screenIs(START)));
+  await sleep(1000);
+  await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+  await waitFor('the gameplay screen', async () => has(await trace(page), screenIs(GAME)), 15000);
+  const finger = await page.touchscreen.touchStart(VIEW.width / 2, VIEW.height / 2 + 100);
+  const awake = await waitFor('the screen to be kept on while driving',
+                              () => page.evaluate(() => haul.keepAwake && { locked: haul.wakeLocked }), 20000, 250);
+  await waitFor('the finish line', async () => has(await trace(page), eventIs('LevelComplete')), 90000, 250);
+  await finger.end();
+  return awake;
+}
+
+async function phoneAppChecks() {
+  // Installable: the manifest, its icons, the worker (a page of the default profile).
+  const page = await phonePage(browser.defaultBrowserContext());
+  await open(page);
+  await offlineCopy(page);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `chromium finds the page installable (${JSON.stringify(installabilityErrors)})`);
+  const manifest = await cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0, `the manifest has no errors (${JSON.stringify(manifest.errors)})`);
+  const favicon = await page.evaluate(() => fetch('favicon.ico').then((r) => r.status));
+  check(favicon === 200, 'favicon.ico is served');
+  await page.close();
+
+  // Offline: the second start has no network at all, plays a level and keeps its save.
+  {
+    const context = await browser.createBrowserContext();
+    const p = await phonePage(context);
+    await open(p);
+    const copy = await offlineCopy(p);
+    check(copy.caches.length === 1 && copy.caches[0] === `haul-${copy.build}`,
+          `the build is kept in one cache (${JSON.stringify(copy)})`);
+    await goOffline(context, p);
+    await open(p, ['--trace', TRACE]);
+    check(await p.evaluate(() => !navigator.onLine), 'the page starts with the network off');
+    const awake = await driveToTheFinish(p);
+    log('while driving:', JSON.stringify(awake));
+    check(awake.locked || !(await p.evaluate(() => !!navigator.wakeLock)), 'a screen wake lock is held while driving');
+    await waitFor('the wake lock to go once the truck stops', () => p.evaluate(() => !haul.keepAwake), 30000, 250);
+    check(await p.evaluate(() => haul.fullscreen || !document.fullscreenEnabled), 'the first tap asked for the whole screen');
+    await waitFor('the level-complete screen', async () => has(await trace(p), screenIs(COMPLETE)), 30000);
+    await sleep(2500);
+    const syncs = await p.evaluate(() => haul.syncs);
+    await waitFor('continue to be taken', async () => {
+      if (has(await trace(p), eventIs('RestartedGame'))) return true;
+      await p.touchscreen.tap(VIEW.width / 2, VIEW.height * 0.84);
+      await sleep(1500);
+      return has(await trace(p), eventIs('RestartedGame'));
+    }, 30000, 0);
+    await waitFor('the save in IndexedDB', () => p.evaluate((n) => haul.syncs > n, syncs), 15000);
+    await waitFor('the next start screen', async () => (await trace(p)).filter(screenIs(START)).length >= 2, 30000);
+    await sleep(1500);
+    await shot(p, '7-offline-next-level');
+    // The fuel upgrade (top left of the three, affordable with the level's pay) is pressed
+    // with a medium pulse.
+    await p.evaluate(() => { window.vibrations = []; });
+    await p.touchscreen.tap(153 * VIEW.width / 720, 508 * VIEW.height / 1280);
+    const bought = await waitFor('the upgrade press to be felt', () => p.evaluate((medium) =>
+      window.vibrations.includes(medium) && window.vibrations.slice(), MEDIUM_PATTERN), 5000, 100)
+      .catch(() => p.evaluate(() => window.vibrations.slice()));
+    check(bought.includes(MEDIUM_PATTERN), `an upgrade press vibrates (${JSON.stringify(bought)})`);
+    // A phone call or another app suspends the sound; it comes back with the page.
+    await p.evaluate(async () => {
+      await Module.SDL2.audioContext.suspend();
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const sound = await waitFor('the sound to come back', () => p.evaluate(() =>
+      Module.SDL2.audioContext.state === 'running' && 'running'), 5000).catch(() => 'suspended');
+    check(sound === 'running', 'the sound resumes when the page is shown again');
+    const saved = await savedState(p);
+    check(findKey(saved, 'LevelNum') === 1, 'offline, the level played is kept over a reload (LevelNum 1)');
+    serving.offline = false;
+    await context.close();
+  }
+
+  // Vibration: the train chuffs lightly while driven and thuds heavily when it derails; none
+  // once vibration is switched off in the settings.
+  {
+    const context = await browser.createBrowserContext();
+    const p = await phonePage(context);
+    const TRAIN = ['--scene', 'train/TrainMain', '--trace', TRACE];
+    await open(p, TRAIN);
+    await waitFor('the train start screen', async () => has(await trace(p), screenIs(START)));
+    await sleep(1000);
+    await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+    await waitFor('the train gameplay screen', async () => has(await trace(p), screenIs(GAME)), 15000);
+    const finger = await p.touchscreen.touchStart(VIEW.width / 2, VIEW.height / 2 + 100);
+    const felt = await waitFor('the derailment to be felt', () => p.evaluate((heavy) =>
+      window.vibrations.includes(heavy) && window.vibrations.slice(), HEAVY_PATTERN), 40000, 250);
+    await finger.end();
+    log('vibrations while the train ran:', felt.length, JSON.stringify([...new Set(felt)]));
+    check(felt.filter((v) => v === LIGHT_PATTERN).length > 0, 'the chuffs vibrate lightly');
+    check(felt.includes(HEAVY_PATTERN), 'the derailment vibrates heavily');
+    await shot(p, '8-derailed');
+
+    // Settings (top left) -> haptics off -> done, then the same drive.
+    await open(p, TRAIN);
+    await waitFor('the train start screen', async () => has(await trace(p), screenIs(START)));
+    await sleep(1000);
+    const u = VIEW.width / 1080;  // the interface's reference width is 1080
+    await p.touchscreen.tap(80 * u, 80 * u);
+    await sleep(1500);
+    await p.touchscreen.tap(780 * u, VIEW.height / 2 + 120 * u);
+    await sleep(500);
+    await shot(p, '9-vibration-off');
+    await p.touchscreen.tap(540 * u, VIEW.height / 2 + 320 * u);
+    await sleep(1500);
+    await p.evaluate(() => { window.vibrations = []; });
+    await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+    await waitFor('the train gameplay screen', async () => has(await trace(p), screenIs(GAME)), 15000);
+    const finger2 = await p.touchscreen.touchStart(VIEW.width / 2, VIEW.height / 2 + 100);
+    await waitFor('the derailment', async () => has(await trace(p), screenIs(COMPLETE)), 40000, 250);
+    await finger2.end();
+    const quiet = await p.evaluate(() => window.vibrations.slice());
+    check(quiet.length === 0, `with vibration off nothing vibrates (${JSON.stringify(quiet)})`);
+    await context.close();
+  }
+
+  // Storage that cannot be used: the game plays and says it is not saving.
+  const blocked = [
+    ['switched off', '10-no-storage', 1,
+     () => Object.defineProperty(window, 'indexedDB', { get: () => undefined, configurable: true })],
+    ['refused', '11-storage-refused', 1, () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    }],
+    ['full', '12-storage-full', 2, () => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    }],
+  ];
+  for (const [how, name, code, script] of blocked) {
+    const context = await browser.createBrowserContext();
+    const p = await phonePage(context, [script]);
+    await open(p, ['--trace', TRACE]);
+    await waitFor(`the start screen with storage ${how}`, async () => has(await trace(p), screenIs(START)));
+    await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+    await waitFor(`GameStarted with storage ${how}`, async () => has(await trace(p), eventIs('GameStarted')), 15000);
+    // A save happens when the tab is left; storage that is full is only found out then.
+    await p.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor(`the page to note storage ${how}`, () => p.evaluate((c) => Module.haulStorageTrouble === c, code), 15000)
+      .catch(() => null);
+    const trouble = await p.evaluate(() => Module.haulStorageTrouble);
+    await p.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await sleep(1500);
+    await shot(p, name);
+    check(trouble === code, `with storage ${how} the game plays on and says it is not saving (${trouble})`);
+    await context.close();
+  }
+
+  // A new build: serve A, load, serve B, then either reload, or let the page find B while the
+  // truck is driving: that page is told it is stale, gets no file of B meanwhile, and reloads
+  // once the level is over. Both end on B with B's cache alone.
+  const siteB = mkdtempSync(join(tmpdir(), 'haul-site-b-'));
+  cpSync(site, siteB, { recursive: true });
+  writeFileSync(join(siteB, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8') + '<!-- build B -->\n');
+  execFileSync('python3', [resolve('cmake/web-offline.py'), siteB, resolve('web/sw.js')], { stdio: 'ignore' });
+  const b = readFileSync(join(siteB, 'sw.js'), 'utf8').match(/const BUILD = '([0-9a-f]+)'/)[1];
+  for (const how of ['reload', 'while driving']) {
+    const context = await browser.createBrowserContext();
+    const p = await phonePage(context);
+    await open(p, ['--trace', TRACE]);
+    const a = await offlineCopy(p);
+    if (how === 'reload') {
+      serving.root = siteB;
+      await open(p);
+    } else {
+      await waitFor('the start screen', async () => has(await trace(p), screenIs(START)));
+      await sleep(1000);
+      await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      const finger = await p.touchscreen.touchStart(VIEW.width / 2, VIEW.height / 2 + 100);
+      await waitFor('the truck to drive', () => p.evaluate(() => haul.keepAwake), 20000, 250);
+      serving.root = siteB;
+      await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await waitFor('the page to hear of build B', () => p.evaluate(() => haul.stale), 60000, 250);
+      const meanwhile = await p.evaluate(async () => ({ build: haul.build, started: haul.started,
+                                                        data: (await fetch('haul.data')).status }));
+      log('while driving on the old build:', JSON.stringify(meanwhile));
+      check(meanwhile.build === a.build && meanwhile.data === 409,
+            'a page of the old build keeps driving and gets no file of the new one');
+      await waitFor('the finish line', async () => has(await trace(p), eventIs('LevelComplete')), 90000, 250);
+      await finger.end();
+    }
+    // The page reloads by itself on the way: an evaluation cut short by it counts as not yet.
+    const onB = await waitFor('the page to come up on build B', () => p.evaluate(async (want) => {
+      const keys = await caches.keys();
+      return haul.build === want && haul.started && keys.length === 1 && { build: haul.build, caches: keys };
+    }, b).catch(() => null), 120000, 500);
+    log(`build A ${a.build} -> B (${how})`, JSON.stringify(onB));
+    check(onB.caches[0] === `haul-${b}` && a.build !== b, `after the upgrade (${how}) the page runs build B with its one cache`);
+    serving.root = site;
+    await context.close();
+  }
+  rmSync(siteB, { recursive: true, force: true });
+}
+// ---------------------------------------------------------------- end of the phone app
 
 try {
   const page = await browser.newPage();
@@ -295,6 +551,8 @@ try {
     await shot(tall, p.name);
     await tall.close();
   }
+
+  await phoneAppChecks();
 } catch (e) {
   failed = true;
   console.error('[browser-test] FAILED:', e.message);

@@ -29,4 +29,12 @@ bool MainLoopPacedByHost() {
 #endif
 }
 
+void ReportRenderScaleToHost(float scale) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (typeof haul !== 'undefined') haul.renderScale = $0; }, scale);
+#else
+    (void)scale;
+#endif
+}
+
 } // namespace engine

@@ -34,8 +34,8 @@ public:
     struct Settings {
         float budgetMs = 1000.0f / 60.0f;
         float percentile = 0.95f;
-        float windowSeconds = 1.0f;
-        float minSecondsBetweenChanges = 1.0f;
+        float windowSeconds = 0.75f;
+        float minSecondsBetweenChanges = 0.75f;
         float upHoldSeconds = 3.0f;
         /// A step up only when the rung above is predicted under this share of the budget.
         float upHeadroom = 0.8f;

@@ -31,7 +31,11 @@ bool MainLoopPacedByHost() {
 
 void ReportRenderScaleToHost(float scale) {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (typeof haul !== 'undefined') haul.renderScale = $0; }, scale);
+    EM_ASM(
+        {
+            if (typeof haul != = 'undefined') haul.renderScale = $0;
+        },
+        scale);
 #else
     (void)scale;
 #endif

@@ -10,10 +10,10 @@ class Mesh;
 struct MeshPart;
 
 /// What the render system asks of a graphics API. Calls come in this order each frame:
-/// BeginFrame, when the scene is drawn at a scale BeginSceneTarget, then per camera: the shadow map when the light casts shadows (BeginShadowMap,
-/// DrawShadowCasters per opaque mesh, EndShadowMap), BeginCamera followed by its draws (opaque
-/// meshes, blended meshes, particles, ribbons); EndSceneTarget after a BeginSceneTarget; then BeginOverlay (when there are overlay
-/// passes) and EndFrame. Arrays are only valid during the call.
+/// BeginFrame, when the scene is drawn at a scale BeginSceneTarget, then per camera: the shadow map when the light
+/// casts shadows (BeginShadowMap, DrawShadowCasters per opaque mesh, EndShadowMap), BeginCamera followed by its draws
+/// (opaque meshes, blended meshes, particles, ribbons); EndSceneTarget after a BeginSceneTarget; then BeginOverlay
+/// (when there are overlay passes) and EndFrame. Arrays are only valid during the call.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;

@@ -32,8 +32,9 @@ void RenderGovernor::Reset(int level) {
 float RenderGovernor::WindowPercentile() const {
     if (m_window.empty()) return 0.0f;
     std::vector<float> sorted(m_window.begin(), m_window.end());
-    const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(std::lround(
-                                                     m_settings.percentile * static_cast<double>(sorted.size() - 1))));
+    const size_t i =
+        std::min(sorted.size() - 1,
+                 static_cast<size_t>(std::lround(m_settings.percentile * static_cast<double>(sorted.size() - 1))));
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(i), sorted.end());
     return sorted[i];
 }

@@ -45,12 +45,9 @@ void RenderSettings::SetMode(GraphicsMode mode) { S().mode = mode; }
 
 const char* RenderSettings::ModeName(GraphicsMode mode) {
     switch (mode) {
-    case GraphicsMode::High:
-        return "HIGH";
-    case GraphicsMode::Low:
-        return "LOW";
-    case GraphicsMode::Auto:
-        break;
+    case GraphicsMode::High: return "HIGH";
+    case GraphicsMode::Low: return "LOW";
+    case GraphicsMode::Auto: break;
     }
     return "AUTO";
 }
@@ -74,8 +71,7 @@ int RenderSettings::tuningVersion() { return S().version; }
 void RenderSettings::Load(const nlohmann::json& render, const std::string& file) {
     LoadContext ctx(file, false);
     const std::string base = "render";
-    if (!render.is_object())
-        ctx.Fail(base, std::string("expected an object, got ") + LoadContext::KindOf(render));
+    if (!render.is_object()) ctx.Fail(base, std::string("expected an object, got ") + LoadContext::KindOf(render));
     RenderGovernor::Settings g;
     g.budgetMs = Number(ctx, render, base, "frameBudgetMs", 1.0f, 1000.0f, g.budgetMs);
     g.percentile = Number(ctx, render, base, "percentile", 0.5f, 1.0f, g.percentile);
@@ -115,7 +111,7 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
     if (auto l = render.find("low"); l != render.end()) {
         const std::string p = LoadContext::Key(base, "low");
         if (!l->is_object()) ctx.Fail(p, std::string("expected an object, got ") + LoadContext::KindOf(*l));
-        low.shadowDistanceScale = Number(ctx, *l, p, "shadowDistanceScale", 0.05f, 1.0f, low.shadowDistanceScale);
+        low.shadowDistanceScale = Number(ctx, *l, p, "shadowDistanceScale", 0.0f, 1.0f, low.shadowDistanceScale);
         low.particleDistance = Number(ctx, *l, p, "particleDistance", 0.0f, 100000.0f, low.particleDistance);
     }
     State& s = S();

@@ -21,7 +21,7 @@ public:
     /// What Low quality changes.
     struct LowQuality {
         /// The shadow map reaches this share of the light's shadow distance: shadows fall only
-        /// near the front of the view, where the camera's subject is.
+        /// near the front of the view, where the camera's subject is; 0: no shadows at all.
         float shadowDistanceScale = 0.5f;
         /// Particles farther than this from the camera are not drawn.
         float particleDistance = 40.0f;

@@ -62,12 +62,9 @@ RenderLevel RenderSystem::currentLevel() const {
     if (const auto& fixed = RenderSettings::fixedLevel()) return *fixed;
     const auto& levels = RenderSettings::governor().levels;
     switch (RenderSettings::mode()) {
-    case GraphicsMode::High:
-        return levels.front();
-    case GraphicsMode::Low:
-        return levels.back();
-    case GraphicsMode::Auto:
-        break;
+    case GraphicsMode::High: return levels.front();
+    case GraphicsMode::Low: return levels.back();
+    case GraphicsMode::Auto: break;
     }
     return m_governor.current();
 }
@@ -170,6 +167,8 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height, RenderQu
         pass.lightColor = glm::vec3(0.0f);
         pass.ambientSky = pass.ambientGround = glm::vec3(0.85f);
     }
+    // Low quality with no shadow distance left draws no shadow map at all.
+    if (low && RenderSettings::lowQuality().shadowDistanceScale <= 0.0f) pass.shadows = false;
     if (pass.shadows)
         pass.shadowMatrix =
             ShadowMatrix(cam, pass.lightDirection,

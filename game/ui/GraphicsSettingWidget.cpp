@@ -15,14 +15,16 @@ void GraphicsSettingWidget::ApplySaved() {
 }
 
 void GraphicsSettingWidget::UpdateVisuals() {
-    if (engine::Text* label = m_label.Get()) label->SetText(engine::RenderSettings::ModeName(engine::RenderSettings::mode()));
+    if (engine::Text* label = m_label.Get())
+        label->SetText(engine::RenderSettings::ModeName(engine::RenderSettings::mode()));
 }
 
 void GraphicsSettingWidget::OnGraphicsPressed() {
     using engine::GraphicsMode;
     const GraphicsMode now = engine::RenderSettings::mode();
-    const GraphicsMode next =
-        now == GraphicsMode::Auto ? GraphicsMode::High : now == GraphicsMode::High ? GraphicsMode::Low : GraphicsMode::Auto;
+    const GraphicsMode next = now == GraphicsMode::Auto   ? GraphicsMode::High
+                              : now == GraphicsMode::High ? GraphicsMode::Low
+                                                          : GraphicsMode::Auto;
     engine::RenderSettings::SetMode(next);
     engine::PlayerPrefs::SetString(SAVED_KEY, engine::RenderSettings::ModeName(next));
     UpdateVisuals();

@@ -82,8 +82,8 @@ TEST(RenderGovernor, FollowsLoadOneStepAtATimeWithoutSwinging) {
             double settledAt = start;
             while (clock < start + phase.seconds * 1000.0) {
                 const int before = g.level();
-                float ms = phase.loadMs * settings.levels[static_cast<size_t>(before)].cost +
-                           series.noiseMs * noise.Next();
+                float ms =
+                    phase.loadMs * settings.levels[static_cast<size_t>(before)].cost + series.noiseMs * noise.Next();
                 if (series.spikeEvery > 0 && ++frames % series.spikeEvery == 0) ms += series.spikeMs;
                 clock += ms;
                 const bool changed = g.AddFrame(ms);

@@ -230,13 +230,24 @@ int main(int argc, char** argv) {
     std::printf("  render level: %s, first frame at %s; settled at %s after %.1f s of measured frames (%zu changes)\n",
                 scaleArg == "auto" ? "auto" : "fixed", levels.empty() ? "none" : name(levels.front()).c_str(),
                 levels.empty() ? "none" : name(levels.back()).c_str(), settledMs / 1000.0, changes);
-    if (settledAt > 0 && settledAt < game.wall.size()) {
-        Samples settled;
-        settled.wall.assign(game.wall.begin() + static_cast<long>(settledAt), game.wall.end());
-        settled.process.assign(game.process.begin() + static_cast<long>(settledAt), game.process.end());
-        settled.thread.assign(game.thread.begin() + static_cast<long>(settledAt), game.thread.end());
-        row("game, once settled", settled);
-    }
+    // The frames drawn at each level, in the order the levels were first drawn.
+    std::vector<engine::RenderLevel> seen;
+    for (const engine::RenderLevel& l : levels)
+        if (std::find(seen.begin(), seen.end(), l) == seen.end()) seen.push_back(l);
+    if (seen.size() > 1)
+        for (const engine::RenderLevel& l : seen) {
+            Samples at;
+            for (size_t i = 0; i < levels.size() && i < game.wall.size(); ++i)
+                if (levels[i] == l) {
+                    at.wall.push_back(game.wall[i]);
+                    at.process.push_back(game.process[i]);
+                    at.thread.push_back(game.thread[i]);
+                }
+            char label[40];
+            std::snprintf(label, sizeof label, "at %.2f %s (%zu)", l.scale,
+                          l.quality == engine::RenderQuality::Low ? "low" : "high", at.wall.size());
+            row(label, at);
+        }
     const double p99 = Samples::Percentile(game.wall, 0.99), median = Samples::Percentile(game.wall, 0.5);
     constexpr double BUDGET_MS = 1000.0 / 60.0;
     std::printf(

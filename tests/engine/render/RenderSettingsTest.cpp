@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ContentError.h"
+#include "engine/render/RenderSettings.h"
+
+using namespace engine;
+
+namespace {
+struct TuningReset {
+    ~TuningReset() { RenderSettings::ResetTuning(); }
+};
+} // namespace
+
+TEST(RenderSettings, ReadsTheLadderAndNamesTheFileAndPlaceOfABadValue) {
+    TuningReset reset;
+    RenderSettings::Load(nlohmann::json::parse(R"({"frameBudgetMs": 20, "levels": [{"scale": 1},
+        {"scale": 0.5, "quality": "LOW", "cost": 0.3}], "low": {"shadowDistanceScale": 0}})"),
+                         "ProjectSettings.json");
+    const RenderGovernor::Settings& g = RenderSettings::governor();
+    EXPECT_EQ(g.budgetMs, 20.0f);
+    ASSERT_EQ(g.levels.size(), 2u);
+    EXPECT_EQ(g.levels[1], (RenderLevel{0.5f, RenderQuality::Low, 0.3f}));
+    EXPECT_EQ(RenderSettings::lowQuality().shadowDistanceScale, 0.0f);
+    EXPECT_EQ(RenderSettings::lowQuality().particleDistance, RenderSettings::LowQuality{}.particleDistance);
+
+    // clang-format off
+    const struct {
+        const char* json;
+        const char* place;
+    } bad[] = {
+        {R"([])",                                                  "render"},
+        {R"({"frameBudgetMs": "fast"})",                           "render.frameBudgetMs"},
+        {R"({"percentile": 2})",                                   "render.percentile"},
+        {R"({"levels": []})",                                      "render.levels"},
+        {R"({"levels": [{"scale": 0.5}]})",                        "render.levels[0]"},
+        {R"({"levels": [{"scale": 1}, {"scale": 0.1}]})",          "render.levels[1].scale"},
+        {R"({"levels": [{"scale": 1}, {"quality": "ULTRA"}]})",    "render.levels[1].quality"},
+        {R"({"low": {"particleDistance": -1}})",                   "render.low.particleDistance"},
+    };
+    // clang-format on
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.json);
+        try {
+            RenderSettings::Load(nlohmann::json::parse(c.json), "ProjectSettings.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("ProjectSettings.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.place), std::string::npos) << what;
+        }
+        EXPECT_EQ(RenderSettings::governor().budgetMs, 20.0f) << "a bad document changes nothing";
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -55,7 +56,14 @@ void RenderSystem::SyncGovernor() {
 
 void RenderSystem::NoteFrameTime(float ms) {
     SyncGovernor();
-    if (RenderSettings::mode() == GraphicsMode::Auto && !RenderSettings::fixedLevel()) m_governor.AddFrame(ms);
+    if (RenderSettings::mode() != GraphicsMode::Auto || RenderSettings::fixedLevel()) return;
+    const float before = m_governor.WindowPercentile();
+    if (!m_governor.AddFrame(ms)) return;
+    const RenderLevel& l = m_governor.current();
+    char text[120];
+    std::snprintf(text, sizeof text, "Renderer: the 3D scene at scale %.2f, quality %s (frames' 95th percentile %.1f ms)",
+                  l.scale, l.quality == RenderQuality::Low ? "low" : "high", before);
+    Debug::Log(text);
 }
 
 RenderLevel RenderSystem::currentLevel() const {

@@ -33,7 +33,7 @@ void ReportRenderScaleToHost(float scale) {
 #ifdef __EMSCRIPTEN__
     EM_ASM(
         {
-            if (typeof haul != = 'undefined') haul.renderScale = $0;
+            if (window.haul) window.haul.renderScale = $0;
         },
         scale);
 #else

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/LoadContext.h"
@@ -15,6 +17,7 @@ struct State {
     RenderLevel drawn;
     RenderGovernor::Settings governor;
     RenderSettings::LowQuality low;
+    RenderSettings::Ladder ladder;
     int version = 0;
 };
 
@@ -66,12 +69,45 @@ void RenderSettings::NoteDrawnLevel(const RenderLevel& level) { S().drawn = leve
 
 const RenderGovernor::Settings& RenderSettings::governor() { return S().governor; }
 const RenderSettings::LowQuality& RenderSettings::lowQuality() { return S().low; }
+const RenderSettings::Ladder& RenderSettings::ladder() { return S().ladder; }
+
+std::vector<RenderLevel> RenderSettings::LevelsFor(int width) {
+    const Ladder& l = S().ladder;
+    const float narrowest =
+        std::min(1.0f, static_cast<float>(l.minSceneWidth) / static_cast<float>(std::max(1, width)));
+    std::vector<RenderLevel> out;
+    for (RenderLevel level : S().governor.levels) {
+        level.scale = std::max(level.scale, narrowest);
+        level.cost = (l.fixedCost + (1.0f - l.fixedCost) * level.scale * level.scale) *
+                     (level.quality == RenderQuality::Low ? l.lowQualityCost : 1.0f);
+        if (out.empty() || !(out.back().scale == level.scale && out.back().quality == level.quality))
+            out.push_back(level);
+    }
+    return out;
+}
 int RenderSettings::tuningVersion() { return S().version; }
 
 void RenderSettings::Load(const nlohmann::json& render, const std::string& file) {
     LoadContext ctx(file, false);
     const std::string base = "render";
     if (!render.is_object()) ctx.Fail(base, std::string("expected an object, got ") + LoadContext::KindOf(render));
+    // A misspelt key would leave its value at the default without a word: refuse it.
+    static const char* const KNOWN[] = {"frameBudgetMs",
+                                        "percentile",
+                                        "windowSeconds",
+                                        "minSecondsBetweenChanges",
+                                        "upHoldSeconds",
+                                        "upHeadroom",
+                                        "retrySeconds",
+                                        "maxRetrySeconds",
+                                        "levels",
+                                        "minSceneWidth",
+                                        "fixedCost",
+                                        "lowQualityCost",
+                                        "low"};
+    for (auto it = render.begin(); it != render.end(); ++it)
+        if (it.key().rfind("//", 0) != 0 && std::find(std::begin(KNOWN), std::end(KNOWN), it.key()) == std::end(KNOWN))
+            ctx.Fail(LoadContext::Key(base, it.key()), "is not a render setting");
     RenderGovernor::Settings g;
     g.budgetMs = Number(ctx, render, base, "frameBudgetMs", 1.0f, 1000.0f, g.budgetMs);
     g.percentile = Number(ctx, render, base, "percentile", 0.5f, 1.0f, g.percentile);
@@ -93,7 +129,6 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
             if (!l.is_object()) ctx.Fail(p, std::string("expected an object, got ") + LoadContext::KindOf(l));
             RenderLevel level;
             level.scale = Number(ctx, l, p, "scale", 0.25f, 1.0f, 1.0f);
-            level.cost = Number(ctx, l, p, "cost", 0.01f, 1.0f, level.scale * level.scale);
             if (auto q = l.find("quality"); q != l.end()) {
                 if (*q == "HIGH")
                     level.quality = RenderQuality::High;
@@ -107,6 +142,11 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
             g.levels.push_back(level);
         }
     }
+    Ladder ladder;
+    ladder.minSceneWidth = static_cast<int>(
+        Number(ctx, render, base, "minSceneWidth", 1.0f, 8192.0f, static_cast<float>(ladder.minSceneWidth)));
+    ladder.fixedCost = Number(ctx, render, base, "fixedCost", 0.0f, 0.99f, ladder.fixedCost);
+    ladder.lowQualityCost = Number(ctx, render, base, "lowQualityCost", 0.05f, 1.0f, ladder.lowQualityCost);
     LowQuality low;
     if (auto l = render.find("low"); l != render.end()) {
         const std::string p = LoadContext::Key(base, "low");
@@ -117,6 +157,7 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
     State& s = S();
     s.governor = std::move(g);
     s.low = low;
+    s.ladder = ladder;
     ++s.version;
 }
 
@@ -124,6 +165,7 @@ void RenderSettings::ResetTuning() {
     State& s = S();
     s.governor = RenderGovernor::Settings{};
     s.low = LowQuality{};
+    s.ladder = Ladder{};
     ++s.version;
 }
 

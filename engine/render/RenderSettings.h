@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,6 +19,18 @@ enum class GraphicsMode { Auto, High, Low };
 /// Low quality leaves out).
 class RenderSettings {
 public:
+    /// How the ladder of levels is fitted to a drawable and what a level costs.
+    struct Ladder {
+        /// The scene is never drawn narrower than this many pixels: a level of a smaller scale
+        /// takes the scale that gives this width (and levels that come out the same are one).
+        int minSceneWidth = 1;
+        /// A frame's share that does not shrink with the scene's pixels (shadow map, vertices,
+        /// simulation), and what Low quality leaves of a frame: a level costs
+        /// (fixedCost + (1 - fixedCost) * scale^2) * (Low ? lowQualityCost : 1) of the first.
+        float fixedCost = 0.0f;
+        float lowQualityCost = 1.0f;
+    };
+
     /// What Low quality changes.
     struct LowQuality {
         /// The shadow map reaches this share of the light's shadow distance: shadows fall only
@@ -41,6 +54,10 @@ public:
     static void NoteDrawnLevel(const RenderLevel& level);
 
     static const RenderGovernor::Settings& governor();
+    static const Ladder& ladder();
+    /// The governor's levels for a drawable `width` pixels wide (best first, costs filled in):
+    /// the tuning's levels with scales raised to the narrowest scene allowed, repeats left out.
+    static std::vector<RenderLevel> LevelsFor(int width);
     static const LowQuality& lowQuality();
     /// Bumped by every change of the tuning, so users rebuild what they made from it.
     static int tuningVersion();

@@ -49,9 +49,12 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : m_backend(s
 }
 
 void RenderSystem::SyncGovernor() {
-    if (m_governorVersion == RenderSettings::tuningVersion()) return;
+    if (m_governorVersion == RenderSettings::tuningVersion() && m_governorWidth == Display::width()) return;
     m_governorVersion = RenderSettings::tuningVersion();
-    m_governor = RenderGovernor(RenderSettings::governor());
+    m_governorWidth = Display::width();
+    RenderGovernor::Settings settings = RenderSettings::governor();
+    settings.levels = m_levels = RenderSettings::LevelsFor(m_governorWidth);
+    m_governor = RenderGovernor(settings);
 }
 
 void RenderSystem::NoteFrameTime(float ms) {
@@ -61,17 +64,17 @@ void RenderSystem::NoteFrameTime(float ms) {
     if (!m_governor.AddFrame(ms)) return;
     const RenderLevel& l = m_governor.current();
     char text[120];
-    std::snprintf(text, sizeof text, "Renderer: the 3D scene at scale %.2f, quality %s (frames' 95th percentile %.1f ms)",
-                  l.scale, l.quality == RenderQuality::Low ? "low" : "high", before);
+    std::snprintf(text, sizeof text,
+                  "Renderer: the 3D scene at scale %.2f, quality %s (frames' 95th percentile %.1f ms)", l.scale,
+                  l.quality == RenderQuality::Low ? "low" : "high", before);
     Debug::Log(text);
 }
 
 RenderLevel RenderSystem::currentLevel() const {
     if (const auto& fixed = RenderSettings::fixedLevel()) return *fixed;
-    const auto& levels = RenderSettings::governor().levels;
     switch (RenderSettings::mode()) {
-    case GraphicsMode::High: return levels.front();
-    case GraphicsMode::Low: return levels.back();
+    case GraphicsMode::High: return m_levels.front();
+    case GraphicsMode::Low: return m_levels.back();
     case GraphicsMode::Auto: break;
     }
     return m_governor.current();
@@ -106,6 +109,7 @@ void RenderSystem::RenderFrame() {
     if (m_beforeDraw) m_beforeDraw();
     m_stats = RenderStats{};
     const int width = Display::width(), height = Display::height();
+    SyncGovernor();
     const RenderLevel level = currentLevel();
     RenderSettings::NoteDrawnLevel(level);
     int sceneWidth = width, sceneHeight = height;

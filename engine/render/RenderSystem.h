@@ -109,7 +109,7 @@ private:
         const void* renderer = nullptr;
     };
     void DrawCamera(const Camera& cam, int width, int height, RenderQuality quality);
-    /// Rebuilds the governor when the tuning changed.
+    /// Rebuilds the governor when the tuning or the drawable's width changed.
     void SyncGovernor();
     /// Sorts the renderers the camera sees into batches; with a shadow matrix, also the
     /// casters inside that map, and marks what no caster can shadow. Renderers (and parts of
@@ -119,7 +119,8 @@ private:
 
     std::unique_ptr<RenderBackend> m_backend;
     RenderGovernor m_governor;
-    int m_governorVersion = -1;
+    int m_governorVersion = -1, m_governorWidth = 0;
+    std::vector<RenderLevel> m_levels;
     bool m_sceneTargetUsed = false;
     RenderStats m_stats;
     std::vector<Batch> m_batches;

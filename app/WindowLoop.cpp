@@ -164,11 +164,12 @@ private:
         if (m_stepStart != Clock::time_point{}) {
             float ms = std::chrono::duration<float, std::milli>(now - m_stepStart - m_slept).count();
             // Where the display paces frames, a frame that made the refresh takes its whole
-            // period, however little it had to do: such a frame counts as just inside it.
+            // period, however little it had to do: such a frame counts as just inside the
+            // budget (no headroom shown, none assumed).
             const int refresh = m_window.refreshRate() >= 30 ? m_window.refreshRate() : 60;
             const float period = 1000.0f / static_cast<float>(refresh);
             if ((engine::MainLoopPacedByHost() || m_window.vsync()) && ms >= period * 0.9f && ms <= period * 1.25f)
-                ms = period * 0.95f;
+                ms = std::min(period, engine::RenderSettings::governor().budgetMs) * 0.95f;
             m_renderer->NoteFrameTime(ms);
         }
         m_stepStart = now;

@@ -68,8 +68,11 @@ public:
         auto backend = engine::GLRenderBackend::Create();
         if (!backend) return false;
         m_renderer = std::make_unique<engine::RenderSystem>(std::move(backend));
-        // A scale or quality given on the command line holds for the run (repeatable pictures).
-        if (m_opts.renderScale > 0.0f || !m_opts.renderQuality.empty()) {
+        // A scale or quality given on the command line holds for the run, and so does the full
+        // look where the run is to be repeatable (pictures, fixed frame times).
+        const bool repeatable = m_opts.windowFixedDt > 0.0f || !m_opts.screenshotFile.empty();
+        if (m_opts.renderScale > 0.0f || !m_opts.renderQuality.empty() ||
+            (repeatable && !m_opts.renderGovernedAlways)) {
             engine::RenderLevel fixed;
             fixed.scale = m_opts.renderScale > 0.0f ? std::min(1.0f, m_opts.renderScale) : 1.0f;
             fixed.quality = m_opts.renderQuality == "low" ? engine::RenderQuality::Low : engine::RenderQuality::High;

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     opts.width = 540;
     opts.height = 960;
     opts.frames = frames + warmup;
+    opts.renderGovernedAlways = scaleArg == "auto";
     if (scaleArg != "auto") opts.renderScale = std::clamp(static_cast<float>(std::atof(scaleArg.c_str())), 0.25f, 1.0f);
     if (!qualityArg.empty()) opts.renderQuality = qualityArg == "low" ? "low" : "high";
     Samples game;

@@ -58,4 +58,10 @@ struct AppOptions {
     // Windowed: when above 0, every frame advances game time by this much instead of the wall
     // time it took, so a measured run renders the same frames each time.
     float windowFixedDt = 0.0f;
+    // Windowed: the 3D scene's scale and quality held for the run (0 / empty: the graphics setting).
+    float renderScale = 0.0f;
+    std::string renderQuality; // "high" or "low"
+    // Repeatable runs (--window-dt, --screenshot) hold the full look unless a scale or quality is
+    // given; a benchmark of the governor sets this to let it choose all the same.
+    bool renderGovernedAlways = false;
 };

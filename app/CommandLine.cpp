@@ -75,6 +75,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
                    "Windowed frame time in seconds (default: measured), for repeatable pictures")
         ->check(FINITE)
         ->check(Within(FRAME_TIME_RANGE));
+    app.add_option("--render-scale", opts.renderScale, "Draw the 3D scene at this share of the window's size")
+        ->check(CLI::Range(0.25f, 1.0f));
+    app.add_option("--quality", opts.renderQuality, "Hold the 3D scene's quality: high or low")
+        ->check(CLI::IsMember({"high", "low"}));
     app.add_option("--frames", opts.frames, "Stop after N frames");
     app.add_option("--seconds", opts.seconds, "Stop after S game seconds")->check(FINITE);
     app.add_option("--data-dir", opts.dataDir, "Directory of the saved state");

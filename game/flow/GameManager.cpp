@@ -25,6 +25,7 @@
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/ui/GraphicsSettingWidget.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
@@ -69,6 +70,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     m_completedLevel = true;
+    GraphicsSettingWidget::ApplySaved();
     // Coins a level-complete screen showed when the last run died with it open.
     LevelCompleteScreen::PayCoinsDueFromAnEarlierRun();
 }

@@ -75,7 +75,7 @@ bool LateFiles::Awaited(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(s.mutex);
 #ifdef __EMSCRIPTEN__
     ReadPageList(s);
-    if (!s.settled && EM_ASM_INT({ return Module.haulLate == = 2 ? 1 : 0; })) s.settled = true;
+    if (!s.settled && EM_ASM_INT({ return Module.haulLate == 2 ? 1 : 0; })) s.settled = true;
 #endif
     if (s.settled || s.paths.empty()) return false;
     if (Clock::now() >= s.deadline) {

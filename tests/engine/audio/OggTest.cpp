@@ -130,13 +130,17 @@ TEST_F(OggClipTest, AFileExtensionNamesTheFileAndABadOggIsAnErrorNamingIt) {
 }
 
 TEST_F(OggClipTest, AVoiceWaitsForALateFileAndEveryWaitEnds) {
-    enum class End { ARRIVES, FETCH_OVER, TIME_UP };
-    for (End end : {End::ARRIVES, End::FETCH_OVER, End::TIME_UP}) {
+    enum class End { ARRIVES, ARRIVES_AS_WAV, FETCH_OVER, TIME_UP };
+    const std::vector<uint8_t> wav =
+        WavBytes(1, 1, 44100, 16, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B}); // 1000, 2000, 3000
+    for (End end : {End::ARRIVES, End::ARRIVES_AS_WAV, End::FETCH_OVER, End::TIME_UP}) {
         SCOPED_TRACE(static_cast<int>(end));
         AudioClip::ClearCache();
         AudioEngine::Get().Reset();
-        const fs::path file = m_content.path() / "sounds" / "Late.ogg";
-        fs::remove(file);
+        engine::LateFiles::Clear();
+        const bool asWav = end == End::ARRIVES_AS_WAV;
+        const fs::path file = m_content.path() / "sounds" / (asWav ? "Late.wav" : "Late.ogg");
+        for (const char* f : {"Late.wav", "Late.ogg"}) fs::remove(m_content.path() / "sounds" / f);
         engine::LateFiles::Expect({file.string()}, end == End::TIME_UP ? 0.05 : 60.0);
         auto clip = AudioClip::Load("sounds/Late");
         EXPECT_TRUE(clip->awaiting());
@@ -146,6 +150,7 @@ TEST_F(OggClipTest, AVoiceWaitsForALateFileAndEveryWaitEnds) {
         EXPECT_TRUE(Silent(Render(512)));
         EXPECT_TRUE(AudioEngine::Get().IsActive(voice));
         if (end == End::ARRIVES) m_content.Write("sounds/Late.ogg", m_ogg);
+        if (asWav) m_content.Write("sounds/Late.wav", std::string(wav.begin(), wav.end()));
         if (end == End::FETCH_OVER) engine::LateFiles::Settle();
         if (end == End::TIME_UP) std::this_thread::sleep_for(std::chrono::milliseconds(80));
         AudioClip::DecodeAheadAll(1u << 20);
@@ -155,6 +160,9 @@ TEST_F(OggClipTest, AVoiceWaitsForALateFileAndEveryWaitEnds) {
             EXPECT_EQ(clip->samples(), 44100u);
             EXPECT_FALSE(Silent(out));
             EXPECT_TRUE(AudioEngine::Get().IsActive(voice));
+        } else if (asWav) {
+            EXPECT_EQ(clip->samples(), 3u);
+            EXPECT_FLOAT_EQ(out[2], 2000.0f / 32768.0f);
         } else {
             EXPECT_EQ(clip->samples(), 0u);
             EXPECT_FALSE(AudioEngine::Get().IsActive(voice)) << "a file that never comes ends the voice";

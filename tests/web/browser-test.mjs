@@ -130,7 +130,7 @@ const LOAD_BUDGET_BYTES = 2.5e6;
 const FIRST_FRAME_MS = 4000;
 const REPEAT_FRAME_MS = 1500;
 
-async function visit(page, cdp, url) {
+async function visit(page, cdp, url, shotAtFirstFrame) {
   const requests = new Map();
   const on = (event, fn) => { cdp.on(event, fn); return () => cdp.off(event, fn); };
   const offs = [
@@ -160,6 +160,7 @@ async function visit(page, cdp, url) {
     const m = performance.getEntriesByName('haul-first-frame')[0];
     return m ? { frameMs: m.startTime, origin: performance.timeOrigin } : null;
   }), 120000, 20);
+  if (shotAtFirstFrame) await page.screenshot({ path: join(out, shotAtFirstFrame) });
   // The frame on the network clock, through the document request's wall time.
   const doc = [...requests.values()].find((r) => r.url === url) ?? [...requests.values()][0];
   const frameAt = doc.sent + ((origin + frameMs) / 1000 - doc.wall);
@@ -174,9 +175,10 @@ async function visit(page, cdp, url) {
 }
 
 function report(label, v) {
+  const ms = (t) => ((t - (v.frameAt - v.frameMs / 1000)) * 1000).toFixed(0);
   for (const r of v.all)
     log(`${label}: ${r.name} ${r.status ?? '-'} ${r.encoding ?? '-'}${r.fromCache ? ' (cache)' : ''}` +
-        ` ${r.bytes ?? '?'} B, sent ${r.sent <= v.frameAt ? 'before' : 'after'} the first frame`);
+        ` ${r.bytes ?? '?'} B, sent at ${ms(r.sent)} ms, in at ${r.finished ? ms(r.finished) : '-'} ms`);
   log(`${label}: first frame at ${v.frameMs.toFixed(0)} ms, ${v.bytes} B before it`);
 }
 
@@ -190,7 +192,7 @@ async function loadingChecks(browser, served) {
   await cdp.send('Network.enable');
   page.on('pageerror', (e) => log('page error:', e.message));
 
-  const first = await visit(page, cdp, served);
+  const first = await visit(page, cdp, served, 'L0-first-frame.png');
   report('first visit', first);
   const late = first.all.filter((r) => r.name.startsWith('haul-late'));
   check(late.length > 0 && late.every((r) => r.sent >= first.frameAt), 'the late package is fetched after the first frame');

@@ -105,11 +105,11 @@ function(haul_web_executable target)
     COMMAND ${HAUL_WASM_OPT} -Oz --enable-tail-call --enable-bulk-memory --enable-sign-ext --enable-mutable-globals
       ${site}/haul.wasm -o ${site}/haul.wasm
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs python3 /usr/share/emscripten/tools/file_packager.py
-      ${site}/haul-late.data --preload ${packager_args} --js-output=${site}/haul-late.js
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${site}/index.html)
-  # The page's files compressed as they are served; a target of its own, after every file is in
-  # place (scripts/web.sh builds it).
+      ${site}/haul-late.data --preload ${packager_args} --js-output=${site}/haul-late.js)
+  # The page's files compressed as they are served; a target of its own, run on every build
+  # after every file is in place (scripts/web.sh builds it), so an edited page is copied too.
   add_custom_target(haul_site ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${site}/index.html
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DBROTLI=${HAUL_BROTLI} -DGZIP=${HAUL_GZIP}
       -P ${CMAKE_SOURCE_DIR}/cmake/Precompress.cmake
     DEPENDS ${target}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LateFiles.h"
@@ -34,21 +35,21 @@ double Rms(const std::vector<float>& s) {
 }
 
 TEST(ShippedOggTest, EachDecodesToItsWavsLengthAndLevelAndLoopsJoinWithoutAClick) {
-    struct Case {
-        const char* name;
-        bool loops;
-    };
-    const Case cases[] = {{"MusicMain", true}, {"MusicMenu", true}, {"EngineLoop", true},
-                          {"Screech", true},   {"Bang", false},     {"Crash", false},
-                          {"Fail", false},     {"Success", false},  {"NewRecord", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path ogg = SOUNDS / (std::string(c.name) + ".ogg");
+    // Every Ogg the build wrote; these loop while they play.
+    const std::set<std::string> loops = {"MusicMain", "MusicMenu", "EngineLoop", "Screech"};
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(SOUNDS))
+        if (e.path().extension() == ".ogg") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : loops)
+        ASSERT_TRUE(std::count(names.begin(), names.end(), n)) << n << ".ogg (written by the build)";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path ogg = SOUNDS / (name + ".ogg");
         const std::string bytes = ReadBytes(ogg);
         ASSERT_FALSE(bytes.empty()) << ogg << " (written by the build)";
-        auto decoded =
-            engine::OggReader::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), ogg.string(), c.name);
-        auto wav = engine::WavReader::ReadFile((SOUNDS / (std::string(c.name) + ".wav")).string(), c.name);
+        auto decoded = engine::OggReader::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), ogg.string(), name);
+        auto wav = engine::WavReader::ReadFile((SOUNDS / (name + ".wav")).string(), name);
         const std::vector<float>& d = decoded->data();
         const std::vector<float>& w = wav->data();
         ASSERT_EQ(decoded->channels(), wav->channels());
@@ -56,7 +57,7 @@ TEST(ShippedOggTest, EachDecodesToItsWavsLengthAndLevelAndLoopsJoinWithoutAClick
         // The encoder's padding is not part of the clip: a loop's length is its period.
         ASSERT_EQ(decoded->samples(), wav->samples());
         EXPECT_NEAR(20.0 * std::log10(Rms(d) / Rms(w)), 0.0, 1.0) << "level in dB against the WAV";
-        if (!c.loops) continue;
+        if (loops.count(name) == 0) continue;
         // Across the seam the decoded loop steps as the WAV does, and no more than it steps
         // anywhere inside: a click would be a jump far above both.
         const size_t n = d.size();

@@ -6,7 +6,7 @@
 //   node tests/web/browser-test.mjs SITE_DIR OUT_DIR
 // SITE_DIR holds index.html, haul.js, haul.wasm, haul.data; OUT_DIR receives the screenshots
 // and fps.json. Exits non-zero with the reason on the first failed check.
-import { createServer } from 'node:http';
+import http, { createServer } from 'node:http';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
@@ -182,7 +182,25 @@ function report(label, v) {
   log(`${label}: first frame at ${v.frameMs.toFixed(0)} ms, ${v.bytes} B before it`);
 }
 
+// What the server sends for an Accept-Encoding (a browser without brotli, a plain client).
+function encodingFor(url, accept) {
+  return new Promise((ok, fail) => {
+    http.get(url, { headers: accept ? { 'Accept-Encoding': accept } : {} }, (res) => {
+      let bytes = 0;
+      res.on('data', (d) => { bytes += d.length; });
+      res.on('end', () => ok({ encoding: res.headers['content-encoding'] ?? 'identity', bytes,
+                               type: res.headers['content-type'] }));
+    }).on('error', fail);
+  });
+}
+
 async function loadingChecks(browser, served) {
+  for (const [accept, want] of [['br, gzip', 'br'], ['gzip', 'gzip'], ['', 'identity']]) {
+    const got = await encodingFor(new URL('haul.wasm', served), accept);
+    check(got.encoding === want && got.type === 'application/wasm' && got.bytes === statSync(join(site, 'haul.wasm' +
+          { br: '.br', gzip: '.gz', identity: '' }[want])).size,
+          `Accept-Encoding '${accept}' gets the stored ${want} file (${JSON.stringify(got)})`);
+  }
   const context = await browser.createBrowserContext(); // an empty cache
   const page = await context.newPage();
   await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },

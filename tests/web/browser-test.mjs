@@ -6,12 +6,12 @@
 //   node tests/web/browser-test.mjs SITE_DIR OUT_DIR
 // SITE_DIR holds index.html, haul.js, haul.wasm, haul.data; OUT_DIR receives the screenshots
 // and fps.json. Exits non-zero with the reason on the first failed check.
-import { createServer } from 'node:http';
+import http, { createServer } from 'node:http';
 import { cpSync, mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
 
 const site = resolve(process.argv[2] ?? 'build-web/site');
 const out = resolve(process.argv[3] ?? 'build-web/browser-test');
@@ -407,6 +407,121 @@ async function phoneAppChecks() {
 }
 // ---------------------------------------------------------------- end of the phone app
 
+// ---- Loading: bytes and time to the first frame, as served (nginx, compressed files) ----------
+// The page as a phone on a Fast 4G link loads it from the real server (HAUL_SERVED_URL, started by
+// scripts/web-test.sh with the tree's nginx settings): every request's encoded bytes counted from
+// Chromium's network events (Network.loadingFinished encodedDataLength) up to the first frame of
+// the game (the 'haul-first-frame' mark the page sets), the time of that frame on a first and on a
+// repeat visit, and the late package arriving after it.
+const LOAD_BUDGET_BYTES = 2.5e6;
+const FIRST_FRAME_MS = 4000;
+const REPEAT_FRAME_MS = 1500;
+
+async function visit(page, cdp, url, shotAtFirstFrame) {
+  const requests = new Map();
+  const on = (event, fn) => { cdp.on(event, fn); return () => cdp.off(event, fn); };
+  const offs = [
+    on('Network.requestWillBeSent', (e) => {
+      if (!requests.has(e.requestId)) requests.set(e.requestId, { url: e.request.url, sent: e.timestamp, wall: e.wallTime });
+    }),
+    on('Network.responseReceived', (e) => {
+      const r = requests.get(e.requestId);
+      if (r) {
+        const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+        r.status = e.response.status;
+        r.encoding = h['content-encoding'] ?? 'identity';
+        r.fromCache = e.response.fromDiskCache || e.response.fromServiceWorker;
+      }
+    }),
+    on('Network.loadingFinished', (e) => {
+      const r = requests.get(e.requestId);
+      if (r) { r.finished = e.timestamp; r.bytes = e.encodedDataLength; }
+    }),
+    on('Network.loadingFailed', (e) => {
+      const r = requests.get(e.requestId);
+      if (r) { r.finished = e.timestamp; r.bytes = 0; r.failed = e.errorText; }
+    }),
+  ];
+  await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+  const { frameMs, origin } = await waitFor('the first frame', () => page.evaluate(() => {
+    const m = performance.getEntriesByName('haul-first-frame')[0];
+    return m ? { frameMs: m.startTime, origin: performance.timeOrigin } : null;
+  }), 120000, 20);
+  if (shotAtFirstFrame) await page.screenshot({ path: join(out, shotAtFirstFrame) });
+  // The frame on the network clock, through the document request's wall time.
+  const doc = [...requests.values()].find((r) => r.url === url) ?? [...requests.values()][0];
+  const frameAt = doc.sent + ((origin + frameMs) / 1000 - doc.wall);
+  await waitFor('the late package', () => page.evaluate(() => Module.haulLate === 2), 120000, 100);
+  await sleep(300);
+  offs.forEach((off) => off());
+  const all = [...requests.values()].map((r) => ({ ...r, name: new URL(r.url).pathname.slice(1) || 'index.html' }));
+  // Every request sent before the first frame counts whole, even one still arriving then.
+  const before = all.filter((r) => r.sent <= frameAt);
+  return { frameMs, frameAt, all, before,
+           bytes: before.reduce((n, r) => n + (r.bytes ?? 0), 0) };
+}
+
+function report(label, v) {
+  const ms = (t) => ((t - (v.frameAt - v.frameMs / 1000)) * 1000).toFixed(0);
+  for (const r of v.all)
+    log(`${label}: ${r.name} ${r.status ?? '-'} ${r.encoding ?? '-'}${r.fromCache ? ' (cache)' : ''}` +
+        ` ${r.bytes ?? '?'} B, sent at ${ms(r.sent)} ms, in at ${r.finished ? ms(r.finished) : '-'} ms`);
+  log(`${label}: first frame at ${v.frameMs.toFixed(0)} ms, ${v.bytes} B before it`);
+}
+
+// What the server sends for an Accept-Encoding (a browser without brotli, a plain client).
+function encodingFor(url, accept) {
+  return new Promise((ok, fail) => {
+    http.get(url, { headers: accept ? { 'Accept-Encoding': accept } : {} }, (res) => {
+      let bytes = 0;
+      res.on('data', (d) => { bytes += d.length; });
+      res.on('end', () => ok({ encoding: res.headers['content-encoding'] ?? 'identity', bytes,
+                               type: res.headers['content-type'] }));
+    }).on('error', fail);
+  });
+}
+
+async function loadingChecks(browser, served) {
+  for (const [accept, want] of [['br, gzip', 'br'], ['gzip', 'gzip'], ['', 'identity']]) {
+    const got = await encodingFor(new URL('haul.wasm', served), accept);
+    check(got.encoding === want && got.type === 'application/wasm' && got.bytes === statSync(join(site, 'haul.wasm' +
+          { br: '.br', gzip: '.gz', identity: '' }[want])).size,
+          `Accept-Encoding '${accept}' gets the stored ${want} file (${JSON.stringify(got)})`);
+  }
+  const context = await browser.createBrowserContext(); // an empty cache
+  const page = await context.newPage();
+  await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                       userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
+  await page.emulateNetworkConditions(PredefinedNetworkConditions['Fast 4G']);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  page.on('pageerror', (e) => log('page error:', e.message));
+
+  const first = await visit(page, cdp, served, 'L0-first-frame.png');
+  report('first visit', first);
+  const late = first.all.filter((r) => r.name.startsWith('haul-late'));
+  check(late.length > 0 && late.every((r) => r.sent >= first.frameAt), 'the late package is fetched after the first frame');
+  check(first.before.every((r) => r.name === 'index.html' || r.encoding === 'br' || r.encoding === 'gzip' || r.bytes < 1024),
+        'every file of the first frame comes compressed (' + first.before.map((r) => `${r.name}: ${r.encoding}`).join(', ') + ')');
+  check(first.bytes <= LOAD_BUDGET_BYTES, `at most 2.5 MB before the first frame (${(first.bytes / 1e6).toFixed(3)} MB)`);
+  check(first.frameMs <= FIRST_FRAME_MS, `the first frame within 4 s on Fast 4G (${first.frameMs.toFixed(0)} ms)`);
+  const has = await page.evaluate(() => ['/assets/sounds/MusicMain.ogg', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf']
+    .map((p) => Module.FS.analyzePath(p).exists));
+  check(has.every(Boolean), 'the late files are in the file system once their package is in');
+  await page.screenshot({ path: join(out, 'L1-first-visit.png') });
+
+  const repeat = await visit(page, cdp, served);
+  report('repeat visit', repeat);
+  check(repeat.frameMs <= REPEAT_FRAME_MS, `the first frame within 1.5 s on a repeat visit (${repeat.frameMs.toFixed(0)} ms)`);
+  writeFileSync(join(out, 'loading.json'), JSON.stringify({
+    firstVisit: { firstFrameMs: first.frameMs, bytesBeforeFirstFrame: first.bytes,
+                  files: first.all.map(({ name, encoding, bytes, status }) => ({ name, encoding, bytes, status })) },
+    repeatVisit: { firstFrameMs: repeat.frameMs, bytesBeforeFirstFrame: repeat.bytes },
+  }, null, 2) + '\n');
+  await context.close();
+}
+// ---- end of the loading checks ---------------------------------------------------------------
+
 try {
   const page = await browser.newPage();
   await page.emulate({ viewport: VIEW, userAgent:
@@ -553,6 +668,8 @@ try {
   }
 
   await phoneAppChecks();
+
+  if (process.env.HAUL_SERVED_URL) await loadingChecks(browser, process.env.HAUL_SERVED_URL);
 } catch (e) {
   failed = true;
   console.error('[browser-test] FAILED:', e.message);

@@ -306,10 +306,10 @@ async function phoneAppChecks() {
     const u = VIEW.width / 1080;  // the interface's reference width is 1080
     await p.touchscreen.tap(80 * u, 80 * u);
     await sleep(1500);
-    await p.touchscreen.tap(780 * u, VIEW.height / 2 + 120 * u);
+    await p.touchscreen.tap(780 * u, VIEW.height / 2 + 30 * u);  // the vibration row (music, effects, vibration, graphics)
     await sleep(500);
     await shot(p, '9-vibration-off');
-    await p.touchscreen.tap(540 * u, VIEW.height / 2 + 320 * u);
+    await p.touchscreen.tap(540 * u, VIEW.height / 2 + 370 * u);  // done
     await sleep(1500);
     await p.evaluate(() => { window.vibrations = []; });
     await p.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);

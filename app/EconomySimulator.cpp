@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "app/PlotImage.h"
+#include "app/SceneFields.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -20,6 +23,7 @@
 #include "game/economy/UpgradeScriptable.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelOrder.h"
+#include "game/flow/ScenarioManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "savedata/SimpleBank.h"
 
@@ -59,6 +63,19 @@ int64_t BuyCheapest(UpgradeManager* um, VTGameplay::SimpleBank* bank, const Play
     }
 }
 
+/// Whether a level scene has a quick-delivery limit: one without (a train level) pays no bonus.
+/// A scene that cannot be read counts as having one.
+bool HasBonusTime(const std::string& assetsDir, const std::string& scene, std::map<std::string, bool>& known) {
+    auto it = known.find(scene);
+    if (it != known.end()) return it->second;
+    bool has = true;
+    ForEachSceneComponent(assetsDir, scene, "Level", [&](const nlohmann::json& f) {
+        const auto limit = f.find("m_bonusTimeLimit");
+        if (limit != f.end() && limit->is_number()) has = limit->get<double>() > 0.0;
+    });
+    return known[scene] = has;
+}
+
 } // namespace
 
 std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerModel& model, int plays) {
@@ -83,12 +100,18 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
             VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
             if (!um || !bank) return false;
             const LevelOrder order = gm->Order();
+            const ScenarioManager* scenarios = ScenarioManager::Existing();
+            std::map<std::string, bool> bonusTime;
             for (int p = 1; p <= plays; ++p) {
                 EconomyPlay e;
                 e.play = p;
                 const LevelProgress at = gm->SavedProgress();
                 e.train = order.TrainLevelNext(at);
                 e.levelIndex = e.train ? at.trainLevelNum : at.levelNum;
+                const std::string scene = e.train
+                                              ? gm->TrainScenarioNames()[static_cast<size_t>(order.TrainLevelIndex(at))]
+                                          : scenarios ? scenarios->ScenarioName(at.levelNum)
+                                                      : std::string();
                 e.fuelLevel = um->GetLevel(UT::FUEL);
                 e.powerLevel = um->GetLevel(UT::POWER);
                 e.offlineLevel = um->GetLevel(UT::OFFLINE_EARNINGS);
@@ -96,7 +119,9 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
                 e.power = um->GetPowerLevel();
                 e.won = uniform(rng) >= model.lossChance;
                 e.share = e.won ? 1.0f : 0.35f + 0.6f * uniform(rng);
+                // Drawn on every win, so that the other draws follow the same sequence.
                 e.bonus = e.won && uniform(rng) < model.bonusChance;
+                if (!scene.empty() && !HasBonusTime(opts.assetsDir, scene, bonusTime)) e.bonus = false;
                 // As in the game: passing the finish saves the next place in the level order,
                 // and the level-complete screen then prices the drive by the level number, which
                 // a train level leaves as it was.

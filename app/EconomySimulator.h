@@ -6,8 +6,8 @@
 #include "app/AppOptions.h"
 
 /// How the simulated player plays: loses some attempts, finishes some wins inside the bonus
-/// time, buys the cheapest upgrade whenever it can afford it, and comes back to the game after
-/// a while away every few levels.
+/// time (on the levels that have one), buys the cheapest upgrade whenever it can afford it, and comes back to the game
+/// after a while away every few levels.
 struct PlayerModel {
     uint64_t seed = 1;
     float lossChance = 0.2f;

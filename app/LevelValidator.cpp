@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "app/EconomySimulator.h"
+#include "app/SceneFields.h"
 #include "core/ServiceHub.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -239,22 +240,6 @@ private:
 
 namespace {
 
-/// Calls `visit` with the fields of every component of `type` in a main scene's file.
-void ForEachComponent(const std::string& assetsDir, const std::string& mainScene, const std::string& type,
-                      const std::function<void(const nlohmann::json&)>& visit) {
-    std::ifstream in(fs::path(assetsDir) / "scenes" / (mainScene + ".json"));
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-        if (!o.is_object()) return;
-        for (const auto& c : o.value("components", nlohmann::json::array()))
-            if (c.is_object() && c.value("type", "") == type && c.contains("fields") && c["fields"].is_object())
-                visit(c["fields"]);
-        for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
-    };
-    if (doc.is_object())
-        for (const auto& o : doc.value("objects", nlohmann::json::array())) walk(o);
-}
-
 std::vector<std::string> Strings(const nlohmann::json& fields, const char* name) {
     std::vector<std::string> out;
     for (const auto& n : fields.value(name, nlohmann::json::array()))
@@ -266,7 +251,7 @@ std::vector<std::string> Strings(const nlohmann::json& fields, const char* name)
 
 std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::string& mainScene) {
     std::vector<std::string> names;
-    ForEachComponent(assetsDir, mainScene, "ScenarioManager", [&](const nlohmann::json& f) {
+    ForEachSceneComponent(assetsDir, mainScene, "ScenarioManager", [&](const nlohmann::json& f) {
         for (std::string& n : Strings(f, "m_scenarioNames")) names.push_back(std::move(n));
     });
     return names;
@@ -274,7 +259,7 @@ std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::
 
 TrainLevels TrainLevelsOf(const std::string& assetsDir, const std::string& mainScene) {
     TrainLevels t;
-    ForEachComponent(assetsDir, mainScene, "GameManager", [&](const nlohmann::json& f) {
+    ForEachSceneComponent(assetsDir, mainScene, "GameManager", [&](const nlohmann::json& f) {
         t.names = Strings(f, "m_trainScenarioNames");
         const auto per = f.find("m_truckLevelsPerTrainLevel");
         t.truckLevelsPerTrainLevel = per != f.end() && per->is_number_integer() ? per->get<int>() : 0;

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Allocator.h"
 #include "app/AutoplayBot.h"
 #include "app/DumpPrefs.h"
 #include "app/RunReport.h"
@@ -69,6 +70,7 @@ App::~App() {
 }
 
 void App::SetUp() {
+    SettleAllocator();
     if (!m_opts.logFile.empty() && !engine::Debug::SetLogFile(m_opts.logFile))
         std::fprintf(stderr, "haul: cannot open log file %s\n", m_opts.logFile.c_str());
     if (!m_opts.traceFile.empty() && !Trace::Open(m_opts.traceFile))

@@ -236,13 +236,12 @@ private:
     std::vector<std::function<std::string()>> m_pending;
 };
 
-} // namespace
-
-namespace {
-
+/// The strings of a list field of a component's fields.
 std::vector<std::string> Strings(const nlohmann::json& fields, const char* name) {
     std::vector<std::string> out;
-    for (const auto& n : fields.value(name, nlohmann::json::array()))
+    const auto list = fields.find(name);
+    if (list == fields.end() || !list->is_array()) return out;
+    for (const auto& n : *list)
         if (n.is_string()) out.push_back(n.get<std::string>());
     return out;
 }

@@ -12,7 +12,8 @@ void ForEachSceneComponent(const std::string& assetsDir, const std::string& scen
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
         if (!o.is_object()) return;
         for (const auto& c : o.value("components", nlohmann::json::array()))
-            if (c.is_object() && c.value("type", "") == type && c.contains("fields") && c["fields"].is_object())
+            if (c.is_object() && c.contains("type") && c["type"] == type && c.contains("fields") &&
+                c["fields"].is_object())
                 visit(c["fields"]);
         for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
     };

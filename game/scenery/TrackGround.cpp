@@ -201,12 +201,6 @@ void TrackGround::Build() {
                          m_originZ + static_cast<float>(j) * cell);
     };
     auto collision = std::make_shared<engine::MeshData>();
-    collision->vertices.reserve(vertexCount + 4);
-    for (int j = 0; j < m_countZ; ++j)
-        for (int i = 0; i < m_countX; ++i) {
-            glm::vec3 p = gridPoint(i, j);
-            collision->vertices.push_back(local(p.x, p.y, p.z));
-        }
     // The drawn land, in square tiles (parts of one mesh) so the renderer leaves out what no
     // camera sees and lights each tile only as much as it needs: per tile, the triangles that
     // rise above the flat ground and one flat quad under them.
@@ -255,13 +249,24 @@ void TrackGround::Build() {
             colors.push_back(grass);
         }
     };
-    // Collision: the raised triangles row by row, then one quad for all the flat ground.
+    // Collision: the raised triangles row by row, then one quad for all the flat ground. It holds
+    // only the grid points those triangles use: most of the grid lies on the flat ground, and the
+    // physics world keeps a copy of every point it is given for the level's life.
+    constexpr uint32_t NOT_USED = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> collisionIndexOf(vertexCount, NOT_USED);
     for (int j = 0; j + 1 < m_countZ; ++j)
         for (int i = 0; i + 1 < m_countX; ++i) {
             auto collide = [&](int ia, int ja, int ib, int jb, int ic, int jc) {
                 if (isFlat(gridPoint(ia, ja), gridPoint(ib, jb), gridPoint(ic, jc))) return;
-                for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}})
-                    collision->indices.push_back(static_cast<uint32_t>(w * m_countX + u));
+                for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}}) {
+                    uint32_t& at = collisionIndexOf[static_cast<size_t>(w) * m_countX + u];
+                    if (at == NOT_USED) {
+                        at = static_cast<uint32_t>(collision->vertices.size());
+                        const glm::vec3 p = gridPoint(u, w);
+                        collision->vertices.push_back(local(p.x, p.y, p.z));
+                    }
+                    collision->indices.push_back(at);
+                }
             };
             collide(i, j, i, j + 1, i + 1, j);
             collide(i + 1, j, i, j + 1, i + 1, j + 1);

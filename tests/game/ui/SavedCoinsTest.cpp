@@ -58,6 +58,20 @@ constexpr int64_t MINUTE = 60000;
 volatile sig_atomic_t s_terminated = 0;
 void OnTerminate(int) { s_terminated = 1; }
 
+/// The level's vehicle (truck or train) half a unit short of the finish at speed 30, so the next
+/// steps cross it.
+void PutVehicleJustShortOfTheFinish() {
+    GameManager* gm = GameManager::Instance();
+    const float finish = Track::Instance()->FinishPos();
+    if (TruckController* truck = gm->GetTruckController()) {
+        VehicleTestAccess::SetMotion(*truck, finish - 0.5f, 30.0f);
+    } else if (Train* train = gm->GetTrain()) {
+        for (int n = 0; TrainCar* car = train->GetCar(n); ++n)
+            car->SetPosition(finish - 0.5f - static_cast<float>(n) * (train->CarSize + train->CarGap));
+        TrainTestAccess::SetSpeed(*train, 30.0f);
+    }
+}
+
 class SavedCoinsTest : public ScreensTest {
 protected:
     void SetUp() override {
@@ -124,14 +138,7 @@ protected:
         VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
         if (!RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f)) return false;
         Step();
-        const float finish = Track::Instance()->FinishPos();
-        if (TruckController* truck = Gm()->GetTruckController()) {
-            VehicleTestAccess::SetMotion(*truck, finish - 0.5f, 30.0f);
-        } else if (Train* train = Gm()->GetTrain()) {
-            for (int n = 0; TrainCar* car = train->GetCar(n); ++n)
-                car->SetPosition(finish - 0.5f - static_cast<float>(n) * (train->CarSize + train->CarGap));
-            TrainTestAccess::SetSpeed(*train, 30.0f);
-        }
+        PutVehicleJustShortOfTheFinish();
         return RunUntil([&] { return Gm()->TruckHasFinished(); }, 1.0f);
     }
     /// The money on storage, as another process reads it.
@@ -483,14 +490,7 @@ protected:
         VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
         if (!FramesUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 3.0f)) _exit(21);
         Frame();
-        const float finish = Track::Instance()->FinishPos();
-        if (TruckController* truck = Gm()->GetTruckController()) {
-            VehicleTestAccess::SetMotion(*truck, finish - 0.5f, 30.0f);
-        } else if (Train* train = Gm()->GetTrain()) {
-            for (int n = 0; TrainCar* car = train->GetCar(n); ++n)
-                car->SetPosition(finish - 0.5f - static_cast<float>(n) * (train->CarSize + train->CarGap));
-            TrainTestAccess::SetSpeed(*train, 30.0f);
-        }
+        PutVehicleJustShortOfTheFinish();
         const Holding before = Now();
         // The finish pays the level's coin value, doubled for a quick delivery.
         for (int64_t earned : {100, 200}) May({before.money + earned, before.won + 1, before.upgrades});

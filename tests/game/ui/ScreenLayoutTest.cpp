@@ -60,8 +60,8 @@ struct Screen {
 // clang-format off
 const Screen SCREENS[] = {
     {"start",
-     {},
-     {{"Title", "Coins"}, {"Title", "Settings"}, {"Coins", "Settings"}, {"Title", "Upgrades/UpgradeFuel"},
+     {"Upgrades/UpgradeFuel/Need", "Upgrades/UpgradePower/Need", "Upgrades/UpgradeOffline/Need"},
+     {{"Title", "Hint"}, {"Title", "Coins"}, {"Title", "Settings"}, {"Coins", "Settings"}, {"Title", "Upgrades/UpgradeFuel"},
       {"Title", "Upgrades/UpgradePower"}, {"Title", "Upgrades/UpgradeOffline"}, {"Upgrades/UpgradeFuel", "Hint"},
       {"Upgrades/UpgradePower", "Hint"}, {"Upgrades/UpgradeOffline", "Hint"}, {"Title", "notice"},
       {"Coins", "notice"}, {"Settings", "notice"}, {"Upgrades", "notice"}, {"Hint", "notice"}}},

@@ -733,6 +733,7 @@ def audio_objects():
             "m_pop": {"audioClip": "sounds/Pop", "volume": 0.7},
             "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
             "m_boxLost": {"audioClip": "sounds/BoxLost", "volume": 0.5},
+            "m_purchase": {"audioClip": "sounds/Purchase", "volume": 0.6},
             "m_maxThuds": 4,
         }},
     ]}]

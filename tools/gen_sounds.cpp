@@ -140,6 +140,15 @@ Samples BoxLost() {
     return s;
 }
 
+/// An upgrade bought: a quick rising pair of bright plucks over a short ring.
+Samples Purchase() {
+    Samples s;
+    AddTone(s, 0.0, 0.12, 1319.0, 0.5, 8.0, Triangle); // E6
+    AddTone(s, 0.07, 0.3, 1976.0, 0.5, 5.0, Triangle); // B6
+    AddTone(s, 0.07, 0.3, 2637.0, 0.2, 7.0, Sine);
+    return s;
+}
+
 /// Seconds generated past a loop's end and faded into its start.
 constexpr double LOOP_BLEND = 0.01;
 
@@ -452,6 +461,7 @@ const std::vector<Sound>& Sounds() {
         {"Screech", Screech},
         {"Crash", Crash},
         {"BoxLost", BoxLost},
+        {"Purchase", Purchase},
     };
     // clang-format on
     return s_sounds;

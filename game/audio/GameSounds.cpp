@@ -57,6 +57,7 @@ void GameSounds::Reflect(engine::TypeBuilder<GameSounds>& t) {
         .Field("m_pop", &GameSounds::m_pop)
         .Field("m_bang", &GameSounds::m_bang)
         .Field("m_boxLost", &GameSounds::m_boxLost)
+        .Field("m_purchase", &GameSounds::m_purchase)
         .Field("m_lowFuelRepeat", &GameSounds::m_lowFuelRepeat)
         .Field("m_musicFadeOut", &GameSounds::m_musicFadeOut)
         .Field("m_musicFadeIn", &GameSounds::m_musicFadeIn)
@@ -91,6 +92,8 @@ void GameSounds::Awake() {
     GameplayEvents::LevelComplete.Subscribe({this, &GameSounds::OnSuccess});
     GameplayEvents::FireworksEvent.Subscribe({this, &GameSounds::OnSuccess});
     GameplayEvents::GameStarted.Subscribe({this, &GameSounds::OnGameStarted});
+    GameplayEvents::CargoSpilled.Subscribe({this, &GameSounds::OnCargoSpilled});
+    GameplayEvents::UpgradePurchased.Subscribe({this, &GameSounds::OnUpgradePurchased});
 }
 
 void GameSounds::OnDestroy() {
@@ -98,7 +101,13 @@ void GameSounds::OnDestroy() {
     GameplayEvents::LevelComplete.Unsubscribe({this, &GameSounds::OnSuccess});
     GameplayEvents::FireworksEvent.Unsubscribe({this, &GameSounds::OnSuccess});
     GameplayEvents::GameStarted.Unsubscribe({this, &GameSounds::OnGameStarted});
+    GameplayEvents::CargoSpilled.Unsubscribe({this, &GameSounds::OnCargoSpilled});
+    GameplayEvents::UpgradePurchased.Unsubscribe({this, &GameSounds::OnUpgradePurchased});
 }
+
+void GameSounds::OnCargoSpilled(const glm::vec3&) { PlayBoxLost(); }
+
+void GameSounds::OnUpgradePurchased(UpgradeManager::UpgradeType, int) { PlayPurchase(); }
 
 void GameSounds::OnGameStarted() {
     m_successPlayed = false;
@@ -200,7 +209,6 @@ void GameSounds::WatchCargo(float dt) {
     GameManager* gm = GameManager::Existing();
     const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
-    const bool onTheRoad = gm && gm->TruckIsDriving() && !gm->TruckHasFinished();
     // Last step's entries by handle (the first entry of a handle first): one search through the
     // whole list per box made the watch grow with the square of the load.
     auto key = [](const engine::Ref<CargoItem>& r) {
@@ -231,8 +239,6 @@ void GameSounds::WatchCargo(float dt) {
             } else if (!body->isKinematic() && now.jumpTimer < 0.0f && was->jumpTimer < 0.0f) {
                 impact = glm::length(velocity - (was->velocity + (item->IsInTruck() ? glm::vec3(0.0f) : gravityStep)));
             }
-            // Leaving the container on the road is a box lost (the delivery's jump is not).
-            if (was->inTruck && !now.inTruck && now.jumpTimer < 0.0f && onTheRoad) PlayBoxLost();
             if (impact >= m_minThudSpeed && now.cooldown <= 0.0f) {
                 PlayThud(impact);
                 now.cooldown = m_thudCooldown;
@@ -300,6 +306,8 @@ int GameSounds::ThudsPlaying() const {
 }
 
 void GameSounds::PlayPop() { PlayOn(Voice(m_popVoices, 3), m_pop, 1.0f, 1.0f + Jitter(0.08f)); }
+
+void GameSounds::PlayPurchase() { PlayOn(Voice(m_purchaseVoice, 1), m_purchase, 1.0f, 1.0f); }
 
 void GameSounds::PlayBoxLost() { PlayOn(Voice(m_lostVoices, 2), m_boxLost, 1.0f, 1.0f + Jitter(0.05f)); }
 

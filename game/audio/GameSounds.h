@@ -9,6 +9,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/economy/UpgradeManager.h"
 #include "kit/audio/AudioClipReference.h"
 
 namespace engine {
@@ -22,8 +23,9 @@ class CargoItem;
 /// fade through the music channel's volume ramps between them; the success sting at the finish
 /// and the fail sting when a level is lost; the low-fuel warning when fuel turns low, again every
 /// `m_lowFuelRepeat` seconds while it stays low; coin ticks, cargo thuds, the box-lost sound when a
-/// box leaves the container on the road, pickup pops and firework bangs on small voices of its own that output to the
-/// effects channel's mixer group, so the saved settings silence them like everything else.
+/// box leaves the container on the road (CargoSpilled), the purchase sting, pickup pops and
+/// firework bangs on small voices of its own that output to the effects channel's mixer group, so
+/// the saved settings silence them like everything else.
 ///
 /// Thuds come from watching the cargo bodies: a change of velocity that gravity does not explain
 /// (relative to the container for cargo aboard) is an impact, and its speed sets the thud's
@@ -55,6 +57,8 @@ public:
     void PlayBang();
     /// A box has left the container while driving.
     void PlayBoxLost();
+    /// An upgrade was bought.
+    void PlayPurchase();
     /// The level is lost (the failed or empty-truck screen opens).
     void OnLevelLost();
 
@@ -72,6 +76,7 @@ public:
     VTAudio::AudioClipReference m_pop;
     VTAudio::AudioClipReference m_bang;
     VTAudio::AudioClipReference m_boxLost;
+    VTAudio::AudioClipReference m_purchase;
     float m_lowFuelRepeat = 3.0f; // seconds between warnings while fuel stays low; 0: once
     float m_musicFadeOut = 0.6f;
     float m_musicFadeIn = 1.2f;
@@ -94,6 +99,8 @@ private:
 
     void OnSuccess();
     void OnGameStarted();
+    void OnCargoSpilled(const glm::vec3& where);
+    void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void UpdateMusic(float dt);
     void StartMusic(Music music);
     void WatchCargo(float dt);
@@ -116,5 +123,6 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> m_popVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_bangVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_lostVoices;
+    std::vector<engine::Ref<engine::AudioSource>> m_purchaseVoice;
     uint32_t m_random = 0x9E3779B9u; // its own sequence: the game's shared random stays untouched
 };

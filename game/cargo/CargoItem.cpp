@@ -43,10 +43,15 @@ void CargoItem::SetInTruckCount(int count) {
     const bool leftTheContainer = m_inTruckCount > 0 && count == 0;
     m_inTruckCount = count;
     if (count == 0) m_fellOutYCoord = transform()->position().y;
-    // Cargo spilling over the top on the road jolts the view a little (not the delivery's jump).
+    if (leftTheContainer) m_leftAt = engine::Time::time();
+    // Cargo spilling over the top on the road jolts the view a little and is announced (the
+    // delivery's jump is not a spill).
     if (leftTheContainer && m_jumpTimer < 0.0f) {
         GameManager* gm = GameManager::Existing();
-        if (gm && gm->TruckIsDriving() && !gm->TruckHasFinished()) CameraShake::Kick(SPILL_SHAKE);
+        if (gm && gm->TruckIsDriving() && !gm->TruckHasFinished()) {
+            CameraShake::Kick(SPILL_SHAKE);
+            GameplayEvents::SendCargoSpilledEvent(transform()->position());
+        }
     }
 }
 
@@ -73,7 +78,8 @@ void CargoItem::Update() {
         return;
     }
     if (IsDestroying()) return;
-    if (m_inTruckCount == 0 && m_fellOutYCoord - transform()->position().y > MAX_FALL_DISTANCE) {
+    if (m_inTruckCount == 0 && m_fellOutYCoord - transform()->position().y > MAX_FALL_DISTANCE &&
+        engine::Time::time() - m_leftAt >= LOST_LINGER) {
         if (CargoManager* manager = CargoManager::Instance()) manager->Remove(this);
         engine::Destroy(gameObject());
     }

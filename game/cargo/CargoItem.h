@@ -10,8 +10,9 @@
 /// One loose cargo body: a rigid body whose colliders are on the "Cargo" layer (on its own
 /// object or on child objects). It knows how many of its colliders are inside container
 /// counters right now, remembers the height at which it last left every container, and removes
-/// itself once it has fallen more than MAX_FALL_DISTANCE below that height. It also flies the
-/// scripted jump into the delivery bin.
+/// itself once it has fallen more than MAX_FALL_DISTANCE below that height, but not sooner than
+/// LOST_LINGER seconds after it left (the player sees the box go). It also flies the scripted
+/// jump into the delivery bin. Leaving the container on the road is announced as CargoSpilled.
 ///
 /// The engine owns the item's object; the cargo registry only refers to it.
 class CargoItem : public engine::Component {
@@ -20,6 +21,8 @@ public:
     static constexpr float MAX_FALL_DISTANCE = 10.0f;
     /// Camera-shake trauma of an item leaving the container on the road.
     static constexpr float SPILL_SHAKE = 0.45f;
+    /// Seconds a box that left a container stays in the world at least.
+    static constexpr float LOST_LINGER = 1.5f;
 
     static void Reflect(engine::TypeBuilder<CargoItem>& t);
 
@@ -72,6 +75,7 @@ private:
     int m_inTruckCount = 0;
     bool m_isFruit = false;
     float m_fellOutYCoord = 0.0f;
+    float m_leftAt = -1e9f; // game time of the last exit from the containers
     engine::Ref<engine::Rigidbody> m_rigidbody;
     bool m_subscribed = false;
 };

@@ -91,6 +91,11 @@ void GameplayEvents::SendGameStartedEvent() {
     GameStarted.Invoke();
 }
 
+void GameplayEvents::SendCargoSpilledEvent(const glm::vec3& where) {
+    Trace("CargoSpilled", {{"x", where.x}, {"y", where.y}, {"z", where.z}});
+    CargoSpilled.Invoke(where);
+}
+
 void GameplayEvents::ResetForTests() {
     for (BasicEvent* e : {&DummyEvent, &FireworksEvent, &TutorialShowTouchToTurn, &TutorialKeepHolding,
                           &TutorialReleaseNow, &TutorialClearAll, &ContainerIsEmpty, &CrossedFinishLine, &LevelComplete,
@@ -98,5 +103,6 @@ void GameplayEvents::ResetForTests() {
         e->Clear();
     UpgradePurchased.Clear();
     Paused.Clear();
+    CargoSpilled.Clear();
     Hook() = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/utils/Delegate.h"
@@ -34,6 +35,7 @@ public:
     using BasicEvent = VTCore::Utils::MulticastEvent<>;
     using TypeEvent = VTCore::Utils::MulticastEvent<UpgradeManager::UpgradeType, int>;
     using BoolEvent = VTCore::Utils::MulticastEvent<bool>;
+    using PlaceEvent = VTCore::Utils::MulticastEvent<const glm::vec3&>;
 
     // The events, in declaration order.
     static inline BasicEvent DummyEvent;
@@ -50,6 +52,8 @@ public:
     static inline BasicEvent GameOver;
     static inline BasicEvent RestartedGame;
     static inline BasicEvent GameStarted;
+    /// A box left the container on the road (not the delivery's jump); its world position.
+    static inline PlaceEvent CargoSpilled;
 
     static void SendDummyEvent();
     static void SendUpgraded(UpgradeManager::UpgradeType upgradeType, int level);
@@ -65,6 +69,7 @@ public:
     static void SendGameOverEvent();
     static void SendRestartGameEvent();
     static void SendGameStartedEvent();
+    static void SendCargoSpilledEvent(const glm::vec3& where);
 
     /// Observer of every send (tooling: the run trace). Called before the handlers with the
     /// event's name and its arguments as a JSON object (empty for events without any).

@@ -25,6 +25,16 @@ void TrainLevel::Reflect(engine::TypeBuilder<TrainLevel>& t) {
         .Range(0.0, 1000.0);
 }
 
+bool TrainLevel::UpgradeHasEffect(UpgradeManager::UpgradeType type) const {
+    switch (type) {
+    case UpgradeManager::FUEL: return m_maxFuel <= 0.0f;
+    case UpgradeManager::POWER: return m_power <= 0.0f;
+    case UpgradeManager::OFFLINE_EARNINGS:
+    case UpgradeManager::FORMATION: break;
+    }
+    return true;
+}
+
 void TrainLevel::Start() {
     engine::GameObject* go = m_trainPrefab ? engine::Instantiate(m_trainPrefab) : nullptr;
     Train* train = go ? go->GetComponent<Train>() : nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/economy/UpgradeManager.h"
 #include <glm/vec3.hpp>
 
 #include "engine/assets/Prefab.h"
@@ -34,6 +35,9 @@ public:
     /// Positive values win over the upgrades'.
     float MaxFuel() const { return m_maxFuel; }
     float Power() const { return m_power; }
+    /// Whether buying `type` changes this level: a tank or power the level fixes itself makes
+    /// the fuel or power upgrade idle here.
+    bool UpgradeHasEffect(UpgradeManager::UpgradeType type) const;
     engine::GameObject* TutorialPrompts() const;
 
 private:

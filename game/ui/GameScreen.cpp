@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Time.h"
+#include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
@@ -27,7 +30,17 @@ void GameScreen::Reflect(engine::TypeBuilder<GameScreen>& t) {
         .Field("m_showQuickDeliveryText", &GameScreen::m_showQuickDeliveryText)
         .Field("m_bonusTimer", &GameScreen::m_bonusTimer)
         .Field("m_bonusTimerText", &GameScreen::m_bonusTimerText)
-        .Field("m_dangerAlpha", &GameScreen::m_dangerAlpha);
+        .Field("m_dangerAlpha", &GameScreen::m_dangerAlpha)
+        .Field("m_cargoCounter", &GameScreen::m_cargoCounter)
+        .Field("m_cargoCounterText", &GameScreen::m_cargoCounterText)
+        .Field("m_lostPop", &GameScreen::m_lostPop)
+        .Field("m_lostPopText", &GameScreen::m_lostPopText)
+        .Field("m_cargoWarnShare", &GameScreen::m_cargoWarnShare)
+        .Field("m_cargoColour", &GameScreen::m_cargoColour)
+        .Field("m_cargoWarnColour", &GameScreen::m_cargoWarnColour)
+        .Field("m_lostPopSeconds", &GameScreen::m_lostPopSeconds)
+        .Field("m_lostPopRise", &GameScreen::m_lostPopRise)
+        .Field("m_lostPopOffset", &GameScreen::m_lostPopOffset);
 }
 
 void GameScreen::SetShown(engine::Component* c, bool shown) {
@@ -37,9 +50,15 @@ void GameScreen::SetShown(engine::GameObject* go, bool shown) {
     if (go) go->SetActive(shown);
 }
 
-void GameScreen::Awake() { GameplayEvents::LevelComplete.Subscribe({this, &GameScreen::OnLevelComplete}); }
+void GameScreen::Awake() {
+    GameplayEvents::LevelComplete.Subscribe({this, &GameScreen::OnLevelComplete});
+    GameplayEvents::CargoSpilled.Subscribe({this, &GameScreen::OnCargoSpilled});
+}
 
-void GameScreen::OnDestroy() { GameplayEvents::LevelComplete.Unsubscribe({this, &GameScreen::OnLevelComplete}); }
+void GameScreen::OnDestroy() {
+    GameplayEvents::LevelComplete.Unsubscribe({this, &GameScreen::OnLevelComplete});
+    GameplayEvents::CargoSpilled.Unsubscribe({this, &GameScreen::OnCargoSpilled});
+}
 
 void GameScreen::Start() {
     SetShown(m_fallenOffText.Get(), false);
@@ -48,6 +67,8 @@ void GameScreen::Start() {
     SetShown(m_outOfFuelText.Get(), false);
     SetShown(m_vignetteImage.Get(), false);
     SetShown(m_bonusTimer.Get(), false);
+    SetShown(m_lostPop.Get(), false);
+    UpdateCargoCounter(GameManager::Existing());
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
     GameManager* gm = GameManager::Existing();
     m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1"; // "TRAIN n" on a train level
@@ -80,6 +101,8 @@ void GameScreen::Update() {
     }
 
     if (engine::Text* acc = m_accelerationText.Get()) acc->SetText("Acc: 0.00");
+    UpdateCargoCounter(gm);
+    UpdateLostPop();
 
     if (engine::GameObject* timer = m_bonusTimer.Get()) {
         // Shown while the quick delivery can still be had, so the player can chase it.
@@ -88,6 +111,80 @@ void GameScreen::Update() {
         SetShown(timer, show);
         if (engine::Text* text = m_bonusTimerText.Get(); text && show) text->SetText(BonusTimerText(left));
     }
+}
+
+std::string GameScreen::CargoCounterText(int aboard, int loaded) {
+    return std::to_string(aboard) + "/" + std::to_string(loaded);
+}
+
+bool GameScreen::CargoCounterWarns(int aboard, int loaded, float share) {
+    return loaded > 0 && static_cast<float>(aboard) < share * static_cast<float>(loaded);
+}
+
+void GameScreen::UpdateCargoCounter(GameManager* gm) {
+    engine::GameObject* counter = m_cargoCounter.Get();
+    if (!counter) return;
+    CargoManager* cargo = CargoManager::Existing();
+    const int loaded = cargo ? cargo->RegisteredCount() : 0;
+    counter->SetActive(loaded > 0); // a level without loose cargo (the train) has nothing to count
+    // The delivery takes the boxes out of the container: the count at the finish stays up.
+    if (loaded == 0 || (gm && gm->TruckHasFinished())) return;
+    const int aboard = cargo->NumberOfItemsInTruck();
+    if (engine::Text* text = m_cargoCounterText.Get()) {
+        text->SetText(CargoCounterText(aboard, loaded));
+        text->SetColor(CargoCounterWarns(aboard, loaded, m_cargoWarnShare) ? m_cargoWarnColour : m_cargoColour);
+    }
+}
+
+void GameScreen::OnCargoSpilled(const glm::vec3& where) {
+    engine::RectTransform* pop = m_lostPop.Get();
+    auto* root = GetComponent<engine::RectTransform>();
+    GameManager* gm = GameManager::Existing();
+    OverheadCam2* follow = gm ? gm->Camera() : nullptr;
+    engine::Camera* camera = follow ? follow->Camera() : nullptr;
+    if (!pop || !root || !isActiveAndEnabled()) return;
+    // Where the box left, in the screen's own units from its bottom-left corner, the pop kept
+    // wholly inside the screen; without a camera it rises from the screen's middle.
+    const engine::Rect area = root->GetScreenRect();
+    const engine::Rect size = root->rect();
+    glm::vec2 at{size.width / 2.0f, size.height / 2.0f};
+    if (camera && area.width > 0.0f && area.height > 0.0f) {
+        const glm::vec3 v = camera->WorldToViewportPoint(where);
+        const engine::Rect px = camera->pixelRect();
+        if (v.z > 0.0f) {
+            at = glm::vec2((px.x + v.x * px.width - area.x) / area.width * size.width,
+                           (px.y + v.y * px.height - area.y) / area.height * size.height) +
+                 m_lostPopOffset;
+        }
+    }
+    const engine::Rect own = pop->rect();
+    at.x = std::clamp(at.x, own.width / 2.0f, std::max(own.width / 2.0f, size.width - own.width / 2.0f));
+    at.y = std::clamp(at.y, own.height / 2.0f,
+                      std::max(own.height / 2.0f, size.height - own.height / 2.0f - m_lostPopRise));
+    m_lostPopCount = m_lostPopTimer >= 0.0f ? m_lostPopCount + 1 : 1;
+    m_lostPopTimer = 0.0f;
+    m_lostPopStart = at;
+    if (engine::Text* text = m_lostPopText.Get()) text->SetText("-" + std::to_string(m_lostPopCount));
+    pop->gameObject()->SetActive(true);
+    UpdateLostPop();
+}
+
+void GameScreen::UpdateLostPop() {
+    engine::RectTransform* pop = m_lostPop.Get();
+    if (!pop || m_lostPopTimer < 0.0f) return;
+    const float t = m_lostPopSeconds > 0.0f ? m_lostPopTimer / m_lostPopSeconds : 1.0f;
+    if (t >= 1.0f) {
+        m_lostPopTimer = -1.0f;
+        pop->gameObject()->SetActive(false);
+        return;
+    }
+    pop->SetAnchoredPosition(m_lostPopStart + glm::vec2(0.0f, m_lostPopRise * t));
+    if (engine::Text* text = m_lostPopText.Get()) {
+        engine::Color c = text->color();
+        c.a = 1.0f - t * t; // holds, then fades
+        text->SetColor(c);
+    }
+    m_lostPopTimer += engine::Time::deltaTime();
 }
 
 std::string GameScreen::BonusTimerText(float secondsLeft) {

@@ -7,13 +7,16 @@
 
 namespace {
 
-TEST_F(CargoTest, ALostItemIsRemovedOnlyOnceItHasDroppedMoreThanTenBelowWhereItLeft) {
+TEST_F(CargoTest, ALostItemIsRemovedOnlyOnceItHasDroppedMoreThanTenBelowWhereItLeftAndHasBeenSeenGo) {
     struct Case {
         float drop;
+        float secondsAfterLeaving;
         bool removed;
     };
-    for (Case c : {Case{5.0f, false}, Case{10.0f, false}, Case{10.5f, true}}) {
-        SCOPED_TRACE(c.drop);
+    const float seen = CargoItem::LOST_LINGER + 0.1f;
+    for (Case c : {Case{5.0f, seen, false}, Case{10.0f, seen, false}, Case{10.5f, seen, true}, Case{10.5f, 0.0f, false},
+                   Case{30.0f, CargoItem::LOST_LINGER - 0.2f, false}}) {
+        SCOPED_TRACE(std::to_string(c.drop) + " after " + std::to_string(c.secondsAfterLeaving) + " s");
         Cargo()->Reset();
         CargoItem* item = MakeItem("crate", {0, 20, 0});
         Cargo()->AddCargo(item);
@@ -22,7 +25,8 @@ TEST_F(CargoTest, ALostItemIsRemovedOnlyOnceItHasDroppedMoreThanTenBelowWhereItL
         item->SetInTruckCount(0); // leaves the last container at height 25
         EXPECT_EQ(item->FellOutYCoord(), 25.0f);
         item->transform()->SetPosition({8, 25 - c.drop, 0});
-        Step(2);
+        if (auto* body = item->Body()) body->SetIsKinematic(true); // stays at the drop it was given
+        Step(static_cast<int>(c.secondsAfterLeaving / DT) + 2);
         EXPECT_EQ(Cargo()->ListedCount(), c.removed ? 0 : 1);
         EXPECT_EQ(Items().size(), c.removed ? 0u : 1u) << "a removed item is destroyed too";
         for (CargoItem* left : Items()) engine::Destroy(left->gameObject());

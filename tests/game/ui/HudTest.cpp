@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/OverheadCam2.h"
+#include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -99,6 +100,46 @@ TEST_F(ScreensTest, FuelBarShowsTheTankAndAnEmptyTankShowsOutOfFuelUntilTheFinis
     VehicleTestAccess::SetFuel(*TruckCtl(), 0.0f);
     Step();
     EXPECT_FALSE(Shown(game, "OutOfFuel"));
+}
+
+TEST_F(ScreensTest, ASpillCountsDownTheCargoCounterPopsAMinusOneAndWarnsBelowTheShareNeeded) {
+    StartDriving();
+    Simulate(1.0f);
+    auto* game = TopScreenAs<GameScreen>();
+    ASSERT_NE(game, nullptr);
+    engine::GameObject* counter = ScreensTestAccess::Find(game, "Cargo");
+    engine::GameObject* pop = ScreensTestAccess::Find(game, "LostPop");
+    ASSERT_TRUE(counter && pop);
+    auto* count = ScreensTestAccess::FindDeep(counter, "Count")->GetComponent<engine::Text>();
+    CargoManager* cargo = CargoManager::Instance();
+    const int loaded = cargo->RegisteredCount();
+    ASSERT_GE(loaded, 4);
+    ASSERT_EQ(cargo->NumberOfItemsInTruck(), loaded) << "everything rides along at first";
+    EXPECT_TRUE(counter->activeInHierarchy());
+    EXPECT_EQ(count->text(), GameScreen::CargoCounterText(loaded, loaded));
+    EXPECT_FALSE(pop->activeSelf());
+    const engine::Color calm = count->color();
+
+    // Boxes thrown out over the side one at a time: each counts down and pops "-1"; the counter
+    // warns once fewer than the share a good delivery needs are aboard.
+    for (int lost = 1; lost <= loaded / 2; ++lost) {
+        SCOPED_TRACE(lost);
+        CargoItem* box = nullptr;
+        for (const auto& ref : cargo->Cargos())
+            if (CargoItem* item = ref.Get(); item && item->IsInTruck()) box = item;
+        ASSERT_NE(box, nullptr);
+        box->transform()->SetPosition(box->transform()->position() + glm::vec3(6.0f, 2.0f, 0.0f));
+        ASSERT_TRUE(RunUntil([&] { return !box->IsInTruck(); }, 2.0f));
+        Step();
+        EXPECT_TRUE(pop->activeInHierarchy());
+        EXPECT_EQ(pop->GetComponent<engine::Text>()->text(), "-1");
+        EXPECT_EQ(count->text(), GameScreen::CargoCounterText(cargo->NumberOfItemsInTruck(), loaded));
+        const bool warns = cargo->NumberOfItemsInTruck() < 0.7f * static_cast<float>(loaded);
+        EXPECT_EQ(count->color() == calm, !warns);
+        Simulate(1.2f); // the pop has faded before the next box goes
+        EXPECT_FALSE(pop->activeSelf());
+    }
+    EXPECT_LT(cargo->NumberOfItemsInTruck(), loaded);
 }
 
 TEST_F(ScreensTest, FallenOffMessageHidesTheBonusMessages) {

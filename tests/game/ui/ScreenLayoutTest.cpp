@@ -60,8 +60,8 @@ struct Screen {
 // clang-format off
 const Screen SCREENS[] = {
     {"start",
-     {},
-     {{"Title", "Coins"}, {"Title", "Settings"}, {"Coins", "Settings"}, {"Title", "Upgrades/UpgradeFuel"},
+     {"Upgrades/UpgradeFuel/Need", "Upgrades/UpgradePower/Need", "Upgrades/UpgradeOffline/Need"},
+     {{"Title", "Hint"}, {"Title", "Coins"}, {"Title", "Settings"}, {"Coins", "Settings"}, {"Title", "Upgrades/UpgradeFuel"},
       {"Title", "Upgrades/UpgradePower"}, {"Title", "Upgrades/UpgradeOffline"}, {"Upgrades/UpgradeFuel", "Hint"},
       {"Upgrades/UpgradePower", "Hint"}, {"Upgrades/UpgradeOffline", "Hint"}, {"Title", "notice"},
       {"Coins", "notice"}, {"Settings", "notice"}, {"Upgrades", "notice"}, {"Hint", "notice"}}},
@@ -74,8 +74,9 @@ const Screen SCREENS[] = {
      {{"Panel/Title", "Panel/Subtitle"}, {"Panel/Subtitle", "Panel/Coin"}, {"Panel/Coin", "Panel/Amount"},
       {"Panel/Amount", "Panel/Collect"}, {"Panel", "notice"}}},
     {"game",
-     {"QuickDelivery", "FruitBonus", "FallenOff", "OutOfFuel", "BonusTimer", "Fuel/LowText"},
-     {{"Level", "Coins"}, {"Level", "Progress"}, {"Coins", "Progress"}, {"Progress", "BonusTimer"},
+     {"QuickDelivery", "FruitBonus", "FallenOff", "OutOfFuel", "BonusTimer", "Fuel/LowText", "LostPop"},
+     {{"Cargo", "Level"}, {"Cargo", "Coins"}, {"Cargo", "Progress"}, {"Cargo", "ring"}, {"Cargo", "notice"},
+      {"Level", "Coins"}, {"Level", "Progress"}, {"Coins", "Progress"}, {"Progress", "BonusTimer"},
       {"QuickDelivery", "ring"}, {"FruitBonus", "ring"}, {"FallenOff", "ring"}, {"OutOfFuel", "ring"},
       {"FallenOff", "Fuel"}, {"OutOfFuel", "Fuel"}, {"Fuel/LowText", "ring"}, {"Level", "notice"},
       {"Coins", "notice"}, {"Progress", "notice"}, {"BonusTimer", "notice"}, {"Fuel", "notice"},

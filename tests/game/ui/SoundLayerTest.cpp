@@ -255,6 +255,19 @@ TEST_F(SoundLayerTest, ABoxLeavingTheContainerOnTheRoadSoundsLost) {
     EXPECT_GT(Heard("BoxLost").peak, 0.05f);
 }
 
+TEST_F(SoundLayerTest, APurchaseStingsAndTheMoneyCounterTicksAsItRollsDown) {
+    Launch();
+    Step();
+    VTGameplay::SimpleBank::Instance()->AddMoney(1000);
+    Simulate(2.0f); // the counter has rolled up to the new sum
+    ClearMeters();
+    Press(Start()->gameObject(), "UpgradePower");
+    Simulate(1.0f);
+    EXPECT_GT(Heard("Purchase").peak, 0.05f);
+    EXPECT_GT(Heard("CoinTick").frames, 0u) << "the money counter ticks down to what is left";
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+}
+
 TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHeard) {
     struct Case {
         const char* scene;

@@ -16,6 +16,11 @@
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/input/TouchArea.h"
+#include "engine/platform/Display.h"
+#include "engine/scene/Scene.h"
+#include "game/ui/UpgradeButton.h"
+#include "savedata/SimpleBank.h"
+#include "game/economy/UpgradeManager.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 namespace {
@@ -100,6 +105,106 @@ TEST_F(ScreensTest, APressOnTheScreenStartsButAPressOnTheSettingsButtonDoesNot) 
     EXPECT_EQ(CountOf("GameStarted"), 0);
     TapAt(CentreOf(ScreensTestAccess::Find(start, "Coins")->GetComponent<engine::RectTransform>()));
     EXPECT_EQ(CountOf("GameStarted"), 1) << "the money display does not catch presses";
+}
+
+TEST_F(ScreensTest, ACardThePlayerCannotPayForShakesAndSaysWhatIsMissingAndAHoldElsewhereDrives) {
+    struct Case {
+        const char* card;
+        int64_t money;
+    };
+    for (const Case& c : {Case{"UpgradeFuel", 0}, Case{"UpgradePower", 0}, Case{"UpgradeOffline", 30}}) {
+        SCOPED_TRACE(c.card);
+        TearDown();
+        SetUp();
+        m_eventLog.clear();
+        Launch();
+        VTGameplay::SimpleBank::Instance()->AddMoney(c.money);
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* card = ScreensTestAccess::Find(start, c.card);
+        ASSERT_NE(card, nullptr);
+        auto* button = card->GetComponent<UpgradeButton>();
+        engine::GameObject* need = ScreensTestAccess::FindDeep(card, "Need");
+        ASSERT_TRUE(button && need);
+        const int64_t cost = UpgradeManager::Instance()->GetCost(button->Type());
+        ASSERT_GT(cost, c.money);
+        EXPECT_FALSE(need->activeSelf());
+
+        // Held on the card: the refusal shows with the press, not on release, and the drive
+        // never starts however long the card is held.
+        const glm::vec2 onCard = CentreOf(card->GetComponent<engine::RectTransform>());
+        engine::Input::SetPosition(onCard);
+        Hold(true);
+        Step();
+        EXPECT_TRUE(need->activeInHierarchy());
+        EXPECT_TRUE(button->IsShaking());
+        EXPECT_EQ(need->GetComponentInChildren<engine::Text>()->text(), UpgradeButton::NeedText(cost, c.money));
+        Simulate(3.0f);
+        Hold(false);
+        Step();
+        EXPECT_EQ(CountOf("GameStarted"), 0);
+        EXPECT_EQ(Gm()->TruckIsDriving(), false);
+        EXPECT_EQ(UpgradeManager::Instance()->GetCost(button->Type()), cost) << "nothing was bought";
+        Simulate(1.0f);
+        EXPECT_FALSE(need->activeSelf()) << "the message goes again";
+
+        // The middle of the screen, where the cards used to stand, is the drive area.
+        TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
+        EXPECT_EQ(CountOf("GameStarted"), 1);
+    }
+    EXPECT_EQ(UpgradeButton::NeedText(1250, 0), "NEED $1,250");
+    EXPECT_EQ(UpgradeButton::NeedText(200, 150), "NEED $50");
+}
+
+TEST_F(ScreensTest, APurchasePulsesItsCardAndLeavesTheOthersStill) {
+    Launch();
+    VTGameplay::SimpleBank::Instance()->AddMoney(1000);
+    Step();
+    auto* start = TopScreenAs<StartScreen>();
+    ASSERT_NE(start, nullptr);
+    auto* fuel = ScreensTestAccess::Find(start, "UpgradeFuel")->GetComponent<UpgradeButton>();
+    auto* power = ScreensTestAccess::Find(start, "UpgradePower")->GetComponent<UpgradeButton>();
+    const int64_t cost = UpgradeManager::Instance()->GetCost(UpgradeManager::FUEL);
+    TapAt(CentreOf(fuel->GetComponent<engine::RectTransform>()));
+    EXPECT_NE(UpgradeManager::Instance()->GetCost(UpgradeManager::FUEL), cost) << "bought";
+    EXPECT_TRUE(fuel->IsPulsing());
+    EXPECT_FALSE(power->IsPulsing());
+    Simulate(0.1f);
+    EXPECT_GT(fuel->transform()->localScale().x, 1.01f);
+    Simulate(1.0f);
+    EXPECT_FALSE(fuel->IsPulsing());
+    EXPECT_FLOAT_EQ(fuel->transform()->localScale().x, 1.0f);
+    EXPECT_EQ(CountOf("GameStarted"), 0);
+}
+
+TEST_F(ScreensTest, ATrainLevelsStartScreenSpeaksOfTheTrainAndSellsOnlyWhatWorksThere) {
+    struct Case {
+        const char* scene;
+        bool train;
+    };
+    for (const Case& c : {Case{"Main", false}, Case{"train/TrainMain", true}}) {
+        SCOPED_TRACE(c.scene);
+        TearDown();
+        SetUp();
+        ASSERT_NE(engine::SceneManager::LoadScene(c.scene), nullptr);
+        Step(2);
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(Gm()->GetTrain() != nullptr, c.train);
+        engine::GameObject* caption = ScreensTestAccess::Find(start, "Subtitle");
+        auto* text = caption->GetComponent<engine::Text>();
+        EXPECT_EQ(text->text(), c.train ? "DRIVE THE TRAIN TO THE STATION" : "DELIVER THE CARGO");
+        const auto* rt = caption->GetComponent<engine::RectTransform>();
+        EXPECT_LE(text->Layout(rt->placement()).width, rt->rect().width + 1.0f) << "the caption fits its plate";
+        // The train's tank and power are its level's own: only offline earnings work there.
+        for (const char* card : {"UpgradeFuel", "UpgradePower"})
+            EXPECT_EQ(ScreensTestAccess::Find(start, card)->activeSelf(), !c.train) << card;
+        engine::GameObject* offline = ScreensTestAccess::Find(start, "UpgradeOffline");
+        EXPECT_TRUE(offline->activeSelf());
+        const float x = offline->GetComponent<engine::RectTransform>()->anchoredPosition().x;
+        EXPECT_EQ(x == 0.0f, c.train) << "a lone card stands in the middle";
+    }
 }
 
 TEST_F(ScreensTest, TheBotFindsTheStartAreaAndTheContinueButton) {

@@ -1,7 +1,9 @@
 #include "savedata/SimpleBank.h"
 
 #include <limits>
+#include <string>
 
+#include "engine/runtime/Log.h"
 #include "engine/runtime/ResetRegistry.h"
 #include "savedata/BucketGameplaySubmodule.h"
 #include "savedata/Vantor.h"
@@ -27,6 +29,12 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
 
 void SimpleBank::Init() {
     m_money = Vantor::GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0);
+    if (m_money < 0) {
+        // Nothing the game does takes the money below 0: such a balance is damage, and showing
+        // or spending it would only carry the damage on.
+        engine::Debug::LogError("SimpleBank: the saved money is " + std::to_string(m_money) + "; it is read as 0");
+        m_money = 0;
+    }
     SendMoneyValueChanged(m_money);
 }
 

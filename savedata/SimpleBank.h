@@ -19,7 +19,7 @@ public:
 
     int64_t Money() const { return m_money; }
 
-    /// Reads the saved money (default 0) and announces it.
+    /// Reads the saved money (default 0; a negative amount, logged, reads as 0) and announces it.
     void Init() override;
     /// Adds any amount, negative included; the sum stops at the ends of the long range.
     void AddMoney(int64_t money);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,26 @@ constexpr int TYPE_INT = 0;
 constexpr int TYPE_FLOAT = 1;
 constexpr int TYPE_STRING = 2;
 
+/// Which file a path named when it was looked at: a file replaced under the same name, or one
+/// deleted, no longer matches.
+struct FileId {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId& o) const { return present == o.present && dev == o.dev && ino == o.ino; }
+};
+
+/// A plain file at `path` (links are not followed), or nothing present; `error` gets errno.
+FileId IdOf(const std::string& path, int* error = nullptr) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (error) *error = errno;
+        return {};
+    }
+    if (error) *error = 0;
+    return {S_ISREG(st.st_mode), st.st_dev, st.st_ino};
+}
+
 struct PrefsState {
     std::map<std::string, Value> values;
     // Changes since the last successful Save; an empty optional is a deletion.
@@ -52,6 +73,9 @@ struct PrefsState {
     bool pendingClear = false;
     sqlite3* db = nullptr;
     std::string path;
+    // The database and its companions as opened: a save first checks that the name still
+    // leads to them.
+    FileId dbId, walId, shmId;
     int lockFd = -1;
     std::string notSavingReason;
     // Set while the last Save failed (a full disk, a size limit): the changes wait in memory.
@@ -90,6 +114,7 @@ private:
 struct OpenFailure {
     bool fileAtFault = false;
     std::string reason;
+    std::string forPlayer; // when the trouble has a plainer name than "cannot be opened just now"
 };
 
 // Only SQLite's own verdict on the bytes of the file makes it damaged. Everything else (a
@@ -205,8 +230,33 @@ struct Loaded {
     std::vector<PlayerPrefs::UnreadableRow> unreadable;
 };
 
+/// Whether the file holds the store's table as the game lays it out: a table "prefs" of the
+/// columns key (its primary key), type and value. Any other layout (the table missing, a
+/// column renamed, as a flipped bit in the schema text does) can never be read or written, so
+/// it counts as damage.
+std::optional<OpenFailure> CheckLayout(sqlite3* db) {
+    Statement info(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid");
+    if (!info.Ok()) return FailureFrom(db, info.PrepareCode());
+    std::string columns;
+    bool keyedByKey = false;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(info.Get())) == SQLITE_ROW) {
+        const std::string name = ColumnText(info.Get(), 0);
+        if (name == "key" && sqlite3_column_int(info.Get(), 1) == 1) keyedByKey = true;
+        columns += (columns.empty() ? "" : ", ") + name;
+    }
+    if (rc != SQLITE_DONE) return FailureFrom(db, rc);
+    if (columns.empty()) return OpenFailure{true, "the file has no prefs table", {}};
+    if (columns != "key, type, value" || !keyedByKey)
+        return OpenFailure{true,
+                           "its prefs table has the columns (" + columns + "), not (key, type, value) keyed by key",
+                           {}};
+    return std::nullopt;
+}
+
 /// Reads every row of an open, checked connection.
 std::optional<OpenFailure> ReadRows(sqlite3* db, Loaded& out) {
+    if (std::optional<OpenFailure> bad = CheckLayout(db)) return bad;
     Statement select(db, "SELECT key, type, value FROM prefs");
     if (!select.Ok()) return FailureFrom(db, select.PrepareCode());
     Loaded loaded;
@@ -235,15 +285,17 @@ std::optional<OpenFailure> CheckFile(sqlite3* db, const std::string& path) {
     // Save, when the game could no longer start with defaults.
     std::optional<std::string> check = PragmaText(db, "PRAGMA quick_check", rc);
     if (!check) return FailureFrom(db, rc);
-    if (*check != "ok") return OpenFailure{true, "integrity check failed: " + *check};
+    if (*check != "ok") return OpenFailure{true, "integrity check failed: " + *check, {}};
     std::optional<std::string> pageSize = PragmaText(db, "PRAGMA page_size", rc);
     if (!pageSize) return FailureFrom(db, rc);
     std::error_code ec;
     const auto bytes = fs::file_size(path, ec);
     const unsigned long long page = std::strtoull(pageSize->c_str(), nullptr, 10);
     if (!ec && page > 0 && bytes % page != 0)
-        return OpenFailure{true, "the file is " + std::to_string(bytes) + " bytes, not a whole number of " + *pageSize +
-                                     "-byte pages (it was cut short)"};
+        return OpenFailure{true,
+                           "the file is " + std::to_string(bytes) + " bytes, not a whole number of " + *pageSize +
+                               "-byte pages (it was cut short)",
+                           {}};
     return std::nullopt;
 }
 
@@ -279,7 +331,7 @@ std::optional<OpenFailure> PrepareAndLoad(sqlite3* db, const std::string& path, 
         if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK) return FailureFrom(db, sqlite3_errcode(db));
     } else if (*version != std::to_string(SCHEMA_VERSION)) {
         // Perhaps a newer game's store: not ours to change, and not damaged either.
-        return OpenFailure{false, "unknown schema version " + *version};
+        return OpenFailure{false, "unknown schema version " + *version, {}};
     }
     return ReadRows(db, loaded);
 }
@@ -408,6 +460,10 @@ std::optional<OpenFailure> OpenAt(const std::string& path, sqlite3*& outDb, Load
     std::optional<OpenFailure> failure;
     if (rc != SQLITE_OK) {
         failure = FailureFrom(db, rc);
+    } else if (sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite falls back to reading a file it may not write; every save would then fail, and
+        // its journal would be created in the folder. Found before anything is read or made.
+        failure = OpenFailure{false, "the file is read-only for this user", "The saved game is read-only."};
     } else {
         sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
         failure = PrepareAndLoad(db, path, loaded);
@@ -563,6 +619,43 @@ bool RunWithoutSaving(const std::string& path, const std::string& reason, const 
 
 } // namespace
 
+namespace {
+
+/// When the store's name no longer leads to the file that was opened (deleted, or replaced by
+/// another file, a link or a restored copy), the connection is let go without writing anything
+/// through the folder's names: what is still in its log goes into its own file (a file moved
+/// away stays whole), and its companions are removed only while they are still its own. The
+/// store then runs without saving. Returns true when it did so.
+bool LetGoIfNoLongerOurs() {
+    PrefsState& s = State();
+    int error = 0;
+    const FileId now = IdOf(s.path, &error);
+    if (now == s.dbId) return false;
+    const std::string what = !now.present && error == ENOENT ? "was deleted"
+                             : !now.present && error == 0    ? "was replaced by something that is not a plain file"
+                             : !now.present ? std::string("cannot be checked (") + std::strerror(error) + ")"
+                                            : "was replaced by another file";
+    Exec(s.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    const bool companionsOurs = (!IdOf(s.path + "-wal").present || IdOf(s.path + "-wal") == s.walId) &&
+                                (!IdOf(s.path + "-shm").present || IdOf(s.path + "-shm") == s.shmId);
+    if (!companionsOurs) {
+        // Closing would fold the log in and delete the companions by name: not these.
+        int keep = 1;
+        sqlite3_file_control(s.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    sqlite3_close_v2(s.db);
+    s.db = nullptr;
+    Debug::LogError("PlayerPrefs: " + s.path + " " + what +
+                    " while the game was running; nothing more is saved this run and the folder's files are left "
+                    "as they are");
+    s.path.clear();
+    s.notSavingReason = "The saved game was removed or replaced while the game was running.";
+    return true;
+}
+
+} // namespace
+
 bool PlayerPrefs::Open(const std::string& dataDir) {
     Close();
     PrefsState& s = State();
@@ -604,7 +697,9 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
                 fs::remove(name, ec);
         }
         return RunWithoutSaving(path, "cannot open preferences file " + path + " (" + failure->reason + ")",
-                                "The saved game cannot be opened just now.", true);
+                                failure->forPlayer.empty() ? "The saved game cannot be opened just now."
+                                                           : failure->forPlayer,
+                                true);
     }
     if (failure) {
         std::optional<std::string> movedTo = MoveAside(path);
@@ -623,6 +718,9 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
     }
     s.db = db;
     s.path = path;
+    s.dbId = IdOf(path);
+    s.walId = IdOf(path + "-wal");
+    s.shmId = IdOf(path + "-shm");
     s.values = std::move(loaded.values);
     s.unreadable = std::move(loaded.unreadable);
     return true;
@@ -735,6 +833,7 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     PrefsState& s = State();
+    if (s.db && LetGoIfNoLongerOurs()) return false;
     if (!s.db) {
         s.pending.clear();
         s.pendingClear = false;

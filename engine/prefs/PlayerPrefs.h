@@ -34,12 +34,13 @@ public:
     /// in-memory contents by the file's. An open store is closed (and saved) first.
     ///
     /// Only a file that SQLite reports as not a database or corrupt (or that fails its check
-    /// at open, a truncation included) is renamed to "prefs.sqlite3.corrupt-<n>" (never
-    /// deleted); the store then starts empty and the log names both files. Any other trouble
-    /// (another copy of the game holding the folder's lock, a full disk, no descriptors left, a
-    /// file that cannot be read, a store or companion file that is a symbolic link or not a
-    /// plain file) leaves every file as it is: the saved values are read when they can be, the
-    /// store runs without saving, the log says why and NotSavingReason() says it in short.
+    /// at open, a truncation included, or whose table is not laid out as the store's) is
+    /// renamed to "prefs.sqlite3.corrupt-<n>" (never deleted); the store then starts empty and
+    /// the log names both files. Any other trouble (another copy of the game holding the
+    /// folder's lock, a full disk, no descriptors left, a file that cannot be read or is
+    /// read-only, a store or companion file that is a symbolic link or not a plain file) leaves
+    /// every file as it is: the saved values are read when they can be, the store runs without
+    /// saving, the log says why and NotSavingReason() says it in short.
     /// Returns true when the store saves to the file.
     static bool Open(const std::string& dataDir);
     /// Reads `dataDir`'s store without changing anything there: nothing is created, locked,
@@ -84,6 +85,9 @@ public:
 
     /// Writes every change since the last Save in one transaction. On failure nothing of it
     /// reaches the file, the changes stay pending for the next Save, and the log says why.
+    /// When the file has been deleted or replaced since Open (its device and inode are not
+    /// the ones opened), nothing is written, then or later in the run, neither into what now
+    /// stands there nor through the folder's names; the log and NotSavingReason() say so.
     /// Returns true when the file holds every change (or when no Open was tried); false when
     /// the store runs without saving.
     static bool Save();

@@ -202,20 +202,22 @@ void GameManager::CompletedLevel(bool completed) {
     if (completed && m_level && m_level->BonusTimeLimit() > 0.0f && IsWithinTimeLimit()) m_gotTimeBonus = true;
 }
 
-void GameManager::AdvanceToNextLevel() {
+void GameManager::AdvanceToNextLevel(bool won) {
     // The last level number stays the last rather than wrapping to a negative one.
     if (m_playingTrain) {
         // A train level counts on the train's own progress; the truck's level number stays.
         PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, engine::Saturate::Add(TrainLevelNum(), 1));
         PlayerPrefs::SetInt(TRAIN_DUE_KEY, 0);
-        PlayerPrefs::Save();
-        return;
+    } else {
+        const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
+        m_levelNum = n;
+        PlayerPrefs::SetInt(m_levelKey, n);
+        if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
+            PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
     }
-    const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
-    m_levelNum = n;
-    PlayerPrefs::SetInt(m_levelKey, n);
-    if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
-        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
+    // Worked out after the advance, as the screen does (the coin value follows the level
+    // number), and written with it: a level never counts as won without its coins owed.
+    if (won) LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::EarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }

@@ -63,8 +63,10 @@ public:
     void ShowTruckIsEmptyScreen();
     /// Sets whether the next registration shows the start screen.
     void CompletedLevel(bool completed);
-    /// Saves the next level index at once.
-    void AdvanceToNextLevel();
+    /// Saves the next level index at once. `won`: the level in play has just been won, and the
+    /// coins its level-complete screen will pay are kept as due in the same write, so that a
+    /// process stopped before the screen pays them pays them at its next start.
+    void AdvanceToNextLevel(bool won = false);
     /// Re-reads the saved level index.
     int CurrentLevelNum();
     /// Train levels won so far (the train's saved progress).

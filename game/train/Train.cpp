@@ -364,7 +364,7 @@ void Train::OnLevelFailShown() {
 }
 
 void Train::StartLevelSuccessSequence() {
-    if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel();
+    if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel(true);
     m_state = TrainState::END_OF_RACE;
     Track* track = Track::Existing();
     // Braking that brings the train to rest m_stationOffset past the station.

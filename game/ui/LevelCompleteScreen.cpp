@@ -41,7 +41,7 @@ int64_t LevelCompleteScreen::Earnings(LevelCompleteStatus status, float share, f
     return amount;
 }
 
-void LevelCompleteScreen::Config(LevelCompleteStatus status) {
+int64_t LevelCompleteScreen::EarningsNow(LevelCompleteStatus status) {
     GameManager* gm = GameManager::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
     Track* track = Track::Existing();
@@ -49,8 +49,17 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
     const bool bonus = gm && gm->GotTimeBonus();
-    const int64_t amount =
-        Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
+    return Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
+}
+
+void LevelCompleteScreen::SetCoinsDue(int64_t coins) {
+    if (coins > 0) VTGameplay::PlayerPrefsExtension::SetLong(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, coins);
+}
+
+void LevelCompleteScreen::Config(LevelCompleteStatus status) {
+    GameManager* gm = GameManager::Instance();
+    const bool bonus = gm && gm->GotTimeBonus();
+    const int64_t amount = EarningsNow(status);
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
@@ -124,7 +133,7 @@ void LevelCompleteScreen::PayOutstanding() {
 void LevelCompleteScreen::KeepDue() {
     const int64_t due = m_moneyEarnt - m_paid;
     if (due <= 0) return;
-    VTGameplay::PlayerPrefsExtension::SetLong(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, due);
+    SetCoinsDue(due);
     Vantor::Save();
 }
 

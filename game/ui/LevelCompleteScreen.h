@@ -17,8 +17,8 @@
 /// a failure), plays the time-bonus doubling, and pays the amount into the bank when the player
 /// continues, or when the app is paused or quits on the screen (each coin once: a continue
 /// after a pause pays only what the bonus doubling has added since), saving it at once. What
-/// the open screen has not paid yet is kept in the store, so a process that dies with the
-/// screen open pays it at its next start.
+/// the screen owes and has not paid yet is kept in the store (from the finish line on, with the
+/// level advance), so a process that stops before it is paid pays it at its next start.
 class LevelCompleteScreen : public UI::Screen {
 public:
     enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
@@ -37,6 +37,12 @@ public:
     /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
     static int64_t AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
 
+    /// The amount the screen would show if it opened now for `status` (the vehicle's distance,
+    /// the level's coin value, the quick-delivery bonus), before the bonus doubling.
+    static int64_t EarningsNow(LevelCompleteStatus status);
+    /// Puts `coins` (when above 0) into the store as what a level-complete screen owes, to be
+    /// written by the caller's next save; paid at the next start if no screen pays it first.
+    static void SetCoinsDue(int64_t coins);
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
     /// Restarts (the next level after a success, the same after a failure), then pays the

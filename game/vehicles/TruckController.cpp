@@ -196,7 +196,7 @@ void TruckController::StartLevelSuccessSequence() {
     EndDryCoastSpeedUp();
     if (GameManager* gm = GameManager::Instance()) {
         gm->CompletedLevel(true);
-        gm->AdvanceToNextLevel(); // the next level index is saved now
+        gm->AdvanceToNextLevel(true); // the next level index is saved now, with the coins owed
     }
     m_state = TruckState::END_OF_RACE;
     // Braking that would stop the truck over the finish-to-station distance.

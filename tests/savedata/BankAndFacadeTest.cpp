@@ -7,6 +7,7 @@
 #include "core/CoreAccess.h"
 #include "core/ServiceHub.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "savedata/BucketDocument.h"
 #include "savedata/BucketGameplaySubmodule.h"
@@ -205,6 +206,32 @@ TEST_F(FacadeTest, BankAnnouncesEveryChangeOnceAndItsSavedMoneyAtSetUp) {
     bank->AddMoney(-1);
     EXPECT_EQ(listener.heard.size(), 4u);
     EXPECT_EQ(Vantor::GetLong("simple_bank_money", 0), INT64_MAX - 1);
+}
+
+// The bank holds 0 and up: a saved balance below that (a damaged or edited save) is read as 0,
+// and the log says what was found.
+TEST_F(FacadeTest, BankReadsANegativeSavedBalanceAsNothing) {
+    struct Case {
+        int64_t saved;
+        int64_t money;
+    };
+    for (const Case c : {Case{-1, 0}, Case{INT64_MIN, 0}, Case{0, 0}, Case{250, 250}}) {
+        SCOPED_TRACE(c.saved);
+        Vantor::SetLong("simple_bank_money", c.saved);
+        Vantor::Save();
+        Boot();
+        std::vector<std::string> log;
+        const int sink =
+            engine::Debug::AddSink([&](engine::LogLevel, const std::string& line) { log.push_back(line); });
+        MoneyListener listener;
+        SimpleBank::MoneyValueChanged.Subscribe({&listener, &MoneyListener::OnMoney});
+        EXPECT_EQ(SimpleBank::Instance()->Money(), c.money);
+        EXPECT_EQ(listener.heard, (std::vector<int64_t>{c.money}));
+        SimpleBank::MoneyValueChanged.Unsubscribe({&listener, &MoneyListener::OnMoney});
+        engine::Debug::RemoveSink(sink);
+        const bool logged = !log.empty() && log.front().find(std::to_string(c.saved)) != std::string::npos;
+        EXPECT_EQ(logged, c.saved < 0);
+    }
 }
 
 TEST_F(FacadeTest, ProgressCounterReadsOnceAndStoresEveryChange) {

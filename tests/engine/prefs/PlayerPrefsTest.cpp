@@ -134,6 +134,22 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
     for (size_t i = 4096; i < damagedPages.size(); i += 7) damagedPages[i] = static_cast<char>(0xA5);
     std::string badHeader = valid;
     badHeader.replace(0, 16, "not a database!!");
+    // Files that SQLite reads without complaint but whose table is not laid out as the game's.
+    std::string flippedSchemaBit = valid;
+    const size_t keyColumn = flippedSchemaBit.find("key TEXT PRIMARY KEY");
+    ASSERT_NE(keyColumn, std::string::npos);
+    flippedSchemaBit[keyColumn] ^= 1; // "jey TEXT PRIMARY KEY"
+    auto altered = [&](const char* sql) {
+        const fs::path copy = m_dir / "altered.sqlite3";
+        WriteFile(copy, valid);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+        std::string bytes = ReadFile(copy);
+        fs::remove(copy);
+        return bytes;
+    };
 
     struct Case {
         const char* name;
@@ -146,6 +162,9 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
         {"random bytes", std::string(5000, '\x5c')},
         {"one byte short", valid.substr(0, valid.size() - 1)},
         {"half a page short", valid.substr(0, valid.size() - 2048)},
+        {"a flipped bit in the schema", flippedSchemaBit},
+        {"no prefs table", altered("ALTER TABLE prefs RENAME TO other")},
+        {"a column renamed", altered("ALTER TABLE prefs RENAME COLUMN value TO amount")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +315,18 @@ TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
              if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
          },
          false},
+        {"read-only file",
+         [&] {
+             fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             fs::permissions(m_dir, fs::perms::all);
+             // The folder and its lock are the user's own; only the store may not be written.
+             fs::permissions(m_dir / "prefs.lock", fs::perms::all);
+         },
+         [] {
+             // Root writes any file: the child becomes an ordinary user first.
+             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+         },
+         true},
         {"planted -wal link", [&] { fs::create_symlink(outside / "wal", m_dir / "prefs.sqlite3-wal"); }, [] {}, false},
         {"planted -shm link", [&] { fs::create_symlink(outside / "shm", m_dir / "prefs.sqlite3-shm"); }, [] {}, false},
         {"store linked out of its folder",
@@ -353,6 +384,106 @@ TEST_F(PlayerPrefsTest, TemporaryTroubleLeavesTheSaveInPlace) {
     EXPECT_TRUE(LogMentions("prefs.sqlite3-wal is a symbolic link"));
     EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty());
     EXPECT_FALSE(fs::exists(DbPath())) << "no store is created beside a planted link";
+}
+
+// The store's file deleted or replaced while the game runs: the next save says so and writes
+// nothing more, neither through the folder's names nor into what now stands there.
+TEST_F(PlayerPrefsTest, AStoreDeletedOrReplacedWhileOpenIsNotWrittenAgain) {
+    const fs::path other = m_dir / "other";
+    // Another store under `other`, holding LevelNum 42 (in its log while `keepOpen`).
+    auto makeOther = [&](sqlite3** keepOpen) {
+        fs::create_directories(other);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((other / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                               "type INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA user_version=1; "
+                               "INSERT INTO prefs VALUES('LevelNum', 0, 42);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        if (keepOpen)
+            *keepOpen = db;
+        else
+            sqlite3_close(db);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* logged;
+        std::vector<const char*> theirs; // the files that now stand in the folder in place of ours
+        std::optional<int> levelThere;   // what the folder's store holds afterwards; none: no store
+    };
+    sqlite3* writer = nullptr;
+    const std::vector<Case> cases = {
+        {"deleted with its companions",
+         [&] {
+             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(DbPath().string() + suffix);
+         },
+         "was deleted",
+         {},
+         std::nullopt},
+        {"deleted, its log left", [&] { fs::remove(DbPath()); }, "was deleted", {}, std::nullopt},
+        {"replaced by another store",
+         [&] {
+             makeOther(nullptr);
+             fs::rename(other / "prefs.sqlite3", DbPath());
+         },
+         "was replaced by another file",
+         {""},
+         42},
+        {"replaced by another store and its log",
+         [&] {
+             makeOther(&writer);
+             // Copied in beside ours, then renamed over them, as a restore would.
+             for (const char* suffix : {"", "-wal"}) {
+                 fs::copy_file(other.string() + "/prefs.sqlite3" + suffix, m_dir / "incoming");
+                 fs::rename(m_dir / "incoming", DbPath().string() + suffix);
+             }
+             sqlite3_close(writer);
+         },
+         "was replaced by another file",
+         {"", "-wal"},
+         42},
+        {"replaced by a link",
+         [&] {
+             makeOther(nullptr);
+             fs::remove(DbPath());
+             fs::create_symlink(other / "prefs.sqlite3", DbPath());
+         },
+         "not a plain file",
+         {""},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        m_log.clear();
+        ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+        PlayerPrefs::SetInt("LevelNum", 6);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        c.act();
+        std::map<std::string, std::string> replacement;
+        for (const char* suffix : c.theirs) replacement[suffix] = ReadFile(DbPath().string() + suffix);
+
+        PlayerPrefs::SetInt("LevelNum", 7);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty()) << "the player is told";
+        EXPECT_TRUE(LogMentions(DbPath().string() + " " + c.logged) || LogMentions(c.logged)) << c.logged;
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), 7) << "play goes on";
+        EXPECT_FALSE(PlayerPrefs::Save());
+        PlayerPrefs::Close();
+        for (const auto& [suffix, bytes] : replacement)
+            EXPECT_TRUE(ReadFile(DbPath().string() + suffix) == bytes)
+                << "prefs.sqlite3" << suffix << " is not written";
+        if (c.levelThere) {
+            ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
+            EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), *c.levelThere);
+            PlayerPrefs::Close();
+        } else {
+            const fs::file_status there = fs::symlink_status(DbPath());
+            EXPECT_TRUE(!fs::exists(there) || fs::is_symlink(there)) << "no store is made again";
+        }
+    }
 }
 
 // Two processes on one folder: the second reads the saved values and writes nothing; once the

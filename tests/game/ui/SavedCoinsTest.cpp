@@ -3,6 +3,7 @@
 // the app is paused or quits on it, once, and what it showed when the process died is paid at
 // the next start.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,18 +26,29 @@
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Track.h"
+#include "game/train/Train.h"
+#include "game/train/TrainCar.h"
+#include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
+#include "kit/gameplay/input/TouchArea.h"
+#include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
+#include "tests/game/train/TrainTestAccess.h"
 #include "tests/game/ui/ScreensFixture.h"
 #include "tests/support/Process.h"
+#include "tests/support/game/VehicleTestAccess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Status = LevelCompleteScreen::LevelCompleteStatus;
 constexpr int64_t MINUTE = 60000;
+
+volatile sig_atomic_t s_terminated = 0;
+void OnTerminate(int) { s_terminated = 1; }
 
 class SavedCoinsTest : public ScreensTest {
 protected:
@@ -67,25 +80,51 @@ protected:
     static int64_t Money() { return VTGameplay::SimpleBank::Instance()->Money(); }
     static OfflineEarningsScreen* Popup() { return engine::FindObjectOfType<OfflineEarningsScreen>(); }
 
-    /// Runs `act` in a child process over the store on disk and kills it (SIGKILL, no pause, no
-    /// quit) the moment `act` returns. `act` writes what it expects to find into `note`.
-    void KilledRightAfter(const std::function<void(std::ofstream& note)>& act) {
+    /// Runs `act` in a child process over the store on disk and sends it `sig` the moment `act`
+    /// returns: SIGKILL ends it there (no pause, no quit); SIGTERM is answered as the app
+    /// answers it, by its quit (a pause, the quit notices, the store saved and closed). `act`
+    /// writes what it expects to find into `note`, or exits with a code of 4 or more.
+    void KilledRightAfter(const std::function<void(std::ofstream& note)>& act, int sig = SIGKILL) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             engine::Debug::SetStderrEnabled(false);
+            signal(SIGTERM, OnTerminate);
             if (!engine::PlayerPrefs::Open(m_data.path())) _exit(2);
             Launch();
             {
                 std::ofstream note(m_data / "expected");
                 act(note);
             }
-            raise(SIGKILL);
-            _exit(3);
+            raise(sig);
+            if (!s_terminated) _exit(3);
+            engine::Runtime::Get().SetApplicationPaused(true);
+            engine::Runtime::Get().Quit();
+            engine::PlayerPrefs::Close();
+            _exit(0);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        if (sig == SIGKILL)
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    /// Starts the drive of the level in play and brings its vehicle (truck or train) over the
+    /// finish line; false when it does not get there.
+    bool DriveOverTheFinish() {
+        VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
+        if (!RunUntil([&] { return TopScreenAs<GameScreen>() != nullptr; }, 2.0f)) return false;
+        Step();
+        const float finish = Track::Instance()->FinishPos();
+        if (TruckController* truck = Gm()->GetTruckController()) {
+            VehicleTestAccess::SetMotion(*truck, finish - 0.5f, 30.0f);
+        } else if (Train* train = Gm()->GetTrain()) {
+            for (int n = 0; TrainCar* car = train->GetCar(n); ++n)
+                car->SetPosition(finish - 0.5f - static_cast<float>(n) * (train->CarSize + train->CarGap));
+            TrainTestAccess::SetSpeed(*train, 30.0f);
+        }
+        return RunUntil([&] { return Gm()->TruckHasFinished(); }, 1.0f);
     }
     /// The money on storage, as another process reads it.
     int64_t StoredMoney() {
@@ -168,6 +207,76 @@ TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
         EXPECT_EQ(Money(), Expected(0));
         EXPECT_EQ(UpgradeManager::Instance()->GetLevel(UpgradeManager::FUEL), Expected(1));
         EXPECT_EQ(Popup(), nullptr) << "a collected reward is not offered again";
+    }
+}
+
+// Once the vehicle is over the finish line the level number has moved on: from then on a
+// kill, a quit or a disk that fills before the level-complete screen has paid must still end,
+// after a restart, with the level's coins in the bank, once.
+TEST_F(SavedCoinsTest, AStopBetweenTheFinishLineAndTheScreenStillPaysTheLevelOnce) {
+    struct Case {
+        const char* name;
+        bool train;
+        int sig;
+        float after;   // seconds of play after the finish
+        bool diskFull; // no more room from the finish on; the screen opens and is continued
+    };
+    std::vector<Case> cases;
+    for (bool train : {false, true}) {
+        for (int sig : {SIGKILL, SIGTERM})
+            for (float after : {0.0f, 1.0f, 2.0f})
+                cases.push_back({train ? "train" : "truck", train, sig, after, false});
+        cases.push_back({train ? "train, disk full" : "truck, disk full", train, SIGKILL, 0.0f, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", signal " << c.sig << ", " << c.after << " s after the finish");
+        TearDown();
+        for (const auto& entry : fs::directory_iterator(m_data.path())) fs::remove_all(entry.path());
+        if (c.train) {
+            // A saved game whose next level is a train level.
+            ASSERT_TRUE(engine::PlayerPrefs::Open(m_data.path()));
+            engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 4);
+            engine::PlayerPrefs::SetInt(GameManager::TRAIN_DUE_KEY, 1);
+            engine::PlayerPrefs::Close();
+        }
+        SetUp();
+        KilledRightAfter(
+            [&](std::ofstream& note) {
+                if (Gm()->IsPlayingTrainLevel() != c.train) _exit(4);
+                if (!DriveOverTheFinish()) _exit(5);
+                const int64_t earned = Gm()->GotTimeBonus() ? 200 : 100;
+                note << Money() + earned << ' '
+                     << engine::PlayerPrefs::GetInt(c.train ? GameManager::TRAIN_LEVEL_KEY : GameManager::LEVEL_KEY)
+                     << std::flush;
+                if (c.diskFull) {
+                    signal(SIGXFSZ, SIG_IGN);
+                    rlimit none{0, 0};
+                    setrlimit(RLIMIT_FSIZE, &none);
+                    if (!RunUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 5.0f)) _exit(6);
+                    TopScreenAs<LevelCompleteScreen>()->OnContinuePressed();
+                    if (Money() != Expected(0)) _exit(7);
+                    if (engine::PlayerPrefs::NotSavingReason().empty()) _exit(9); // the disk was not full
+                } else {
+                    Simulate(c.after);
+                    if (TopScreenAs<LevelCompleteScreen>()) _exit(8); // not between the finish and the screen
+                }
+            },
+            c.sig);
+        ASSERT_GE(Expected(0), 100) << "the child finished the level";
+
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "first start after the stop" : "second start");
+            if (start > 0) {
+                TearDown();
+                SetUp();
+            }
+            LaunchOnDisk();
+            EXPECT_EQ(Money(), Expected(0));
+            EXPECT_EQ(engine::PlayerPrefs::GetInt(c.train ? GameManager::TRAIN_LEVEL_KEY : GameManager::LEVEL_KEY),
+                      Expected(1))
+                << "the level stays won";
+            EXPECT_FALSE(engine::PlayerPrefs::HasKey(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE));
+        }
     }
 }
 

@@ -121,7 +121,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     m_openAmount = amount;
     m_bonus = bonus;
     // What the sequence ends on is what the screen owes from the start.
-    m_moneyEarnt = bonus ? AfterBonusDoubling(amount) : amount;
+    m_finalAmount = bonus ? AfterBonusDoubling(amount) : amount;
     m_starsEarned = status == LEVEL_COMPLETE && gm ? gm->LevelStarsEarned() : 0;
     m_levelCompleteStatus = status;
     m_configured = true;
@@ -147,7 +147,7 @@ std::string LevelCompleteScreen::BadgeText() const {
 }
 
 void LevelCompleteScreen::ShowMoment(const Moment& moment) {
-    // The amount on show; m_moneyEarnt stays what the screen owes.
+    m_moneyEarnt = moment.amount;
     const std::string before = m_shownAmount;
     m_shownAmount = "$" + std::to_string(moment.amount);
     // The amount counting up ticks like the money counter.
@@ -210,7 +210,8 @@ void LevelCompleteScreen::OnContinuePressed() {
 }
 
 void LevelCompleteScreen::PayOutstanding() {
-    // What an earlier pause paid is not paid again; a bonus doubling since then is.
+    // What an earlier pause paid is not paid again. Every caller has completed the sequence,
+    // so the amount on show is the whole amount.
     const int64_t due = m_moneyEarnt - m_paid;
     if (due > 0)
         if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) {
@@ -224,7 +225,7 @@ void LevelCompleteScreen::PayOutstanding() {
 }
 
 void LevelCompleteScreen::KeepDue() {
-    const int64_t due = m_moneyEarnt - m_paid;
+    const int64_t due = m_finalAmount - m_paid;
     if (due <= 0) return;
     SetCoinsDue(due);
     Vantor::Save();

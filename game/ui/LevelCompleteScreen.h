@@ -84,7 +84,10 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
+    /// The amount on show now.
     int64_t MoneyEarnt() const { return m_moneyEarnt; }
+    /// The amount the sequence ends on: what the screen owes and pays.
+    int64_t FinalAmount() const { return m_finalAmount; }
     LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
     /// The text the earnings label shows ("$245").
     const std::string& EarningsText() const { return m_shownAmount; }
@@ -121,6 +124,7 @@ private:
     float m_firstStarDelay = Timing{}.firstStarDelay;
     float m_starInterval = Timing{}.starInterval;
     int64_t m_openAmount = 0;
+    int64_t m_finalAmount = 0;
     bool m_bonus = false;
     int m_starsEarned = 0;
     int m_starsShown = 0;

@@ -498,8 +498,8 @@ int RunLevelValidator(const AppOptions& opts) {
                     static_cast<int>(&lp - &plan[0]) + first, l.name.c_str(), l.train ? "train" : "truck",
                     bot.finishPos, bot.bonusLimit > 0.0f ? fmt::format("{:.1f} s", bot.bonusLimit).c_str() : "none",
                     bot.emptyStops ? ", ends on an empty container" : "");
-        std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s  %5s\n", "driver", "upgrades", "tank",
-                    "power", "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups", "stars");
+        std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s  %5s\n", "driver", "upgrades", "tank", "power",
+                    "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups", "stars");
         for (size_t i = 0; i < results.size(); ++i) std::printf("%s\n", Row(lp.plans[i], results[i]).c_str());
 
         // The deciding margin: how the level goes at what the player can afford.

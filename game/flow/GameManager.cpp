@@ -224,15 +224,18 @@ void GameManager::AdvanceToNextLevel(bool won) {
         // The level's stars go into this same write: a train's are final at the finish; a
         // truck's wait for the delivery, and meanwhile what the cargo aboard would earn is kept.
         const LevelStars::Rules rules = StarRules();
-        const Train* train = m_playingTrain ? GetTrain() : nullptr;
-        m_levelStarsKey = LevelStars::BestKey(m_playingTrain, m_playingTrain ? TrainLevelNum() : PlayerPrefs::GetInt(m_levelKey, 0));
-        if (m_playingTrain) {
-            m_levelStars = LevelStars::ForTrain(rules, true, train ? train->WarningCount() : 0);
+        // A train is judged as a train, between truck levels or in a game of trains only.
+        const Train* train = GetTruckController() ? nullptr : GetTrain();
+        const int index = m_playingTrain ? TrainLevelNum() : PlayerPrefs::GetInt(m_levelKey, 0);
+        m_levelStarsKey = LevelStars::BestKey(train != nullptr, index);
+        if (train) {
+            m_levelStars = LevelStars::ForTrain(rules, true, train->WarningCount());
             m_levelStarsFinal = true;
             LevelStars::Raise(m_levelStarsKey, m_levelStars);
         } else {
             const CargoManager* cargo = CargoManager::Existing();
-            m_levelStars = cargo ? LevelStars::ForCargo(rules, true, cargo->RegisteredCount(), cargo->NumberOfItemsInTruck()) : 0;
+            m_levelStars =
+                cargo ? LevelStars::ForCargo(rules, true, cargo->RegisteredCount(), cargo->NumberOfItemsInTruck()) : 0;
             LevelStars::SetDue(m_levelStarsKey, m_levelStars);
         }
         if (!m_reports.empty()) m_reports.back().stars = m_levelStars;
@@ -252,7 +255,8 @@ void GameManager::AdvanceToNextLevel(bool won) {
     // Worked out after the advance, as the screen does (the coin value follows the level
     // number), and written with it: a level never counts as won without its coins owed.
     // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
-    if (won) LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::FinalEarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
+    if (won)
+        LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::FinalEarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
@@ -260,7 +264,8 @@ void GameManager::AdvanceToNextLevel(bool won) {
 void GameManager::CargoDelivered() {
     if (m_levelStarsKey.empty() || m_levelStarsFinal) return;
     const CargoManager* cargo = CargoManager::Existing();
-    m_levelStars = cargo ? LevelStars::ForCargo(StarRules(), true, cargo->RegisteredCount(), cargo->DeliveredCount()) : 0;
+    m_levelStars =
+        cargo ? LevelStars::ForCargo(StarRules(), true, cargo->RegisteredCount(), cargo->DeliveredCount()) : 0;
     m_levelStarsFinal = true;
     LevelStars::Raise(m_levelStarsKey, m_levelStars);
     LevelStars::ClearDue();

@@ -58,7 +58,8 @@ int LevelStars::ApplyDueFromAnEarlierRun() {
         applied = stars;
     } else {
         // Not a record this game writes: nothing is raised by it.
-        engine::Debug::LogWarning(std::string("Ignoring the saved '") + Keys::LEVEL_STARS_DUE + "': not a level's stars");
+        engine::Debug::LogWarning(std::string("Ignoring the saved '") + Keys::LEVEL_STARS_DUE +
+                                  "': not a level's stars");
     }
     ClearDue();
     PlayerPrefs::Save();

@@ -90,7 +90,8 @@ LevelCompleteScreen::Moment LevelCompleteScreen::SequenceAt(float t, int64_t ope
     stars = std::clamp(stars, 0, LevelStars::MAX_STARS);
     for (int i = 0; i < stars; ++i)
         if (t >= timing.firstStarDelay + static_cast<float>(i) * timing.starInterval) m.stars = i + 1;
-    const float starsEnd = stars > 0 ? timing.firstStarDelay + static_cast<float>(stars - 1) * timing.starInterval : 0.0f;
+    const float starsEnd =
+        stars > 0 ? timing.firstStarDelay + static_cast<float>(stars - 1) * timing.starInterval : 0.0f;
     m.complete = t >= std::max(bonus ? doubleAt : count, starsEnd);
     return m;
 }
@@ -132,9 +133,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     if (!m_sequenceDone) StartCoroutine(EarningsSequence());
 }
 
-std::string LevelCompleteScreen::BonusBadgeText(int factor) {
-    return "x" + std::to_string(factor) + " QUICK DELIVERY";
-}
+std::string LevelCompleteScreen::BonusBadgeText(int factor) { return "x" + std::to_string(factor) + " QUICK DELIVERY"; }
 
 bool LevelCompleteScreen::BadgeShown() const {
     const engine::Text* badge = m_bonusText.Get();

@@ -16,12 +16,12 @@ TEST(LevelStars, ThresholdsOfTheLoadDeliveredAndOfTheTrainsWarnings) {
         int loaded, delivered, stars;
     };
     const Cargo cargo[] = {
-        {false, 20, 20, 0}, // not finished
-        {true, 26, 0, 0},   // an empty truck
-        {true, 0, 0, 0},    // nothing was ever loaded
+        {false, 20, 20, 0},                                       // not finished
+        {true, 26, 0, 0},                                         // an empty truck
+        {true, 0, 0, 0},                                          // nothing was ever loaded
         {true, 26, 2, 1},   {true, 20, 13, 1}, {true, 20, 14, 2}, // 70 % exactly
-        {true, 20, 18, 2},  {true, 20, 19, 3},                     // 95 % exactly
-        {true, 20, 20, 3},  {true, 10, 12, 3},                     // more than loaded reads as all
+        {true, 20, 18, 2},  {true, 20, 19, 3},                    // 95 % exactly
+        {true, 20, 20, 3},  {true, 10, 12, 3},                    // more than loaded reads as all
     };
     for (const Cargo& c : cargo)
         EXPECT_EQ(LevelStars::ForCargo(rules, c.finished, c.loaded, c.delivered), c.stars)

@@ -636,19 +636,20 @@ bool LetGoIfNoLongerOurs() {
                              : !now.present ? std::string("cannot be checked (") + std::strerror(error) + ")"
                                             : "was replaced by another file";
     Exec(s.db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    const bool companionsOurs = (!IdOf(s.path + "-wal").present || IdOf(s.path + "-wal") == s.walId) &&
-                                (!IdOf(s.path + "-shm").present || IdOf(s.path + "-shm") == s.shmId);
-    if (!companionsOurs) {
-        // Closing would fold the log in and delete the companions by name: not these.
-        int keep = 1;
-        sqlite3_file_control(s.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-        sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
+    // Closing would delete the companions by name, whoever's they are now: it is told not to,
+    // and only those still ours are removed (an empty log and its index).
+    int keep = 1;
+    sqlite3_file_control(s.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(s.db);
     s.db = nullptr;
+    for (const auto& [suffix, id] : {std::pair<const char*, FileId>{"-wal", s.walId}, {"-shm", s.shmId}}) {
+        std::error_code ec;
+        if (id.present && IdOf(s.path + suffix) == id) fs::remove(s.path + suffix, ec);
+    }
     Debug::LogError("PlayerPrefs: " + s.path + " " + what +
-                    " while the game was running; nothing more is saved this run and the folder's files are left "
-                    "as they are");
+                    " while the game was running; nothing more is saved this run and no file of the folder but "
+                    "its own companions is touched");
     s.path.clear();
     s.notSavingReason = "The saved game was removed or replaced while the game was running.";
     return true;

@@ -475,6 +475,11 @@ TEST_F(PlayerPrefsTest, AStoreDeletedOrReplacedWhileOpenIsNotWrittenAgain) {
         for (const auto& [suffix, bytes] : replacement)
             EXPECT_TRUE(ReadFile(DbPath().string() + suffix) == bytes)
                 << "prefs.sqlite3" << suffix << " is not written";
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (!replacement.count(suffix)) {
+                EXPECT_FALSE(fs::exists(DbPath().string() + suffix)) << "the store's own prefs.sqlite3" << suffix;
+            }
+        }
         if (c.levelThere) {
             ASSERT_TRUE(PlayerPrefs::Open(m_dir.string()));
             EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), *c.levelThere);

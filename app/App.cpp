@@ -27,6 +27,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/PersistentStorage.h"
+#include "engine/platform/ScreenWake.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ContentError.h"
@@ -65,6 +67,7 @@ App::App(AppOptions opts) : m_opts(std::move(opts)) {}
 
 App::~App() {
     engine::Runtime::Get().SetInputHook(nullptr); // it points at this app's recording
+    GameplayEvents::Paused.Unsubscribe({this, &App::OnGamePaused});
     if (m_sceneListener) engine::SceneManager::RemoveListener(m_sceneListener);
     GameplayEvents::SetTraceHook(nullptr);
     GameScreenManager::SetTraceHook(nullptr);
@@ -96,6 +99,9 @@ void App::SetUp() {
     engine::Physics::LoadProjectSettings(m_opts.assetsDir);
     engine::Physics::Install();
     engine::Display::SetSize(m_opts.width, m_opts.height);
+    if (m_opts.safeArea.size() == 4)
+        engine::Display::SetSafeAreaInsetsPixels(m_opts.safeArea[0], m_opts.safeArea[1], m_opts.safeArea[2],
+                                                 m_opts.safeArea[3]);
     m_eventSystem = std::make_unique<engine::EventSystem>();
     engine::Runtime::Get().AddSubsystem(m_eventSystem.get());
     m_audioSystem = std::make_unique<engine::AudioSystem>();
@@ -141,6 +147,14 @@ void App::SetUp() {
     }
     AddFrameHook([this] {
         UpdateSaveNotice();
+        return true;
+    });
+    // Holding to drive is no input to a phone's screen timeout: keep the screen on during a
+    // level, unless a pop-up has paused it.
+    GameplayEvents::Paused.Subscribe({this, &App::OnGamePaused});
+    AddFrameHook([this] {
+        engine::ScreenWake::SetKeepAwake(!m_gamePaused && GameManager::HasInstance() &&
+                                         GameManager::Instance()->TruckIsDriving());
         return true;
     });
     m_sceneListener = engine::SceneManager::AddListener([](engine::Scene* s, bool loaded) {
@@ -232,7 +246,9 @@ int App::Run() {
 void App::OnRestartedGame() { ++m_restarts; }
 
 void App::UpdateSaveNotice() {
-    const std::string& reason = engine::PlayerPrefs::NotSavingReason();
+    // The store's own trouble first; then a page whose browser storage cannot keep its files.
+    const std::string& storeReason = engine::PlayerPrefs::NotSavingReason();
+    const std::string& reason = storeReason.empty() ? engine::PersistentStorage::NotSavingReason() : storeReason;
     if (reason.empty()) {
         if (m_saveNotice) m_saveNotice->SetActive(false);
         return;
@@ -390,6 +406,7 @@ void App::QuitSequence() {
         m_outputFailed = true;
     }
     GameplayEvents::RestartedGame.Unsubscribe({this, &App::OnRestartedGame});
+    GameplayEvents::Paused.Unsubscribe({this, &App::OnGamePaused});
     VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &App::OnMoneyValueChanged});
     engine::PlayerPrefs::Save();
     rt.Clear();

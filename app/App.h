@@ -45,6 +45,7 @@ private:
     void FinishContentCheck();
     void QuitSequence();
     void OnRestartedGame();
+    void OnGamePaused(bool paused) { m_gamePaused = paused; }
     /// Shows, over every screen, why progress is not being saved, for as long as it is not.
     void UpdateSaveNotice();
     void OnMoneyValueChanged(int64_t money);
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<engine::AudioSystem> m_audioSystem; // null back end; a window run opens the device
     int m_restarts = 0;
     bool m_signalSeen = false;
+    bool m_gamePaused = false; // a pop-up holds the level (the screen may dim meanwhile)
     std::unique_ptr<ContentCheck::Pending> m_contentCheck;
     std::exception_ptr m_contentFault;
     static constexpr std::chrono::milliseconds CONTENT_CHECK_SLICE{2};

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The values an option may take where a recording's header sets it as well: the command line
 /// and a replayed header are checked against the same ranges (NaN lies outside every range).
@@ -52,8 +53,15 @@ struct AppOptions {
     bool debugPanel = false; // show the developer panel of level-jump buttons
     int width = 540;
     int height = 960;
+    std::vector<float> safeArea; // left, top, right, bottom insets in pixels, or empty for none
     bool vsync = true;
     // Windowed: when above 0, every frame advances game time by this much instead of the wall
     // time it took, so a measured run renders the same frames each time.
     float windowFixedDt = 0.0f;
+    // Windowed: the 3D scene's scale and quality held for the run (0 / empty: the graphics setting).
+    float renderScale = 0.0f;
+    std::string renderQuality; // "high" or "low"
+    // Repeatable runs (--window-dt, --screenshot) hold the full look unless a scale or quality is
+    // given; a benchmark of the governor sets this to let it choose all the same.
+    bool renderGovernedAlways = false;
 };

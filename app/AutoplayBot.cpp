@@ -1,6 +1,9 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Log.h"
@@ -80,15 +83,24 @@ bool AutoplayBot::FindTouchPoint(const UI::Screen* screen, glm::vec2& out) {
     const auto* area = screen->GetComponentInChildren<VTGameplay::TouchArea>();
     const auto* rt = area ? area->GetComponent<engine::RectTransform>() : nullptr;
     if (!rt) return false;
-    // The middle first, then a grid over the area: the first point that nothing above covers.
+    // A grid over the whole area, nearest the middle first: the first point that nothing above
+    // covers. On a wide screen the cards and banners fill the middle and the free ground is at
+    // the sides, where a player would press.
+    constexpr int STEPS = 9;
     const engine::Rect r = rt->GetScreenRect();
-    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
-        for (float fx : {0.5f, 0.3f, 0.7f}) {
-            glm::vec2 p{r.x + fx * r.width, r.y + fy * r.height};
-            if (TopHitBelongsTo(p, area->gameObject())) {
-                out = p;
-                return true;
-            }
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < STEPS; ++i)
+        for (int j = 0; j < STEPS; ++j)
+            points.push_back({r.x + (static_cast<float>(i) + 0.5f) / STEPS * r.width,
+                              r.y + (static_cast<float>(j) + 0.5f) / STEPS * r.height});
+    const glm::vec2 mid{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    std::stable_sort(points.begin(), points.end(), [&](const glm::vec2& a, const glm::vec2& b) {
+        return glm::length(a - mid) < glm::length(b - mid);
+    });
+    for (const glm::vec2& p : points)
+        if (TopHitBelongsTo(p, area->gameObject())) {
+            out = p;
+            return true;
         }
     return false;
 }

@@ -75,6 +75,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
                    "Windowed frame time in seconds (default: measured), for repeatable pictures")
         ->check(FINITE)
         ->check(Within(FRAME_TIME_RANGE));
+    app.add_option("--render-scale", opts.renderScale, "Draw the 3D scene at this share of the window's size")
+        ->check(CLI::Range(0.25f, 1.0f));
+    app.add_option("--quality", opts.renderQuality, "Hold the 3D scene's quality: high or low")
+        ->check(CLI::IsMember({"high", "low"}));
     app.add_option("--frames", opts.frames, "Stop after N frames");
     app.add_option("--seconds", opts.seconds, "Stop after S game seconds")->check(FINITE);
     app.add_option("--data-dir", opts.dataDir, "Directory of the saved state");
@@ -120,6 +124,12 @@ int ParseCommandLine(int argc, char** argv, AppOptions& opts) {
     app.add_flag("--debug-panel", opts.debugPanel, "Show the developer panel that jumps to level scenes");
     app.add_option("--width", opts.width, "Window width")->check(Within(WINDOW_SIDE_RANGE));
     app.add_option("--height", opts.height, "Window height")->check(Within(WINDOW_SIDE_RANGE));
+    app.add_option("--safe-area", opts.safeArea,
+                   "Insets L,T,R,B in pixels that a notch or system bars cover (the screens keep clear of them)")
+        ->delimiter(',')
+        ->expected(4)
+        ->check(FINITE)
+        ->check(CLI::Range(0.0f, 4096.0f));
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Do not wait for the display between frames");
     // A replay's input is the recording's: nothing else may press.

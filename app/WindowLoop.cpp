@@ -12,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/GLRenderBackend.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -67,6 +68,16 @@ public:
         auto backend = engine::GLRenderBackend::Create();
         if (!backend) return false;
         m_renderer = std::make_unique<engine::RenderSystem>(std::move(backend));
+        // A scale or quality given on the command line holds for the run, and so does the full
+        // look where the run is to be repeatable (pictures, fixed frame times).
+        const bool repeatable = m_opts.windowFixedDt > 0.0f || !m_opts.screenshotFile.empty();
+        if (m_opts.renderScale > 0.0f || !m_opts.renderQuality.empty() ||
+            (repeatable && !m_opts.renderGovernedAlways)) {
+            engine::RenderLevel fixed;
+            fixed.scale = m_opts.renderScale > 0.0f ? std::min(1.0f, m_opts.renderScale) : 1.0f;
+            fixed.quality = m_opts.renderQuality == "low" ? engine::RenderQuality::Low : engine::RenderQuality::High;
+            engine::RenderSettings::SetFixedLevel(fixed);
+        }
         m_registered = std::make_unique<engine::ScopedSubsystem>(m_renderer.get());
         m_ui = std::make_unique<engine::UIRenderer>(); // draws the canvases after the 3D pass
         // Sound through the device while the window is open; without one the run goes on silently.
@@ -81,6 +92,7 @@ public:
 
     /// One pass of the loop; false when the run ends.
     bool Step() {
+        NoteFrameTime();
         m_window.PumpEvents();
         if (m_hooks.poll) m_hooks.poll();
         if (engine::Application::quitRequested()) return false;
@@ -96,6 +108,7 @@ public:
             }
             if (!engine::MainLoopPacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             m_last = Clock::time_point{};
+            m_stepStart = Clock::time_point{};
             return true;
         }
         if (m_hooks.frameDone && !m_hooks.frameDone()) return false;
@@ -132,7 +145,9 @@ public:
         if (!engine::MainLoopPacedByHost()) {
             int refresh = m_window.refreshRate();
             if (refresh < 30 || refresh > 240) refresh = 60; // unknown or implausible
+            const auto before = Clock::now();
             m_limiter.Wait(m_opts.vsync ? refresh : engine::Application::targetFrameRate());
+            m_slept = Clock::now() - before;
         }
         return true;
     }
@@ -147,6 +162,29 @@ public:
     }
 
 private:
+    /// Hands the render system the time the last frame took, without the limiter's sleep.
+    void NoteFrameTime() {
+        const auto now = Clock::now();
+        if (m_stepStart != Clock::time_point{}) {
+            float ms = std::chrono::duration<float, std::milli>(now - m_stepStart - m_slept).count();
+            // Where the display paces frames, a frame that made the refresh takes its whole
+            // period, however little it had to do: such a frame counts as just inside the
+            // budget (no headroom shown, none assumed).
+            const int refresh = m_window.refreshRate() >= 30 ? m_window.refreshRate() : 60;
+            const float period = 1000.0f / static_cast<float>(refresh);
+            if ((engine::MainLoopPacedByHost() || m_window.vsync()) && ms >= period * 0.9f && ms <= period * 1.25f)
+                ms = std::min(period, engine::RenderSettings::governor().budgetMs) * 0.95f;
+            m_renderer->NoteFrameTime(ms);
+        }
+        m_stepStart = now;
+        m_slept = Clock::duration::zero();
+        const float scale = m_renderer->currentLevel().scale;
+        if (scale != m_reportedScale) {
+            m_reportedScale = scale;
+            engine::ReportRenderScaleToHost(scale);
+        }
+    }
+
     void PresentPending() {
         if (!m_framePending) return;
         m_framePending = false;
@@ -165,6 +203,9 @@ private:
     FrameLimiter m_limiter;
     bool m_framePending = false;
     Clock::time_point m_last{};
+    Clock::time_point m_stepStart{};
+    Clock::duration m_slept{};
+    float m_reportedScale = 0.0f;
 };
 
 } // namespace

@@ -2,8 +2,11 @@
 // autoplay bot driving, 540x960, vsync off and no frame limiter, next to a loop that only
 // clears and presents, measured in the same run (one block of the bare loop before the game
 // and one after, so machine noise touches both). Needs a display; under Mesa's software GL:
-//     xvfb-run -a -s "-screen 0 540x960x24" ./bench_frame_bench [frames] [scene]
-// (scene "Main" plays the shipped levels from the first, as a new player would).
+//     xvfb-run -a -s "-screen 0 540x960x24" ./bench_frame_bench [frames] [scene] [scale] [quality]
+// (scene "Main" plays the shipped levels from the first, as a new player would; scale "auto",
+// the default, lets the graphics governor choose the 3D scene's scale and quality as the game
+// does, a number holds that scale, with quality "high" (default) or "low"). The scale and quality
+// the frames were drawn at are printed with the figures.
 // Per frame: wall time (the frame rate that results), the process's CPU time (simulation,
 // rendering and the GL driver's threads) and the main thread's CPU time; median and 99th
 // percentile, and their ratios to the bare loop. Target: 60 frames per second sustained, the
@@ -24,6 +27,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderBackend.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
@@ -108,6 +112,8 @@ Samples ClearAndPresent(int frames) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
     const std::string scene = argc > 2 ? argv[2] : "bench/FrameMain";
+    const std::string scaleArg = argc > 3 ? argv[3] : "auto";
+    const std::string qualityArg = argc > 4 ? argv[4] : "";
     const int warmup = 60;
     engine::Debug::SetStderrEnabled(false);
     if (!engine::Window::VideoAvailable()) {
@@ -132,7 +138,12 @@ int main(int argc, char** argv) {
     opts.width = 540;
     opts.height = 960;
     opts.frames = frames + warmup;
+    opts.renderGovernedAlways = scaleArg == "auto";
+    if (scaleArg != "auto") opts.renderScale = std::clamp(static_cast<float>(std::atof(scaleArg.c_str())), 0.25f, 1.0f);
+    if (!qualityArg.empty()) opts.renderQuality = qualityArg == "low" ? "low" : "high";
     Samples game;
+    // The level each measured frame was drawn at (the frame before the mark).
+    std::vector<engine::RenderLevel> levels;
     int frame = 0, cargoAtStart = 0, cargoAtEnd = 0;
     {
         App app(opts);
@@ -140,6 +151,7 @@ int main(int argc, char** argv) {
             // No limiter: every frame as fast as it goes.
             engine::Application::SetTargetFrameRate(-1);
             game.Mark(frame > warmup);
+            if (frame > warmup) levels.push_back(engine::RenderSettings::drawnLevel());
             int cargo = CargoManager::HasInstance() ? CargoManager::Instance()->ListedCount() : 0;
             if (frame == warmup) cargoAtStart = cargo;
             cargoAtEnd = cargo;
@@ -153,9 +165,10 @@ int main(int argc, char** argv) {
     // frames fall in the run.
     if (const char* series = std::getenv("HAUL_FRAME_SERIES"); series && *series)
         if (std::FILE* out = std::fopen(series, "w")) {
-            std::fprintf(out, "frame wall_ms process_cpu_ms thread_cpu_ms\n");
+            std::fprintf(out, "frame wall_ms process_cpu_ms thread_cpu_ms scale quality\n");
             for (size_t i = 0; i < game.wall.size(); ++i)
-                std::fprintf(out, "%zu %.3f %.3f %.3f\n", i, game.wall[i], game.process[i], game.thread[i]);
+                std::fprintf(out, "%zu %.3f %.3f %.3f %.2f %s\n", i, game.wall[i], game.process[i], game.thread[i],
+                             levels[i].scale, levels[i].quality == engine::RenderQuality::Low ? "low" : "high");
             std::fclose(out);
         }
 
@@ -199,6 +212,43 @@ int main(int argc, char** argv) {
     std::printf("  ratio (game / bare): wall median %.1fx p99 %.1fx | process cpu median %.1fx p99 %.1fx\n",
                 ratio(game.wall, bare.wall, 0.5), ratio(game.wall, bare.wall, 0.99),
                 ratio(game.process, bare.process, 0.5), ratio(game.process, bare.process, 0.99));
+    // The levels drawn: the one of the last frame, and when it was reached (the first frame
+    // from which every later frame was drawn at it).
+    const auto name = [](const engine::RenderLevel& l) {
+        char text[48];
+        std::snprintf(text, sizeof text, "scale %.2f quality %s", l.scale,
+                      l.quality == engine::RenderQuality::Low ? "low" : "high");
+        return std::string(text);
+    };
+    size_t settledAt = levels.size(), changes = 0;
+    for (size_t i = levels.size(); i-- > 0;) {
+        if (!(levels[i] == levels.back())) break;
+        settledAt = i;
+    }
+    for (size_t i = 1; i < levels.size(); ++i) changes += levels[i] == levels[i - 1] ? 0 : 1;
+    double settledMs = 0;
+    for (size_t i = 0; i < settledAt && i < game.wall.size(); ++i) settledMs += game.wall[i];
+    std::printf("  render level: %s, first frame at %s; settled at %s after %.1f s of measured frames (%zu changes)\n",
+                scaleArg == "auto" ? "auto" : "fixed", levels.empty() ? "none" : name(levels.front()).c_str(),
+                levels.empty() ? "none" : name(levels.back()).c_str(), settledMs / 1000.0, changes);
+    // The frames drawn at each level, in the order the levels were first drawn.
+    std::vector<engine::RenderLevel> seen;
+    for (const engine::RenderLevel& l : levels)
+        if (std::find(seen.begin(), seen.end(), l) == seen.end()) seen.push_back(l);
+    if (seen.size() > 1)
+        for (const engine::RenderLevel& l : seen) {
+            Samples at;
+            for (size_t i = 0; i < levels.size() && i < game.wall.size(); ++i)
+                if (levels[i] == l) {
+                    at.wall.push_back(game.wall[i]);
+                    at.process.push_back(game.process[i]);
+                    at.thread.push_back(game.thread[i]);
+                }
+            char label[40];
+            std::snprintf(label, sizeof label, "at %.2f %s (%zu)", l.scale,
+                          l.quality == engine::RenderQuality::Low ? "low" : "high", at.wall.size());
+            row(label, at);
+        }
     const double p99 = Samples::Percentile(game.wall, 0.99), median = Samples::Percentile(game.wall, 0.5);
     constexpr double BUDGET_MS = 1000.0 / 60.0;
     std::printf(

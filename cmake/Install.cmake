@@ -27,7 +27,12 @@ configure_file(packaging/haul.6 ${CMAKE_BINARY_DIR}/packaging/haul.6 @ONLY)
 
 install(TARGETS haul RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The content, with the sounds the build synthesised into it.
-install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/haul/assets)
+# The WAV a sound was encoded to Ogg from is the tests' reference, not played: left out.
+set(_wav_refs)
+foreach(n ${HAUL_SOUND_OGG_NAMES})
+  list(APPEND _wav_refs PATTERN ${n}.wav EXCLUDE)
+endforeach()
+install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/haul/assets ${_wav_refs})
 install(FILES packaging/${HAUL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${HAUL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/haul.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -29,8 +29,10 @@ constexpr const char* PERMISSIONS_ASKED_KEY = "permissions_asked";
 void Bootstrap::Reflect(engine::TypeBuilder<Bootstrap>& t) {
     t.Field("m_coreUIInterface", &Bootstrap::m_coreUIInterface)
         .Field("m_saveDataInterface", &Bootstrap::m_saveDataInterface)
+        .Required("the coins, upgrades and every other saved value are kept through it")
         .Field("m_audioInterface", &Bootstrap::m_audioInterface)
-        .Field("m_sceneExecutionOrder", &Bootstrap::m_sceneExecutionOrder);
+        .Field("m_sceneExecutionOrder", &Bootstrap::m_sceneExecutionOrder)
+        .Required("the game's own start-up hangs off it: nothing else of the scene is switched on");
 }
 
 void Bootstrap::SetAudioManagerFactory(AudioManagerFactory factory) { AudioFactory() = std::move(factory); }

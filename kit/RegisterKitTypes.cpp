@@ -6,6 +6,7 @@
 #include "kit/audio/AudioManager.h"
 #include "kit/audio/RegisterAudioKitTypes.h"
 #include "kit/gameplay/components/CameraAutoFit.h"
+#include "kit/gameplay/components/CameraViewFit.h"
 #include "kit/gameplay/RegisterBezierSplineTypes.h"
 #include "kit/gameplay/input/RegisterInputHelpers.h"
 #include "kit/gameplay/RegisterKitWidgets.h"
@@ -17,6 +18,7 @@ void RegisterKitTypes() {
     using engine::TypeRegistry;
     TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
     TypeRegistry::Register<VTGameplay::CameraAutoFit>("CameraAutoFit");
+    TypeRegistry::Register<VTGameplay::CameraViewFit>("CameraViewFit");
     VTGameplay::RegisterInputHelpers();
     VTGameplay::RegisterBezierSplineTypes();
     VTGameplay::RegisterKitWidgets();

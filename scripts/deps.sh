@@ -4,6 +4,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config
       libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev
       zlib1g-dev libsqlite3-dev libstb-dev fonts-dejavu-core libfmt-dev libcli11-dev
+      vorbis-tools fonttools
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool libgl1-mesa-dri mesa-utils python3
       desktop-file-utils appstream

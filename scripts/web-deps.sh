@@ -13,7 +13,7 @@ JOBS=${HAUL_JOBS:-$(nproc)}
 
 # The header-only libraries and the font are the desktop's packages.
 bash scripts/deps.sh
-PKGS=(emscripten dpkg-dev tcl chromium)
+PKGS=(emscripten dpkg-dev tcl chromium binaryen brotli nginx libnginx-mod-http-brotli-static)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -15,7 +15,17 @@ mkdir -p "$T"
 # The test runs from beside its node_modules (module imports resolve from the script's folder).
 cp tests/web/package.json tests/web/browser-test.mjs "$T/"
 (cd "$T" && npm install --no-audit --no-fund --silent --no-package-lock)
-node "$T/browser-test.mjs" build-web/site "$T/out"
+# The page as served for real (nginx with the tree's settings, compressed files) for the loading
+# checks; stopped when the test ends.
+SERVE_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+bash scripts/web-serve.sh build-web/site "$SERVE_PORT" >"$T/nginx.log" 2>&1 &
+SERVER=$!
+trap 'kill "$SERVER" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request, sys; urllib.request.urlopen(sys.argv[1])" "http://127.0.0.1:$SERVE_PORT/" 2>/dev/null && break
+  sleep 0.1
+done
+HAUL_SERVED_URL="http://127.0.0.1:$SERVE_PORT/" node "$T/browser-test.mjs" build-web/site "$T/out"
 
 # For comparison, the desktop build under Mesa at the same drawing size (when it is built):
 # frames drawn over the wall time of a 600-frame autoplay run in a virtual display.

@@ -1,8 +1,12 @@
 // Draws the game's application icon (a truck with crates on a road under a sky) as square PNG
-// files for the desktop entry. Run by the build; nothing it writes is kept in git. Shapes are
-// filled with 4 x 4 samples per pixel, so the edges are smooth at every size.
+// files for the desktop entry and the web app. Run by the build; nothing it writes is kept in
+// git. Shapes are filled with 4 x 4 samples per pixel, so the edges are smooth at every size.
 //
-//   gen_icon <output dir> <size> [<size> ...]     writes <output dir>/<size>.png
+//   gen_icon <output dir> <item> [<item> ...]
+//     <size>            <output dir>/<size>.png, the rounded tile with a clear margin
+//     maskable-<size>   <output dir>/maskable-<size>.png: sky to the edges and the picture
+//                       inside the middle 80 %, so a phone may cut any shape out of it
+//     favicon.ico       <output dir>/favicon.ico: 16, 32 and 48 px tiles (PNG inside)
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +64,10 @@ class Canvas {
 public:
     explicit Canvas(int size) : m_size(size), m_px(static_cast<size_t>(size) * size, Rgba{0, 0, 0, 0}) {}
 
+    /// Shapes are drawn shrunk by `scale` about the centre (a maskable icon's safe zone); the
+    /// clipped ones (the landscape) run on past the picture's edges to the canvas's.
+    void SetScale(float scale) { m_scale = scale; }
+
     /// Paints `colour` over the shape, clipped to `clip` when one is given. `shade` darkens
     /// towards the bottom of the icon by up to that share, for a little depth.
     void Fill(const Shape& shape, Rgba colour, const Shape& clip = nullptr, float shade = 0.0f) {
@@ -69,8 +77,12 @@ public:
                 int hits = 0;
                 for (int sy = 0; sy < SS; ++sy) {
                     for (int sx = 0; sx < SS; ++sx) {
-                        float x = (px + (sx + 0.5f) / SS) / m_size;
-                        float y = (py + (sy + 0.5f) / SS) / m_size;
+                        float x = ((px + (sx + 0.5f) / SS) / m_size - 0.5f) / m_scale + 0.5f;
+                        float y = ((py + (sy + 0.5f) / SS) / m_size - 0.5f) / m_scale + 0.5f;
+                        if (clip && m_scale < 1.0f) {
+                            x = std::clamp(x, 0.001f, 0.999f); // just inside the edges the shapes end on
+                            y = std::clamp(y, 0.001f, 0.999f);
+                        }
                         if (shape(x, y) && (!clip || clip(x, y))) ++hits;
                     }
                 }
@@ -87,24 +99,51 @@ public:
         }
     }
 
-    bool WritePng(const std::string& path) const {
+    std::vector<uint8_t> Rgba8() const {
         std::vector<uint8_t> bytes(m_px.size() * 4);
         for (size_t i = 0; i < m_px.size(); ++i) {
             const Rgba& p = m_px[i];
             float c[4] = {p.r, p.g, p.b, p.a};
             for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
         }
+        return bytes;
+    }
+
+    bool WritePng(const std::string& path) const {
+        std::vector<uint8_t> bytes = Rgba8();
         return stbi_write_png(path.c_str(), m_size, m_size, 4, bytes.data(), m_size * 4) != 0;
     }
 
+    /// The PNG file's bytes, for an .ico.
+    std::vector<uint8_t> Png() const {
+        std::vector<uint8_t> bytes = Rgba8();
+        std::vector<uint8_t> png;
+        stbi_write_png_to_func(
+            [](void* out, void* data, int n) {
+                auto* v = static_cast<std::vector<uint8_t>*>(out);
+                v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+            },
+            &png, m_size, m_size, 4, bytes.data(), m_size * 4);
+        return png;
+    }
+
+    int size() const { return m_size; }
+
 private:
     int m_size;
+    float m_scale = 1.0f;
     std::vector<Rgba> m_px;
 };
 
-void DrawIcon(Canvas& c) {
-    // The tile every icon theme expects: a rounded square with a little margin.
+void DrawIcon(Canvas& c, bool maskable = false) {
+    // The tile every icon theme expects: a rounded square with a little margin. A maskable
+    // icon is cut to shape by the phone instead: sky to every edge, the picture kept inside
+    // the middle 80 % that every mask leaves.
     Shape tile = RoundedRect(0.04f, 0.04f, 0.96f, 0.96f, 0.18f);
+    if (maskable) {
+        tile = [](float, float) { return true; };
+        c.SetScale(0.8f);
+    }
     c.Fill(tile, Hex(0x5EC8F2), nullptr, 0.25f); // sky
     c.Fill(Polygon({{0, 0.70f}, {0.35f, 0.58f}, {0.7f, 0.64f}, {1, 0.56f}, {1, 1}, {0, 1}}), Hex(0x6CC24A),
            tile);                                                                           // hill
@@ -143,26 +182,82 @@ void DrawIcon(Canvas& c) {
     }
 }
 
+/// An .ico of PNG frames (every browser and Windows since Vista read them): a 6-byte header,
+/// a 16-byte entry per frame, then the frames' files.
+bool WriteIco(const std::string& path, const std::vector<Canvas>& frames) {
+    std::vector<uint8_t> out;
+    auto u16 = [&](unsigned v) {
+        out.push_back(uint8_t(v & 0xFF));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](size_t v) {
+        u16(unsigned(v & 0xFFFF));
+        u16(unsigned((v >> 16) & 0xFFFF));
+    };
+    std::vector<std::vector<uint8_t>> pngs;
+    for (const Canvas& f : frames) pngs.push_back(f.Png());
+    u16(0);
+    u16(1); // an icon
+    u16(unsigned(frames.size()));
+    size_t offset = 6 + 16 * frames.size();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        out.push_back(uint8_t(frames[i].size() >= 256 ? 0 : frames[i].size()));
+        out.push_back(uint8_t(frames[i].size() >= 256 ? 0 : frames[i].size()));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        u16(1);  // colour planes
+        u16(32); // bits per pixel
+        u32(pngs[i].size());
+        u32(offset);
+        offset += pngs[i].size();
+    }
+    for (const auto& png : pngs) {
+        if (png.empty()) return false;
+        out.insert(out.end(), png.begin(), png.end());
+    }
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(tmp, path, ec);
+    if (!ok || ec) std::fprintf(stderr, "gen_icon: cannot write %s\n", path.c_str());
+    return ok && !ec;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gen_icon <output dir> <size> [<size> ...]\n");
+        std::fprintf(stderr, "usage: gen_icon <output dir> <size>|maskable-<size>|favicon.ico ...\n");
         return 2;
     }
     std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     for (int i = 2; i < argc; ++i) {
+        const std::string item = argv[i];
+        if (item == "favicon.ico") {
+            std::vector<Canvas> frames;
+            for (int size : {16, 32, 48}) {
+                frames.emplace_back(size);
+                DrawIcon(frames.back());
+            }
+            if (!WriteIco((dir / item).string(), frames)) return 1;
+            continue;
+        }
+        const bool maskable = item.rfind("maskable-", 0) == 0;
+        const std::string number = maskable ? item.substr(9) : item;
         char* end = nullptr;
-        long size = std::strtol(argv[i], &end, 10);
-        if (!end || *end || size < 16 || size > 1024) {
-            std::fprintf(stderr, "gen_icon: '%s' is not a size from 16 to 1024\n", argv[i]);
+        long size = std::strtol(number.c_str(), &end, 10);
+        if (number.empty() || !end || *end || size < 16 || size > 1024) {
+            std::fprintf(stderr, "gen_icon: '%s' is not a size from 16 to 1024 (or maskable-<size>, favicon.ico)\n",
+                         argv[i]);
             return 2;
         }
         Canvas canvas(static_cast<int>(size));
-        DrawIcon(canvas);
-        std::string path = (dir / (std::to_string(size) + ".png")).string();
+        DrawIcon(canvas, maskable);
+        std::string path = (dir / (item + ".png")).string();
         std::string tmp = path + ".tmp";
         if (!canvas.WritePng(tmp) || (std::filesystem::rename(tmp, path, ec), ec)) {
             std::fprintf(stderr, "gen_icon: cannot write %s\n", path.c_str());

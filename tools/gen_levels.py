@@ -802,15 +802,16 @@ def main_scene(names, trains=()):
              "fields": {"m_camera": ref("cameraComponent"), "m_cameraMode": "DRIFT"}},
             # Chases the train on train levels (aimed by TrainLevel); idle on truck levels.
             {"type": "ChaseCam", "fields": {"ChaseTime": 0.35}},
-            # Bars keep the portrait layout on screens of another shape.
-            {"type": "CameraAutoFit"},
+            # Fills any screen: taller ones see more of the road ahead, wider ones more at the sides.
+            {"type": "CameraViewFit"},
         ]},
         {"id": "canvas", "name": "Canvas", "components": [
             {"type": "RectTransform"},
             {"type": "Canvas", "id": "canvasComponent"},
+            # The whole reference area stays on any screen; the screens anchor to its edges.
             {"type": "CanvasScaler", "fields": {"m_uiScaleMode": "SCALE_WITH_SCREEN_SIZE",
                                                 "m_referenceResolution": [1080, 1920],
-                                                "m_matchWidthOrHeight": 0.5}},
+                                                "m_screenMatchMode": "EXPAND"}},
         ], "children": [{"id": "unitHUDParent", "name": "UnitHUDParent", "components": [stretch()]}]},
         {"id": "gameManager", "name": "GameManager", "active": False, "components": [
             {"type": "GameManager", "fields": {

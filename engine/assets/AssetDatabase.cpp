@@ -18,6 +18,7 @@
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
@@ -293,6 +294,7 @@ void ReadProjectSettings() {
     LoadContext ctx(name, false);
     if (!j.is_object()) ctx.Fail("", "project settings must be an object");
     // Other keys belong to other parts of the engine (physics reads its own).
+    if (auto render = j.find("render"); render != j.end()) RenderSettings::Load(*render, name);
     auto layers = j.find("layers");
     if (layers == j.end()) return;
     if (!layers->is_object())
@@ -406,6 +408,7 @@ void AssetDatabase::SetRoot(const std::string& assetsDir) {
     s.rootCanonical.clear();
     s.folderInside.clear();
     Layers::ResetToDefaults();
+    RenderSettings::ResetTuning();
     SceneManager::SetSceneSource(&s.sceneSource);
     ReadProjectSettings();
 }

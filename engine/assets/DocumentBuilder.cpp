@@ -120,6 +120,9 @@ GameObject* DocumentBuilder::CreateInstance(const json& node, const std::string&
             if (!o.value().is_object())
                 m_ctx.Fail(kpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(o.value()));
             m_pending.push_back({info, target, &o.value(), kpath});
+            // What the template's own check passed, the override may have undone.
+            if ((!info->checks.empty() || info->hasRequired) && Runtime::Get().checkingContent())
+                m_checked.push_back({info, Ref<Component>(target), kpath, kpath});
         }
     }
     return go;
@@ -191,8 +194,8 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
             m_ctx.Fail(tpath, "\"" + typeName + "\" is a data asset type, not a component");
         if (!info->makeComponent) m_ctx.Fail(tpath, "\"" + typeName + "\" is abstract and cannot be created");
         Component* comp = go->AttachComponent(info->makeComponent(), info->hooks);
-        if (!info->checks.empty() && Runtime::Get().checkingContent())
-            m_checked.push_back({info, Ref<Component>(comp), cpath});
+        if ((!info->checks.empty() || info->hasRequired) && Runtime::Get().checkingContent())
+            m_checked.push_back({info, Ref<Component>(comp), cpath, LoadContext::Key(cpath, "fields")});
         if (auto it = c.find("enabled"); it != c.end()) {
             bool enabled = true;
             FieldCodec<bool>::Read(*it, enabled, m_ctx, LoadContext::Key(cpath, "enabled"));
@@ -239,11 +242,14 @@ void DocumentBuilder::RunChecks() {
     for (const Checked& c : checked) {
         Component* comp = c.component.Get();
         if (!comp) continue;
-        const std::string fpath = LoadContext::Key(c.path, "fields");
         const FieldFail fail = [&](const std::string& field, const std::string& message) {
-            m_ctx.Fail(field.empty() ? c.path : fpath + "." + field, message);
+            m_ctx.Fail(field.empty() ? c.path : c.fieldsPath + "." + field, message);
         };
-        for (const auto& check : c.info->checks) check(c.info->self(comp), fail);
+        void* self = c.info->self(comp);
+        for (const FieldInfo& f : c.info->fields)
+            if (!f.required.empty() && f.unset(self))
+                fail(f.name, "a required field of " + c.info->name + " is not set: " + f.required);
+        for (const auto& check : c.info->checks) check(self, fail);
     }
 }
 

@@ -45,13 +45,14 @@ private:
     struct Checked {
         const TypeInfo* info;
         Ref<Component> component;
-        std::string path;
+        std::string path;       // the component (or the override naming it)
+        std::string fieldsPath; // where its fields are set
     };
     void RunChecks();
 
     LoadContext& m_ctx;
     std::vector<Pending> m_pending;
-    std::vector<Checked> m_checked; // components of this document whose type checks its fields
+    std::vector<Checked> m_checked; // components of this document whose type checks or requires fields
     std::vector<Ref<GameObject>> m_created;
 };
 

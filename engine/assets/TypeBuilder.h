@@ -48,6 +48,12 @@ public:
         }
         if constexpr (std::is_arithmetic_v<V>) {
             f.number = [member](const void* self) { return static_cast<double>(static_cast<const T*>(self)->*member); };
+        } else if constexpr (std::is_pointer_v<V>) {
+            f.unset = [member](const void* self) { return static_cast<const T*>(self)->*member == nullptr; };
+        } else if constexpr (requires(const V& v) { v.empty(); }) {
+            f.unset = [member](const void* self) { return (static_cast<const T*>(self)->*member).empty(); };
+        } else if constexpr (requires(const V& v) { static_cast<bool>(v); }) {
+            f.unset = [member](const void* self) { return !static_cast<bool>(static_cast<const T*>(self)->*member); };
         }
         m_info.fields.push_back(std::move(f));
         return *this;
@@ -66,6 +72,18 @@ public:
             const double v = number(self);
             if (!(v >= min && v <= max)) ctx.Fail(path, OutOfRange(v, min, max));
         };
+        return *this;
+    }
+
+    /// Makes the field registered last (a reference, template, data asset, list or string)
+    /// required: left unset, it is a content error at that field while the game checks its
+    /// content, as the checks below are. `why` says what the component cannot do without it.
+    TypeBuilder& Required(const char* why) {
+        if (m_info.fields.empty() || !m_info.fields.back().unset)
+            throw std::logic_error("Required() needs a reference, list or string field registered just before it on " +
+                                   m_info.name);
+        m_info.fields.back().required = why;
+        m_info.hasRequired = true;
         return *this;
     }
 
@@ -115,6 +133,11 @@ public:
                 f.number = [inner = bf.number](const void* self) {
                     return inner(static_cast<const B*>(static_cast<const T*>(self)));
                 };
+            if (bf.unset)
+                f.unset = [inner = bf.unset](const void* self) {
+                    return inner(static_cast<const B*>(static_cast<const T*>(self)));
+                };
+            f.required = bf.required;
             m_info.fields.push_back(std::move(f));
         }
         for (MethodInfo& bm : baseInfo.methods) {
@@ -123,6 +146,7 @@ public:
             m_info.methods.push_back(
                 {bm.name, [inner = bm.invoke](void* self) { inner(static_cast<B*>(static_cast<T*>(self))); }});
         }
+        m_info.hasRequired = m_info.hasRequired || baseInfo.hasRequired;
         for (auto& check : baseInfo.checks)
             m_info.checks.push_back([inner = check](const void* self, const FieldFail& fail) {
                 inner(static_cast<const B*>(static_cast<const T*>(self)), fail);

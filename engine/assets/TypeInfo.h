@@ -38,6 +38,12 @@ struct FieldInfo {
     std::function<void(void* self, const Remapper& remap)> remap; // empty when no references inside
     /// The value as a number, for fields of arithmetic type (TypeBuilder::Range); empty otherwise.
     std::function<double(const void* self)> number;
+    /// Whether the value is unset (a null reference or template, an empty list or string), for
+    /// fields of such types; empty otherwise.
+    std::function<bool(const void* self)> unset;
+    /// What the owner cannot do without this field, when it is required (TypeBuilder::Required):
+    /// an unset value is then a content error at the field. Empty for an optional field.
+    std::string required;
 };
 
 /// Reports a content error at a field of the component being checked: fail("m_x", "message"),
@@ -68,6 +74,8 @@ struct TypeInfo {
     /// Checks of fields taken together, run once a component's document is built
     /// (TypeBuilder::Check); base checks first.
     std::vector<std::function<void(const void* self, const FieldFail& fail)>> checks;
+    /// Some field is required (TypeBuilder::Required): checked with `checks`.
+    bool hasRequired = false;
 
     const FieldInfo* FindField(const std::string& fieldName) const;
     const MethodInfo* FindMethod(const std::string& methodName) const {

@@ -13,7 +13,8 @@ AudioEngine& AudioEngine::Get() {
 }
 
 AudioEngine::VoiceId AudioEngine::Start(VoiceDesc desc) {
-    if (!desc.clip || desc.clip->samples() == 0) return 0;
+    // A clip still waiting for its file has no length yet: its voice waits with it.
+    if (!desc.clip || (desc.clip->samples() == 0 && !desc.clip->awaiting())) return 0;
     // Stopped voices are normally dropped after mixing; without a back end nothing mixes.
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.finished; }),
                    m_voices.end());
@@ -75,6 +76,16 @@ void AudioEngine::Mix(Voice& v, float* stereo, size_t frames) {
         i = static_cast<size_t>(wait);
     }
     const AudioClip& clip = *v.clip;
+    if (!clip.ready()) {
+        // Still being decoded ahead (or its file is on its way): the voice waits where it is,
+        // silent; without output only its length matters, once that is known.
+        clip.Want();
+        if (stereo || clip.samples() == 0) return;
+    }
+    if (clip.samples() == 0) { // its file never came
+        v.finished = true;
+        return;
+    }
     const double length = static_cast<double>(clip.samples());
     const float pitch = s ? s->pitch : 1.0f;
     const double step = pitch > 0.0f ? static_cast<double>(clip.frequency()) / OUTPUT_RATE * pitch : 0.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SDLAudioBackend.h"
@@ -12,6 +13,9 @@ namespace engine {
 namespace {
 AudioSystem* s_current = nullptr;
 constexpr size_t BLOCK_FRAMES = 1024;
+// Clip frames decoded ahead per frame of the game: a fixed amount, so that a run sounds the
+// same each time; the longest music is ready within about half a second at 60 frames a second.
+constexpr size_t DECODE_AHEAD_FRAMES = 32768;
 } // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : m_previous(s_current) {
@@ -51,6 +55,7 @@ void AudioSystem::Step(double dt) {
         engine.Render(nullptr, frames);
         return;
     }
+    AudioClip::DecodeAheadAll(DECODE_AHEAD_FRAMES);
     while (frames > 0) {
         const size_t n = std::min(frames, BLOCK_FRAMES);
         m_buffer.resize(n * AudioEngine::OUTPUT_CHANNELS);

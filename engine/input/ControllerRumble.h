@@ -11,10 +11,13 @@ public:
     virtual bool Rumble(float lowFrequency, float highFrequency, int milliseconds) = 0;
     /// The controller's name, for the log.
     virtual const char* Name() const = 0;
+    /// Whether there is something to rumble now.
+    virtual bool Available() const { return true; }
 
-    /// The first connected controller that can rumble, or null (none connected, or a headless
-    /// run, which never opens devices).
-    static std::unique_ptr<ControllerRumble> OpenFirst();
+    /// Whatever controllers are connected at the moment of each call: a controller plugged in
+    /// later rumbles too, an unplugged one is left out (Available() is false while none that
+    /// can rumble is connected, as in a headless run, which opens no devices).
+    static std::unique_ptr<ControllerRumble> Connected();
 };
 
 } // namespace engine

@@ -141,13 +141,39 @@ void GameControllers::Poll() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+bool GameControllers::CanRumble() {
+    for (auto& [id, pad] : s_pads)
+        if (SDL_GameControllerHasRumble(pad.controller)) return true;
+    return false;
+}
+
+bool GameControllers::Rumble(float low, float high, int milliseconds) {
+    auto strength = [](float v) { return static_cast<Uint16>((v < 0 ? 0 : v > 1 ? 1 : v) * 0xFFFF); };
+    bool any = false;
+    for (auto& [id, pad] : s_pads) {
+        if (!SDL_GameControllerHasRumble(pad.controller)) continue;
+        any = SDL_GameControllerRumble(pad.controller, strength(low), strength(high),
+                                       static_cast<Uint32>(milliseconds < 0 ? 0 : milliseconds)) == 0 ||
+              any;
+    }
+    return any;
+}
+
 } // namespace engine
 
 namespace engine {
 
-bool VirtualController::Plug() {
+bool VirtualController::Plug(bool withRumble) {
     if (plugged()) return true;
+    m_rumbles = 0;
     SDL_VirtualJoystickDesc desc{};
+    if (withRumble) {
+        desc.userdata = this;
+        desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+            if (low || high) ++static_cast<VirtualController*>(self)->m_rumbles;
+            return 0;
+        };
+    }
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;

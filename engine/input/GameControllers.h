@@ -24,6 +24,11 @@ public:
     static bool HandleEvent(const SDL_Event& event);
     /// Pumps SDL's events and applies the controller ones, for runs without a window.
     static void Poll();
+    /// Whether a controller open now has rumble motors.
+    static bool CanRumble();
+    /// Rumbles every open controller that can (strengths 0..1, see ControllerRumble); false
+    /// when none did.
+    static bool Rumble(float lowFrequency, float highFrequency, int milliseconds);
 };
 
 } // namespace engine
@@ -44,8 +49,11 @@ public:
     VirtualController& operator=(const VirtualController&) = delete;
     ~VirtualController() { Unplug(); }
 
-    bool Plug();
+    /// `withRumble`: the device says it has rumble motors and counts what it is sent.
+    bool Plug(bool withRumble = false);
     void Unplug();
+    /// Rumbles received since the plug (a zero-strength one, which ends a pulse, not counted).
+    int rumbles() const { return m_rumbles; }
     bool plugged() const { return m_index >= 0; }
     void Set(Button button, bool down);
     /// 0 (released) to 1 (pulled all the way).
@@ -54,6 +62,7 @@ public:
 private:
     int m_index = -1;
     void* m_joystick = nullptr;
+    int m_rumbles = 0;
 };
 
 } // namespace engine

@@ -29,4 +29,16 @@ bool MainLoopPacedByHost() {
 #endif
 }
 
+void ReportRenderScaleToHost(float scale) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (window.haul) window.haul.renderScale = $0;
+        },
+        scale);
+#else
+    (void)scale;
+#endif
+}
+
 } // namespace engine

@@ -13,4 +13,8 @@ void RunMainLoop(std::function<bool()> frame);
 /// True where the host paces frames itself (a browser), so a loop must never sleep or block.
 bool MainLoopPacedByHost();
 
+/// Shows the scale the 3D scene is drawn at to the host: in a browser the page reads it as
+/// haul.renderScale (its ?fps counter shows it); nothing on the desktop.
+void ReportRenderScaleToHost(float scale);
+
 } // namespace engine

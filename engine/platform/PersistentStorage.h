@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 
@@ -10,6 +11,10 @@ class PersistentStorage {
 public:
     /// Called after saved files were written and closed (a preferences commit).
     static void Flushed();
+    /// Why the saved files cannot outlive the page, as one sentence for the player (the
+    /// browser's storage is blocked, as in a private window, or full); empty while they can
+    /// and on the desktop. The page finds out when it reads or writes its storage.
+    static const std::string& NotSavingReason();
 };
 
 } // namespace engine

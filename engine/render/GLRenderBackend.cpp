@@ -55,9 +55,15 @@ void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr by
 
 struct GLRenderBackend::Impl {
     /// Lit meshes by [double-sided][shadowed] (see MeshDrawMode).
-    Program mesh[2][2], particle, flat, depth;
+    Program mesh[2][2], particle, flat, depth, compose;
     GLuint shadowFbo = 0, shadowTexture = 0;
+    /// Where the camera passes draw: the drawable, or the scene target while it is bound.
     int frameWidth = 1, frameHeight = 1;
+    int drawableWidth = 1, drawableHeight = 1;
+    /// The offscreen scene target (colour texture and depth), made at the size asked.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, composeVao = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    bool inScene = false;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint particleVao = 0, particleQuad = 0, particleBuffer = 0;
@@ -71,7 +77,49 @@ struct GLRenderBackend::Impl {
 
     bool Init();
     void Release();
+    bool MakeSceneTarget(int width, int height);
+    void ReleaseSceneTarget();
 };
+
+bool GLRenderBackend::Impl::MakeSceneTarget(int width, int height) {
+    if (sceneFbo && sceneWidth == width && sceneHeight == height) return true;
+    ReleaseSceneTarget();
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Debug::LogError("Renderer: the " + std::to_string(width) + "x" + std::to_string(height) +
+                        " scene target is not complete; the scene is drawn at full size");
+        ReleaseSceneTarget();
+        return false;
+    }
+    sceneWidth = width;
+    sceneHeight = height;
+    return true;
+}
+
+void GLRenderBackend::Impl::ReleaseSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+}
 
 bool GLRenderBackend::Impl::Init() {
     bool linked = true;
@@ -88,7 +136,12 @@ bool GLRenderBackend::Impl::Init() {
     particle.id = LinkShaderProgram(PARTICLE_VS, PARTICLE_FS, "Renderer: particle");
     flat.id = LinkShaderProgram(FLAT_VS, FLAT_FS, "Renderer: ribbon");
     depth.id = LinkShaderProgram(DEPTH_VS, DEPTH_FS, "Renderer: shadow");
-    if (!linked || !particle.id || !flat.id || !depth.id) return false;
+    compose.id = LinkShaderProgram(COMPOSE_VS, COMPOSE_FS, "Renderer: scene compose");
+    if (!linked || !particle.id || !flat.id || !depth.id || !compose.id) return false;
+    glUseProgram(compose.id);
+    glUniform1i(glGetUniformLocation(compose.id, "uScene"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &composeVao);
     particle.Locate();
     flat.Locate();
     depth.Locate();
@@ -167,6 +220,9 @@ bool GLRenderBackend::Impl::Init() {
 
 void GLRenderBackend::Impl::Release() {
     meshes.Release();
+    ReleaseSceneTarget();
+    glDeleteVertexArrays(1, &composeVao);
+    glDeleteProgram(compose.id);
     GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, flatBuffer};
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {particleVao, flatVao};
@@ -204,11 +260,15 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
 GLRenderBackend::~GLRenderBackend() { m_impl->Release(); }
 
 size_t GLRenderBackend::UploadedMeshCount() const { return m_impl->meshes.size(); }
+int GLRenderBackend::SceneTargetWidth() const { return m_impl->sceneWidth; }
+int GLRenderBackend::SceneTargetHeight() const { return m_impl->sceneHeight; }
 
 void GLRenderBackend::BeginFrame(int width, int height, bool clear) {
     ++m_impl->frame;
-    m_impl->frameWidth = width;
-    m_impl->frameHeight = height;
+    m_impl->frameWidth = m_impl->drawableWidth = width;
+    m_impl->frameHeight = m_impl->drawableHeight = height;
+    if (m_impl->inScene) glBindFramebuffer(GL_FRAMEBUFFER, 0); // a frame left unfinished
+    m_impl->inScene = false;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -221,6 +281,52 @@ void GLRenderBackend::BeginFrame(int width, int height, bool clear) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
+}
+
+void GLRenderBackend::BeginSceneTarget(int width, int height, bool clear) {
+    Impl& s = *m_impl;
+    if (width <= 0 || height <= 0 || !s.MakeSceneTarget(width, height)) {
+        // Drawn onto the drawable at its own size instead: cleared as the frame would have been.
+        if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    s.inScene = true;
+    s.frameWidth = width;
+    s.frameHeight = height;
+    glViewport(0, 0, width, height);
+    if (clear) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void GLRenderBackend::EndSceneTarget() {
+    Impl& s = *m_impl;
+    if (!s.inScene) return;
+    s.inScene = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.frameWidth = s.drawableWidth;
+    s.frameHeight = s.drawableHeight;
+    glViewport(0, 0, s.drawableWidth, s.drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    // Every pixel of the drawable is written: nothing to clear first.
+    glUseProgram(s.compose.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+    glBindVertexArray(s.composeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderBackend::ReleaseSceneTarget() {
+    if (m_impl->inScene) EndSceneTarget();
+    m_impl->ReleaseSceneTarget();
 }
 
 void GLRenderBackend::BeginShadowMap(const glm::mat4& lightViewProjection) {
@@ -262,7 +368,7 @@ void GLRenderBackend::DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const
 void GLRenderBackend::EndShadowMap() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->inScene ? m_impl->sceneFbo : 0);
     glViewport(0, 0, m_impl->frameWidth, m_impl->frameHeight);
 }
 

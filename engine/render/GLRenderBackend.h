@@ -17,6 +17,10 @@ public:
 
     bool IsGraphical() const override { return true; }
     void BeginFrame(int width, int height, bool clear) override;
+    bool SupportsSceneTarget() const override { return true; }
+    void BeginSceneTarget(int width, int height, bool clear) override;
+    void EndSceneTarget() override;
+    void ReleaseSceneTarget() override;
     bool SupportsShadows() const override { return true; }
     void BeginShadowMap(const glm::mat4& lightViewProjection) override;
     void DrawShadowCasters(const std::shared_ptr<Mesh>& mesh, const MeshInstance* instances, size_t count,
@@ -34,6 +38,9 @@ public:
 
     /// Meshes currently held on the GPU (tests check that dropped meshes are freed).
     size_t UploadedMeshCount() const;
+    /// Pixel size of the offscreen scene target; 0 x 0 while there is none.
+    int SceneTargetWidth() const;
+    int SceneTargetHeight() const;
 
 private:
     struct Impl;

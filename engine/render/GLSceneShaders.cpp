@@ -153,4 +153,20 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The scene drawn offscreen at a scale, stretched over the drawable: one triangle that covers
+// it, its corners from the vertex number, no vertex data.
+const char* const COMPOSE_VS = R"(out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const COMPOSE_FS = R"(in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 } // namespace engine::scene_glsl

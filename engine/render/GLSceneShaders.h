@@ -26,5 +26,8 @@ extern const char* const PARTICLE_FS;
 /// Unlit coloured triangles (ribbons).
 extern const char* const FLAT_VS;
 extern const char* const FLAT_FS;
+/// The offscreen scene target stretched over the drawable (drawn as three vertices, no data).
+extern const char* const COMPOSE_VS;
+extern const char* const COMPOSE_FS;
 
 } // namespace engine::scene_glsl

@@ -10,10 +10,10 @@ class Mesh;
 struct MeshPart;
 
 /// What the render system asks of a graphics API. Calls come in this order each frame:
-/// BeginFrame, then per camera: the shadow map when the light casts shadows (BeginShadowMap,
-/// DrawShadowCasters per opaque mesh, EndShadowMap), BeginCamera followed by its draws (opaque
-/// meshes, blended meshes, particles, ribbons); then BeginOverlay (when there are overlay
-/// passes) and EndFrame. Arrays are only valid during the call.
+/// BeginFrame, when the scene is drawn at a scale BeginSceneTarget, then per camera: the shadow map when the light
+/// casts shadows (BeginShadowMap, DrawShadowCasters per opaque mesh, EndShadowMap), BeginCamera followed by its draws
+/// (opaque meshes, blended meshes, particles, ribbons); EndSceneTarget after a BeginSceneTarget; then BeginOverlay
+/// (when there are overlay passes) and EndFrame. Arrays are only valid during the call.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -22,6 +22,17 @@ public:
     /// Drawable size in pixels; with `clear` the whole drawable is cleared to black (letterbox
     /// bars), left out when the first camera clears all of it anyway.
     virtual void BeginFrame(int width, int height, bool clear) = 0;
+    /// Offscreen scene targets are optional: back ends that return false draw the scene onto
+    /// the drawable at its own size.
+    virtual bool SupportsSceneTarget() const { return false; }
+    /// The camera passes that follow draw into an offscreen colour and depth target of this
+    /// size (cleared to black with `clear`) instead of the drawable, until EndSceneTarget
+    /// stretches it over the whole drawable with linear filtering. The target is made at the
+    /// size asked and kept for the next frames of that size.
+    virtual void BeginSceneTarget(int /*width*/, int /*height*/, bool /*clear*/) {}
+    virtual void EndSceneTarget() {}
+    /// Frees the offscreen target (frames are drawn at the drawable's size again).
+    virtual void ReleaseSceneTarget() {}
     /// Shadow maps are optional: back ends that return false get no shadow calls.
     virtual bool SupportsShadows() const { return false; }
     virtual void BeginShadowMap(const glm::mat4& /*lightViewProjection*/) {}

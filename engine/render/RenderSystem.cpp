@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -20,6 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -43,6 +45,39 @@ bool InMask(int mask, const GameObject* go) { return (mask & (1 << (go->layer() 
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {
     if (!m_backend) m_backend = std::make_unique<NullRenderBackend>();
+    SyncGovernor();
+}
+
+void RenderSystem::SyncGovernor() {
+    if (m_governorVersion == RenderSettings::tuningVersion() && m_governorWidth == Display::width()) return;
+    m_governorVersion = RenderSettings::tuningVersion();
+    m_governorWidth = Display::width();
+    RenderGovernor::Settings settings = RenderSettings::governor();
+    settings.levels = m_levels = RenderSettings::LevelsFor(m_governorWidth);
+    m_governor = RenderGovernor(settings);
+}
+
+void RenderSystem::NoteFrameTime(float ms) {
+    SyncGovernor();
+    if (RenderSettings::mode() != GraphicsMode::Auto || RenderSettings::fixedLevel()) return;
+    const float before = m_governor.WindowPercentile();
+    if (!m_governor.AddFrame(ms)) return;
+    const RenderLevel& l = m_governor.current();
+    char text[120];
+    std::snprintf(text, sizeof text,
+                  "Renderer: the 3D scene at scale %.2f, quality %s (frames' 95th percentile %.1f ms)", l.scale,
+                  l.quality == RenderQuality::Low ? "low" : "high", before);
+    Debug::Log(text);
+}
+
+RenderLevel RenderSystem::currentLevel() const {
+    if (const auto& fixed = RenderSettings::fixedLevel()) return *fixed;
+    switch (RenderSettings::mode()) {
+    case GraphicsMode::High: return m_levels.front();
+    case GraphicsMode::Low: return m_levels.back();
+    case GraphicsMode::Auto: break;
+    }
+    return m_governor.current();
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -62,24 +97,44 @@ void RenderSystem::OnRender() { RenderFrame(); }
 
 RenderSystem::PixelBox RenderSystem::PixelBoxOf(const Camera& cam, int width, int height) {
     const Rect r = cam.pixelRect();
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            std::min(width, static_cast<int>(std::lround(r.x + r.width))),
-            std::min(height, static_cast<int>(std::lround(r.y + r.height)))};
+    // The rectangle is the display's; a scene target of another size takes its share of it.
+    const float sx = static_cast<float>(width) / static_cast<float>(Display::width()),
+                sy = static_cast<float>(height) / static_cast<float>(Display::height());
+    return {static_cast<int>(std::lround(r.x * sx)), static_cast<int>(std::lround(r.y * sy)),
+            std::min(width, static_cast<int>(std::lround((r.x + r.width) * sx))),
+            std::min(height, static_cast<int>(std::lround((r.y + r.height) * sy)))};
 }
 
 void RenderSystem::RenderFrame() {
     if (m_beforeDraw) m_beforeDraw();
     m_stats = RenderStats{};
     const int width = Display::width(), height = Display::height();
+    SyncGovernor();
+    const RenderLevel level = currentLevel();
+    RenderSettings::NoteDrawnLevel(level);
+    int sceneWidth = width, sceneHeight = height;
+    if (level.scale < 1.0f && m_backend->SupportsSceneTarget()) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * level.scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * level.scale)));
+    }
+    const bool scaled = sceneWidth != width || sceneHeight != height;
     std::vector<Camera*> cams = Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->m_depth < b->m_depth; });
     // The black the frame starts from only shows where the first camera does not clear. A
     // software rasteriser pays for every cleared pixel, and a clear before the shadow map is
     // drawn is a pass of its own.
-    const bool firstCameraClearsAll = !cams.empty() && cams.front()->m_clearFlags == Camera::ClearFlags::SOLID_COLOR &&
-                                      PixelBoxOf(*cams.front(), width, height) == PixelBox{0, 0, width, height};
-    m_backend->BeginFrame(width, height, !firstCameraClearsAll);
-    for (Camera* c : cams) DrawCamera(*c, width, height);
+    const bool firstCameraClearsAll =
+        !cams.empty() && cams.front()->m_clearFlags == Camera::ClearFlags::SOLID_COLOR &&
+        PixelBoxOf(*cams.front(), sceneWidth, sceneHeight) == PixelBox{0, 0, sceneWidth, sceneHeight};
+    m_backend->BeginFrame(width, height, !scaled && !firstCameraClearsAll);
+    if (scaled) {
+        m_backend->BeginSceneTarget(sceneWidth, sceneHeight, !firstCameraClearsAll);
+    } else if (m_sceneTargetUsed) {
+        m_backend->ReleaseSceneTarget(); // its memory is not held while frames are drawn at full size
+    }
+    m_sceneTargetUsed = scaled;
+    for (Camera* c : cams) DrawCamera(*c, sceneWidth, sceneHeight, level.quality);
+    if (scaled) m_backend->EndSceneTarget();
 
     if (m_backend->IsGraphical() && !Overlays().empty()) {
         m_backend->BeginOverlay(width, height);
@@ -90,7 +145,8 @@ void RenderSystem::RenderFrame() {
     m_backend->EndFrame();
 }
 
-void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
+void RenderSystem::DrawCamera(const Camera& cam, int width, int height, RenderQuality quality) {
+    const bool low = quality == RenderQuality::Low;
     const PixelBox box = PixelBoxOf(cam, width, height);
     const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
     if (x1 <= x0 || y1 <= y0) return;
@@ -123,7 +179,12 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
         pass.lightColor = glm::vec3(0.0f);
         pass.ambientSky = pass.ambientGround = glm::vec3(0.85f);
     }
-    if (pass.shadows) pass.shadowMatrix = ShadowMatrix(cam, pass.lightDirection, light->m_shadowDistance);
+    // Low quality with no shadow distance left draws no shadow map at all.
+    if (low && RenderSettings::lowQuality().shadowDistanceScale <= 0.0f) pass.shadows = false;
+    if (pass.shadows)
+        pass.shadowMatrix =
+            ShadowMatrix(cam, pass.lightDirection,
+                         light->m_shadowDistance * (low ? RenderSettings::lowQuality().shadowDistanceScale : 1.0f));
     CollectMeshes(cam, pass.shadows ? &pass.shadowMatrix : nullptr);
     pass.shadows = pass.shadows &&
                    std::any_of(m_batches.begin(), m_batches.end(), [](const Batch& b) { return !b.casters.empty(); });
@@ -161,7 +222,7 @@ void RenderSystem::DrawCamera(const Camera& cam, int width, int height) {
             }
     }
 
-    CollectParticles(cam, pass);
+    CollectParticles(cam, pass, low ? RenderSettings::lowQuality().particleDistance : -1.0f);
     if (!m_particles.empty()) {
         m_backend->DrawParticles(m_particles.data(), m_particles.size());
         ++m_stats.drawCalls;
@@ -332,8 +393,9 @@ void RenderSystem::CollectMeshes(const Camera& cam, const glm::mat4* shadowMatri
     }
 }
 
-void RenderSystem::CollectParticles(const Camera& cam, const CameraPass& pass) {
+void RenderSystem::CollectParticles(const Camera& cam, const CameraPass& pass, float maxDistance) {
     m_particles.clear();
+    const float maxDistance2 = maxDistance * maxDistance;
     for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
         if (!InMask(cam.m_cullingMask, ps->gameObject())) continue;
         for (const auto& p : ps->particles()) {
@@ -341,6 +403,8 @@ void RenderSystem::CollectParticles(const Camera& cam, const CameraPass& pass) {
             Color c;
             ps->WorldParticle(p, inst.position, inst.size, c);
             inst.color = c.ToVec4();
+            const glm::vec3 away = inst.position - pass.position;
+            if (maxDistance >= 0.0f && glm::dot(away, away) > maxDistance2) continue;
             if (inst.size > 0.0f && inst.color.w > 0.0f) m_particles.push_back(inst);
         }
     }

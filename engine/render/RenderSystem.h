@@ -9,6 +9,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderGovernor.h"
 #include "engine/render/ShadowCoverage.h"
 #include "engine/runtime/Runtime.h"
 
@@ -30,6 +31,11 @@ struct RenderStats {
 /// increasing depth, into its viewport rectangle, then the overlay passes on top.
 /// Mesh renderers that share a mesh are drawn as one instanced call; each instance carries its
 /// own transform and material colour.
+///
+/// The 3D scene is drawn at a render level (RenderSettings): below scale 1 into an offscreen
+/// target of that share of the drawable, stretched over it before the overlay passes, which
+/// always draw at the drawable's own size. Under GraphicsMode::Auto a governor picks the level
+/// from the frame times the loop reports (NoteFrameTime).
 class RenderSystem : public Subsystem {
 public:
     /// Takes ownership of the back end; null means the null back end.
@@ -47,6 +53,12 @@ public:
     void SetBeforeDrawHook(std::function<void()> hook) { m_beforeDraw = std::move(hook); }
 
     RenderBackend& backend() { return *m_backend; }
+    /// How long the last frame took, start to start, without the time a frame limiter slept.
+    void NoteFrameTime(float ms);
+    /// The level the next frame is drawn at: the fixed level, else the mode's (Auto: the
+    /// governor's).
+    RenderLevel currentLevel() const;
+    const RenderGovernor& governor() const { return m_governor; }
     const RenderStats& lastFrameStats() const { return m_stats; }
 
     /// A 2D pass drawn after the 3D scene of every frame, with the drawable size in pixels.
@@ -96,14 +108,20 @@ private:
         int part = -1;
         const void* renderer = nullptr;
     };
-    void DrawCamera(const Camera& cam, int width, int height);
+    void DrawCamera(const Camera& cam, int width, int height, RenderQuality quality);
+    /// Rebuilds the governor when the tuning or the drawable's width changed.
+    void SyncGovernor();
     /// Sorts the renderers the camera sees into batches; with a shadow matrix, also the
     /// casters inside that map, and marks what no caster can shadow. Renderers (and parts of
     /// split meshes) wholly outside a volume are left out of its pass.
     void CollectMeshes(const Camera& cam, const glm::mat4* shadowMatrix);
-    void CollectParticles(const Camera& cam, const CameraPass& pass);
+    void CollectParticles(const Camera& cam, const CameraPass& pass, float maxDistance);
 
     std::unique_ptr<RenderBackend> m_backend;
+    RenderGovernor m_governor;
+    int m_governorVersion = -1, m_governorWidth = 0;
+    std::vector<RenderLevel> m_levels;
+    bool m_sceneTargetUsed = false;
     RenderStats m_stats;
     std::vector<Batch> m_batches;
     std::vector<PartBatch> m_partBatches;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/assets/LateFiles.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -20,8 +22,16 @@ constexpr int PADDING = 1;
 uint64_t s_nextTextureId = 1;
 
 struct Defaults {
+#ifdef __EMSCRIPTEN__
+    // The page's first package holds the fonts cut to the game's texts; the whole ones follow.
+    std::string paths[2] = {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+    std::string fallbacks[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#else
     std::string paths[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    std::string fallbacks[2];
+#endif
     std::unique_ptr<Font> fonts[2];
     bool tried[2] = {false, false};
 };
@@ -84,6 +94,7 @@ Font* Font::Default(bool bold) {
         std::string error;
         d.fonts[i] = FromFile(d.paths[i], error);
         if (!d.fonts[i]) Debug::LogError("UI font unavailable, texts will not show: " + error);
+        if (d.fonts[i] && !d.fallbacks[i].empty()) d.fonts[i]->SetFallback(d.fallbacks[i]);
     }
     return d.fonts[i].get();
 }
@@ -98,6 +109,38 @@ void Font::SetDefaultPaths(const std::string& regular, const std::string& bold) 
         d.paths[1] = bold;
         d.tried[1] = false;
     }
+}
+
+void Font::SetDefaultFallbackPaths(const std::string& regular, const std::string& bold) {
+    Defaults& d = DefaultFonts();
+    d.fallbacks[0] = regular;
+    d.fallbacks[1] = bold;
+    for (int i = 0; i < 2; ++i)
+        if (d.fonts[i]) d.fonts[i]->SetFallback(d.fallbacks[i]);
+}
+
+void Font::SetFallback(const std::string& path) {
+    m_fallbackPath = path;
+    m_fallback.reset();
+    m_fallbackTried = false;
+    m_fallbackAwaited = false;
+}
+
+Font* Font::Fallback() {
+    if (m_fallback || m_fallbackTried || m_fallbackPath.empty()) return m_fallback.get();
+    std::error_code ec;
+    if (!std::filesystem::exists(m_fallbackPath, ec)) {
+        if (LateFiles::Awaited(m_fallbackPath)) return nullptr; // asked again until the wait ends
+        m_fallbackTried = true;
+        Debug::LogError("UI font: the fallback " + m_fallbackPath + " is missing; characters outside " + m_path +
+                        " show as boxes");
+        return nullptr;
+    }
+    m_fallbackTried = true;
+    std::string error;
+    m_fallback = FromFile(m_fallbackPath, error);
+    if (!m_fallback) Debug::LogError("UI font: " + error + "; characters outside " + m_path + " show as boxes");
+    return m_fallback.get();
 }
 
 Font::Metrics Font::MetricsFor(float pixelSize) const {
@@ -118,6 +161,12 @@ void Font::ResetAtlas(int size) {
 }
 
 void Font::BeginFrame() {
+    if (m_fallbackAwaited && (Fallback() || m_fallbackTried)) {
+        // The fallback came (or its wait ended): the characters left blank meanwhile are drawn.
+        m_fallbackAwaited = false;
+        ResetAtlas(m_atlas.width);
+        return;
+    }
     if (!m_overflowed) return;
     ResetAtlas(std::min(MAX_ATLAS, m_atlas.width * 2));
 }
@@ -148,9 +197,24 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     auto it = m_glyphs.find(key);
     if (it != m_glyphs.end()) return it->second;
 
-    Impl& im = *m_impl;
+    int glyph = stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(codepoint));
+    Impl* from = m_impl.get();
+    bool uncached = false;
+    if (glyph == 0 && codepoint >= 0x20 && !m_fallbackPath.empty()) {
+        if (Font* fallback = Fallback()) {
+            // Drawn from the fallback at its own scale for the size: the same em, the same size.
+            const int other = stbtt_FindGlyphIndex(&fallback->m_impl->info, static_cast<int>(codepoint));
+            if (other != 0) {
+                from = fallback->m_impl.get();
+                glyph = other;
+            }
+        } else if (!m_fallbackTried) {
+            m_fallbackAwaited = true;
+            uncached = true;
+        }
+    }
+    Impl& im = *from;
     float scale = im.emScale1 * static_cast<float>(pixelSize);
-    int glyph = stbtt_FindGlyphIndex(&im.info, static_cast<int>(codepoint));
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&im.info, glyph, &advance, &lsb);
     int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
@@ -165,6 +229,12 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     g.y1 = static_cast<float>(-iy0);
     int w = ix1 - ix0, h = iy1 - iy0;
     int px = 0, py = 0;
+    if (uncached) {
+        // Its space only, not kept: drawn once the fallback is here.
+        static Glyph s_waiting;
+        s_waiting = g;
+        return s_waiting;
+    }
     if (w > 0 && h > 0 && !stbtt_IsGlyphEmpty(&im.info, glyph)) {
         if (Pack(w, h, px, py)) {
             unsigned char* dst = m_atlas.pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(m_atlas.width) +

@@ -42,6 +42,15 @@ public:
     /// Where Default() loads from (the system's DejaVu files unless set). Takes effect for fonts
     /// not loaded yet.
     static void SetDefaultPaths(const std::string& regular, const std::string& bold);
+    /// The fonts Default() falls back to for characters its fonts lack (none unless set; the
+    /// browser build's fonts are cut to the game's texts and fall back to the whole ones).
+    static void SetDefaultFallbackPaths(const std::string& regular, const std::string& bold);
+
+    /// A font consulted for characters this one lacks, loaded from `path` when first needed. A
+    /// fallback file still on its way (LateFiles) is waited for: until it comes such characters
+    /// keep their space but are left blank, then every glyph is drawn again. A fallback that never
+    /// comes leaves them the missing-glyph box.
+    void SetFallback(const std::string& path);
 
     const std::string& path() const { return m_path; }
     /// Metrics for a font size in pixels (the size maps the em square to that many pixels).
@@ -63,6 +72,7 @@ public:
 private:
     Font();
     bool Pack(int w, int h, int& x, int& y);
+    Font* Fallback();
     void ResetAtlas(int size);
 
     struct Impl;
@@ -73,6 +83,10 @@ private:
     // Shelf packer: rows of glyphs left to right, rows top to bottom.
     int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     bool m_overflowed = false;
+    std::string m_fallbackPath;
+    std::unique_ptr<Font> m_fallback;
+    bool m_fallbackTried = false;
+    bool m_fallbackAwaited = false; // a glyph was left blank while the fallback was on its way
 };
 
 /// UTF-8 to codepoints; malformed bytes become U+FFFD.

@@ -6,6 +6,7 @@
 #include "engine/platform/Display.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SafeArea.h"
 
 namespace engine {
 
@@ -87,16 +88,26 @@ UIPlacement RectTransform::RootPlacement() const {
         p.scale = glm::vec2(factor) * scale;
         p.origin = screen * m_pivot;
         p.rect = Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
-        return p;
+        return WithContent(p);
     }
     p.scale = scale;
     p.origin = m_anchoredPosition;
     p.rect = Rect(-m_pivot.x * m_sizeDelta.x, -m_pivot.y * m_sizeDelta.y, m_sizeDelta.x, m_sizeDelta.y);
+    return WithContent(p);
+}
+
+UIPlacement RectTransform::WithContent(UIPlacement p) const {
+    if (const auto* safe = GetComponent<SafeArea>(); safe && safe->enabled()) {
+        p.content = safe->ContentRect(p);
+        p.hasContent = true;
+    }
     return p;
 }
 
 UIPlacement RectTransform::PlaceIn(const UIPlacement& parent) const {
-    const Rect& pr = parent.rect;
+    // A backdrop (stretched over all of its parent) covers the whole parent, safe or not.
+    const bool backdrop = m_anchorMin == glm::vec2(0.0f) && m_anchorMax == glm::vec2(1.0f);
+    const Rect& pr = backdrop ? parent.rect : parent.ContentRect();
     glm::vec2 pMin(pr.x, pr.y);
     glm::vec2 pSize(pr.width, pr.height);
     glm::vec2 aMin = pMin + m_anchorMin * pSize;
@@ -107,7 +118,7 @@ UIPlacement RectTransform::PlaceIn(const UIPlacement& parent) const {
     p.origin = parent.ToScreen(pivotInParent);
     p.scale = parent.scale * localScale();
     p.rect = Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
-    return p;
+    return WithContent(p);
 }
 
 UIPlacement RectTransform::placement() const {

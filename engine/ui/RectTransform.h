@@ -15,6 +15,12 @@ struct UIPlacement {
     glm::vec2 origin{0.0f};
     glm::vec2 scale{1.0f};
     Rect rect; // x, y relative to the pivot, as rect() reports
+    /// Where its children are anchored when that is not all of `rect` (a SafeArea's content).
+    Rect content;
+    bool hasContent = false;
+
+    /// The rectangle its children's anchors refer to (own units, relative to the pivot).
+    const Rect& ContentRect() const { return hasContent ? content : rect; }
 
     /// The element's rectangle in screen pixels (bottom-left origin), scale applied.
     Rect ScreenRect() const;
@@ -24,7 +30,8 @@ struct UIPlacement {
 
 /// Layout of a UI element inside its parent's rectangle, attached next to the object's Transform.
 /// The parent is the nearest ancestor with a RectTransform; a root canvas takes the whole screen
-/// (divided by its scaler's factor). Anchors are fractions of the parent's rectangle; the
+/// (divided by its scaler's factor). Anchors are fractions of the parent's rectangle (of its safe
+/// part when the parent has a SafeArea, unless the child stretches over all of it); the
 /// anchored position is the pivot's offset from the anchor point (interpolated between the
 /// anchors by the pivot); the size is the anchors' span plus sizeDelta.
 ///
@@ -83,6 +90,8 @@ private:
     /// Placement of a root element: a root canvas covers the screen; anything else stands at the
     /// screen's lower-left corner with its own size.
     UIPlacement RootPlacement() const;
+    /// Adds the content rectangle of a SafeArea on this element.
+    UIPlacement WithContent(UIPlacement p) const;
 
     glm::vec2 m_anchorMin{0.5f, 0.5f};
     glm::vec2 m_anchorMax{0.5f, 0.5f};

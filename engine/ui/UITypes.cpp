@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RaycastArea.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -74,6 +75,7 @@ void RegisterUITypes() {
     R::Register<Canvas>("Canvas");
     R::Register<CanvasScaler>("CanvasScaler");
     R::Register<CanvasGroup>("CanvasGroup");
+    R::Register<SafeArea>("SafeArea");
     R::Register<Graphic>("Graphic");
     R::Register<Image>("Image");
     R::Register<Text>("Text");

@@ -35,7 +35,9 @@ std::string SceneName(const Level* level) {
 } // namespace
 
 void CargoVolume::Reflect(engine::TypeBuilder<CargoVolume>& t) {
-    t.Field("m_volume", &CargoVolume::m_volume).Field("m_spawnMode", &CargoVolume::m_spawnMode);
+    t.Field("m_volume", &CargoVolume::m_volume)
+        .Required("the level's cargo is loaded into this box")
+        .Field("m_spawnMode", &CargoVolume::m_spawnMode);
 }
 
 void CargoVolume::RegisterEnums() {

@@ -20,9 +20,13 @@
 
 void UpgradeManager::Reflect(engine::TypeBuilder<UpgradeManager>& t) {
     t.Field("m_fuelUpgrade", &UpgradeManager::m_fuelUpgrade)
+        .Required("every vehicle's tank and the fuel card's price come from it")
         .Field("m_powerUpgrade", &UpgradeManager::m_powerUpgrade)
+        .Required("every vehicle's engine power and the power card's price come from it")
         .Field("m_offlineUpgrade", &UpgradeManager::m_offlineUpgrade)
-        .Field("m_economySettings", &UpgradeManager::m_economySettings);
+        .Required("the offline earnings and their card's price come from it")
+        .Field("m_economySettings", &UpgradeManager::m_economySettings)
+        .Required("the coins a level pays come from it");
 }
 
 void UpgradeManager::Init() { m_numWhileAwayPopupsShowing = 0; }
@@ -85,14 +89,18 @@ void UpgradeManager::Upgrade(UpgradeType type) {
     Vantor::Save();
 }
 
-float UpgradeManager::GetFuelCapacity() const {
+float UpgradeManager::GetFuelCapacity() const { return FuelCapacityAt(GetLevel(FUEL)); }
+
+float UpgradeManager::GetPowerLevel() const { return PowerAt(GetLevel(POWER)); }
+
+float UpgradeManager::FuelCapacityAt(int level) const {
     if (!m_fuelUpgrade) return 0.0f;
-    return m_fuelUpgrade->startingFuelCapacity + m_fuelUpgrade->fuelIncreaseMulti * static_cast<float>(GetLevel(FUEL));
+    return m_fuelUpgrade->startingFuelCapacity + m_fuelUpgrade->fuelIncreaseMulti * static_cast<float>(level);
 }
 
-float UpgradeManager::GetPowerLevel() const {
+float UpgradeManager::PowerAt(int level) const {
     if (!m_powerUpgrade) return 0.0f;
-    return m_powerUpgrade->startingPower + m_powerUpgrade->powerIncreaseMulti * static_cast<float>(GetLevel(POWER));
+    return m_powerUpgrade->startingPower + m_powerUpgrade->powerIncreaseMulti * static_cast<float>(level);
 }
 
 int UpgradeManager::GetEarningsPerMinute() const {

@@ -44,6 +44,9 @@ public:
     float GetFuelCapacity() const;
     /// Engine power for a newly spawned truck (likewise).
     float GetPowerLevel() const;
+    /// The same at a given upgrade level.
+    float FuelCapacityAt(int level) const;
+    float PowerAt(int level) const;
     int GetEarningsPerMinute() const;
     /// Coins a fully driven level pays, by the current level number.
     float GetLevelCoinValue() const;

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelNeeds.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/Screen.h"
@@ -35,11 +36,12 @@ ContentCheck::Result ContentCheck::Inspect(engine::Scene& firstScene) {
 }
 
 ContentCheck::Pending::Pending(const Result& first) {
-    // The scenario manager's own check has made sure every listed scene exists.
+    // The scenario manager's own check has made sure every listed scene exists; each Level asks
+    // what playing it needs as it is built.
     for (const std::string& name : first.levels)
-        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
+        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name, LevelNeeds::CheckScene); });
     for (const std::string& name : first.trainLevels)
-        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name); });
+        m_steps.emplace_back([name] { engine::SceneManager::CheckScene(name, LevelNeeds::CheckScene); });
     if (first.hasGameManager) m_steps.emplace_back([] { CheckScreens(); });
 }
 

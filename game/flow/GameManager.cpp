@@ -20,10 +20,12 @@
 #include "game/cargo/PickupManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelNeeds.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/ui/GraphicsSettingWidget.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/StartScreen.h"
@@ -37,7 +39,9 @@ using engine::PlayerPrefs;
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("m_canvas", &GameManager::m_canvas)
+        .Required("every screen is created under this root canvas")
         .Field("m_camera", &GameManager::m_camera)
+        .Required("the camera follows each level's vehicle through it")
         .Field("m_unitHUDParent", &GameManager::m_unitHUDParent)
         .Field("m_finishLinePositionAdjust", &GameManager::m_finishLinePositionAdjust)
         .Field("m_loadScenarios", &GameManager::m_loadScenarios)
@@ -53,8 +57,6 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_twoStarTrainWarnings", &GameManager::m_twoStarTrainWarnings)
         .Range(0.0, 1e6)
         .Check([](const GameManager& gm, const engine::FieldFail& fail) {
-            // Every screen is created under this canvas: without it no screen ever shows.
-            if (!gm.m_canvas) fail("m_canvas", "the game manager needs its root canvas");
             if (gm.m_threeStarCargoShare < gm.m_twoStarCargoShare)
                 fail("m_threeStarCargoShare", "three stars cannot ask for less cargo than two");
             if (gm.m_twoStarTrainWarnings < gm.m_threeStarTrainWarnings)
@@ -80,6 +82,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     m_completedLevel = true;
+    GraphicsSettingWidget::ApplySaved();
     // Stars of a level won at the finish line whose delivery the last run did not see complete.
     LevelStars::ApplyDueFromAnEarlierRun();
     // Coins a level-complete screen showed when the last run died with it open.
@@ -95,12 +98,19 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- level cycle
 
 void GameManager::RegisterLevel(Level* level) {
-    if (level && !level->TruckPrefab() && !level->GetComponent<TrainLevel>() && ShouldLoadScenarios()) {
-        // Nothing would ever drive (the start-up check refuses such a level; this one changed
-        // since): go on with the next level.
-        engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' has no truck template and no train");
-        SkipLevel();
-        return;
+    if (level && ShouldLoadScenarios()) {
+        // The start-up check refuses a level that cannot be played; one that changed since, or
+        // that the saved upgrades leave without a tank, is skipped with the reason.
+        std::string unmet;
+        const bool playable = LevelNeeds::Check(*level, LevelNeeds::Supply::Now(UpgradeManager::Existing()),
+                                                [&](const std::string& field, const std::string& why) {
+                                                    unmet = field.empty() ? why : field + ": " + why;
+                                                });
+        if (!playable) {
+            engine::Debug::LogError("Level scene '" + SceneNameOf(level) + "' cannot be played: " + unmet);
+            SkipLevel();
+            return;
+        }
     }
     m_level = level;
     // The cargo counts belong to the level: one without a cargo volume (a train level met

@@ -2,11 +2,13 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/spline/SplineContainer.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
-#include "game/train/TrainLevel.h"
+#include "game/flow/LevelNeeds.h"
 
 void Level::Reflect(engine::TypeBuilder<Level>& t) {
     t.Field("m_trackSpline", &Level::m_trackSpline)
+        .Required("the vehicle drives along it")
         .Field("m_cameraAngleRangeOverride", &Level::m_cameraAngleRangeOverride)
         .Range(0.0, 3.1415927)
         .Field("m_cameraRestAngle", &Level::m_cameraRestAngle)
@@ -23,11 +25,8 @@ void Level::Reflect(engine::TypeBuilder<Level>& t) {
         .Field("m_cameraElevationAngle", &Level::m_cameraElevationAngle)
         .Range(-1.0, 89.0)
         .Check([](const Level& level, const engine::FieldFail& fail) {
-            if (!level.m_trackSpline) fail("m_trackSpline", "a level needs its track spline");
-            // A level without a truck template is a train level: its train level component
-            // brings the vehicle. Without either nothing would ever drive.
-            if (!level.m_truckType && !level.GetComponent<TrainLevel>())
-                fail("m_truckType", "a level needs a truck template (or a TrainLevel on its object)");
+            // The upgrades are the first scene's, in place before any level is built.
+            LevelNeeds::Check(level, LevelNeeds::Supply::AtStart(UpgradeManager::Existing()), fail);
         });
 }
 

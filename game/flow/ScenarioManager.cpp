@@ -10,8 +10,8 @@
 
 void ScenarioManager::Reflect(engine::TypeBuilder<ScenarioManager>& t) {
     t.Field("m_scenarioNames", &ScenarioManager::m_scenarioNames)
+        .Required("the level flow plays the level scenes it names")
         .Check([](const ScenarioManager& sm, const engine::FieldFail& fail) {
-            if (sm.m_scenarioNames.empty()) fail("m_scenarioNames", "the scenario list names no level scene");
             for (size_t i = 0; i < sm.m_scenarioNames.size(); ++i)
                 if (!engine::SceneManager::CanLoadScene(sm.m_scenarioNames[i]))
                     fail("m_scenarioNames[" + std::to_string(i) + "]",

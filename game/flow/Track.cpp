@@ -17,6 +17,7 @@ void Track::Reflect(engine::TypeBuilder<Track>& t) {
         .Field("m_endPosition", &Track::m_endPosition)
         .Field("m_stationPosition", &Track::m_stationPosition)
         .Field("m_trackSpline", &Track::m_trackSpline)
+        .Required("the finish is measured along it")
         .Method("ShowFireworks", &Track::ShowFireworks);
 }
 

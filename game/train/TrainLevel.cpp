@@ -15,7 +15,9 @@
 
 void TrainLevel::Reflect(engine::TypeBuilder<TrainLevel>& t) {
     t.Field("m_trainPrefab", &TrainLevel::m_trainPrefab)
+        .Required("the level's train is made from it")
         .Field("m_trackSpline", &TrainLevel::m_trackSpline)
+        .Required("the train runs along it")
         .Field("m_tutorialPrefab", &TrainLevel::m_tutorialPrefab)
         .Field("m_maxFuel", &TrainLevel::m_maxFuel)
         .Range(0.0, 1.0e6)

@@ -30,6 +30,10 @@ public:
     void OnDestroy() override;
 
     Train* GetTrain() const;
+    const engine::Prefab& TrainPrefab() const { return m_trainPrefab; }
+    /// Positive values win over the upgrades'.
+    float MaxFuel() const { return m_maxFuel; }
+    float Power() const { return m_power; }
     engine::GameObject* TutorialPrompts() const;
 
 private:

@@ -10,6 +10,7 @@
 #include "game/ui/FuelGauge.h"
 #include "game/ui/GameOverScreen.h"
 #include "game/ui/GameScreen.h"
+#include "game/ui/GraphicsSettingWidget.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/LevelSelectScreen.h"
 #include "game/ui/Screen.h"
@@ -33,6 +34,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<LevelSelectScreen>("LevelSelectScreen");
     TypeRegistry::Register<SettingsButton>("SettingsButton");
     TypeRegistry::Register<SettingsPanel>("SettingsPanel");
+    TypeRegistry::Register<GraphicsSettingWidget>("GraphicsSettingWidget");
     TypeRegistry::Register<CargoCountUpBar>("CargoCountUpBar");
     TypeRegistry::Register<FuelBar>("FuelBar");
     TypeRegistry::Register<FuelGauge>("FuelGauge");

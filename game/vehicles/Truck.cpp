@@ -11,6 +11,7 @@
 
 void Truck::Reflect(engine::TypeBuilder<Truck>& t) {
     t.Field("m_truckController", &Truck::m_truckController)
+        .Required("the truck is driven, fuelled and finished through it")
         .Field("m_trailerIfComplete", &Truck::m_trailerIfComplete)
         .Field("m_trailerPrefab", &Truck::m_trailerPrefab)
         .Field("m_numTrailers", &Truck::m_numTrailers)

@@ -7,8 +7,8 @@
 #include "engine/runtime/Random.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
-#include "kit/haptics/HapticsEmpty.h"
 #include "kit/haptics/HapticsRumble.h"
+#include "kit/haptics/HapticsVibration.h"
 
 namespace VTHaptics {
 namespace {
@@ -33,21 +33,20 @@ private:
 } // namespace
 
 void HapticsManager::Initialise() {
-    if (std::unique_ptr<engine::ControllerRumble> controller = engine::ControllerRumble::OpenFirst()) {
-        engine::Debug::Log(std::string("Haptics: rumble on ") + controller->Name());
-        Initialise(std::make_unique<HapticsRumble>(std::move(controller)));
-    } else {
-        Initialise(std::make_unique<HapticsEmpty>());
+    auto each = std::make_unique<HapticsEach>();
+    auto vibration = std::make_unique<HapticsVibration>();
+    if (vibration->IsSupported()) {
+        engine::Debug::Log("Haptics: the device's vibration");
+        each->Add(std::move(vibration));
     }
+    each->Add(std::make_unique<HapticsRumble>(engine::ControllerRumble::Connected()));
+    Initialise(std::move(each));
 }
 
-void HapticsManager::Initialise(std::unique_ptr<HapticsBase> backend) {
-    m_haptics = std::move(backend);
-    m_supported = m_haptics && m_haptics->IsSupported();
-}
+void HapticsManager::Initialise(std::unique_ptr<HapticsBase> backend) { m_haptics = std::move(backend); }
 
 void HapticsManager::Trigger(HapticType type) {
-    if (m_haptics && m_supported && Enabled()) m_haptics->Trigger(type);
+    if (m_haptics && m_haptics->IsSupported() && Enabled()) m_haptics->Trigger(type);
 }
 
 void HapticsManager::TriggerBurst(int amount, float timeBetween, HapticType type) {

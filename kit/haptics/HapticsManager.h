@@ -18,8 +18,9 @@ public:
     static constexpr const char* HAPTIC_ENABLED_KEY = "haptic_enabled";
     static constexpr const char* DONT_TRIGGER_HAPTIC_TAG = "DontTriggerHaptic";
 
-    /// Creates the platform back end (controller rumble when a controller is connected, the
-    /// empty back end otherwise) and reads its support flag.
+    /// Creates the platform back end: the phone's vibration where the browser has it, and the
+    /// rumble of whichever game controllers are connected at each pulse (plugged in before
+    /// or after the start).
     void Initialise() override;
     /// The same with a given back end (null: none).
     void Initialise(std::unique_ptr<HapticsBase> backend);
@@ -33,7 +34,8 @@ public:
     /// seed repeat.
     engine::Coroutine PlayBurstSequence(int amount, float timeBetween, HapticType type);
 
-    bool Supported() const override { return m_supported; }
+    /// Asked of the back end at every use, not once: a controller may come or go.
+    bool Supported() const override { return m_haptics && m_haptics->IsSupported(); }
     bool Enabled() const override;
     void SetEnabled(bool enabled) override;
 
@@ -45,7 +47,6 @@ public:
 
 private:
     std::unique_ptr<HapticsBase> m_haptics;
-    bool m_supported = false;
 };
 
 } // namespace VTHaptics

@@ -10,7 +10,7 @@
 class HapticsRumble : public HapticsBase {
 public:
     explicit HapticsRumble(std::unique_ptr<engine::ControllerRumble> controller);
-    bool IsSupported() override { return m_controller != nullptr; }
+    bool IsSupported() override { return m_controller && m_controller->Available(); }
     void Trigger(int type) override;
 
     struct Pulse {

@@ -117,6 +117,51 @@ TEST(BrokenContent, EachCaseEndsAtOnceNamingTheFileAndPlace) {
         {"train level between truck levels broken",
          EditScene("train/Train02", "TrainLevel", [](json& f) { f["m_maxFuel"] = -5; }), "scenes/train/Train02.json",
          "fields.m_maxFuel: value -5 is outside the range"},
+        {"null save-data interface",
+         EditScene("Main", "Bootstrap", [](json& f) { f["m_saveDataInterface"] = nullptr; }), "scenes/Main.json",
+         "fields.m_saveDataInterface: a required field of Bootstrap is not set"},
+        {"null upgrade documents",
+         EditScene(
+             "Main", "UpgradeManager",
+             [](json& f) {
+                 for (const char* field : {"m_fuelUpgrade", "m_powerUpgrade", "m_offlineUpgrade", "m_economySettings"})
+                     f[field] = nullptr;
+             }),
+         "scenes/Main.json", "fields.m_fuelUpgrade: a required field of UpgradeManager is not set"},
+        {"the first scene listed as a level",
+         EditScene("Main", "ScenarioManager", [](json& f) { f["m_scenarioNames"] = {"Main"}; }), "scenes/Main.json",
+         "objects: a level scene needs an object with a Level"},
+        {"a cargo crate as the truck",
+         EditScene("Level02", "Level",
+                   [](json& f) {
+                       f["m_truckType"] = {{"asset", "templates/cargo/CrateLarge"}};
+                   }),
+         "scenes/Level02.json", "fields.m_truckType: template 'templates/cargo/CrateLarge' has no Truck on its root"},
+        {"an empty truck template",
+         [](const fs::path& root) { WriteText(root / "templates/TruckSolo.json", R"({"root": {}})"); },
+         "scenes/Level01.json", "fields.m_truckType: template 'templates/TruckSolo' has no Truck on its root"},
+        {"a truck without its controller",
+         ReplaceText("templates/Truck.json", "\"m_truckController\": *\\{[^}]*\\}", "\"m_truckController\": null"),
+         "templates/Truck.json", "fields.m_truckController: a required field of Truck is not set"},
+        {"fuel tank of 0",
+         [](const fs::path& root) {
+             ReplaceText("data/economy/FuelUpgrade.json", "\"startingFuelCapacity\": *[0-9.]+",
+                         "\"startingFuelCapacity\": 0")(root);
+             ReplaceText("data/economy/FuelUpgrade.json", "\"fuelIncreaseMulti\": *[0-9.]+",
+                         "\"fuelIncreaseMulti\": 0")(root);
+         },
+         "data/economy/FuelUpgrade.json",
+         "fields.m_truckType: the fuel tank of the truck of 'templates/TruckSolo' is empty"},
+        {"a truck for cargo",
+         EditScene("Level04", "Level",
+                   [](json& f) {
+                       f["m_cargoPrefabs"] = {{{"asset", "templates/TruckSolo"}}};
+                   }),
+         "scenes/Level04.json",
+         "fields.m_cargoPrefabs[0]: template 'templates/TruckSolo' has no CargoItem on its root"},
+        {"finish before the start",
+         ReplaceText("scenes/Level06.json", "\"m_endPosition\": *[0-9.]+", "\"m_endPosition\": 100000"),
+         "scenes/Level06.json", "fields.m_trackSpline: the finish"},
         {"screen template missing",
          [](const fs::path& root) {
              fs::remove(root / "Resources/Prefabs/battle screens/Screens/EmptyTruckScreen.json");

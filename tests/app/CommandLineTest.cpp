@@ -103,8 +103,8 @@ TEST(CommandLine, EachFailureExitsWithItsCodeAndAClearMessage) {
         {{"--validate", "--autoplay"}, 2, "--autoplay excludes --validate"},
         {{"--validate", "--replay", data / "run.rec"}, 2, "--replay excludes --validate"},
         {{"--validate", "--simulate-economy", "--out", data / "eco"}, 2, "--validate excludes --simulate-economy"},
-        // The bot finds nothing it can press on so flat a screen: it gives up instead of waiting.
-        {{"--autoplay", "--levels", "1", "--width", "2000", "--height", "300"}, 4, "AutoplayBot: no level outcome"},
+        {{"--safe-area", "0,47,0"}, 2, "--safe-area: At least 4 required"},
+        {{"--safe-area", "0,-4,0,3"}, 2, "--safe-area: Value -4 not in range"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--data-dir", data.path()};
@@ -113,6 +113,47 @@ TEST(CommandLine, EachFailureExitsWithItsCodeAndAClearMessage) {
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
         auto r = RunHaul(args, 60);
+        EXPECT_EQ(r.signal, 0) << r.output;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLine, TheBotGivesUpWhereNothingCanBePressedButPlaysOnAnyShapeOfScreen) {
+    // A picture over the whole screen, above the game's screens, takes every press: the bot
+    // finds nothing it can press and gives up instead of waiting. A flat wide window is played.
+    TempDir data, assets;
+    fs::copy(HAUL_ASSETS_DIR, assets.path(), fs::copy_options::recursive);
+    const fs::path main = fs::path(assets.path()) / "scenes" / "Main.json";
+    std::string text;
+    {
+        std::ifstream in(main);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto objects = text.find("\"objects\": [");
+    ASSERT_NE(objects, std::string::npos);
+    text.insert(objects + 12, R"({"name": "Cover", "components": [{"type": "RectTransform"},
+        {"type": "Canvas", "fields": {"m_sortingOrder": 10}}, {"type": "Image"}]},)");
+    {
+        std::ofstream out(main);
+        out << text;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--assets", assets.path(), "--width", "540", "--height", "960"}, 4, "AutoplayBot: no level outcome"},
+        {{"--width", "2000", "--height", "300"}, 0, "SendLevelCompleteEvent"},
+        {{"--width", "2400", "--height", "1080"}, 0, "SendLevelCompleteEvent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.at(c.args.size() - 3) + " " + c.args.back());
+        TempDir save;
+        std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "1", "--data-dir", save.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunHaul(args, 120);
         EXPECT_EQ(r.signal, 0) << r.output;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;

@@ -55,7 +55,7 @@ TEST(SoundCapture, MusicStingsAndEffectsOverALevelAndTheMusicSwitchSurvivesARest
         // The settings button (top left), the music switch, then the panel's own button, at the
         // headless screen's 540 x 960 (pixels from the bottom left).
         const fs::path script = fs::path(chosen.path()) / "settings.txt";
-        std::ofstream(script) << "1.0 down 40 920\n1.1 up\n1.8 down 390 600\n1.9 up\n2.4 down 270 340\n2.5 up\n";
+        std::ofstream(script) << "1.0 down 40 920\n1.1 up\n1.8 down 390 645\n1.9 up\n2.4 down 270 295\n2.5 up\n";
         auto set = RunHaul({"--headless", "--scene", c.scene, "--data-dir", chosen.path(), "--input", script.string(),
                             "--seconds", "3"});
         ASSERT_EQ(set.exitCode, 0) << set.output;

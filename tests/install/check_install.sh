@@ -11,7 +11,7 @@ mv "$tmp/first" "$tmp/prefix"
 p=$tmp/prefix
 fail() { echo "install check: $*" >&2; exit 1; }
 
-for f in bin/haul share/haul/assets/ProjectSettings.json share/haul/assets/sounds/MusicMain.wav \
+for f in bin/haul share/haul/assets/ProjectSettings.json share/haul/assets/sounds/MusicMain.ogg \
          share/applications/io.haul.Haul.desktop share/metainfo/io.haul.Haul.metainfo.xml \
          share/icons/hicolor/256x256/apps/io.haul.Haul.png share/man/man6/haul.6; do
   [ -s "$p/$f" ] || fail "$f is missing from the install"

@@ -112,6 +112,16 @@ public:
     }
 };
 
+/// Cannot work without its target; the template is optional.
+class Tethered : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> m_target;
+    engine::Prefab m_spare;
+    static void Reflect(engine::TypeBuilder<Tethered>& b) {
+        b.Field("m_target", &Tethered::m_target).Required("it follows its target").Field("m_spare", &Tethered::m_spare);
+    }
+};
+
 /// Temporary asset root with the test types registered; every test starts from an empty runtime.
 class AssetTest : public ::testing::Test {
 protected:
@@ -120,6 +130,7 @@ protected:
         engine::TypeRegistry::Reset();
         engine::TypeRegistry::Register<Probe>("Probe");
         engine::TypeRegistry::Register<Ticker>("Ticker");
+        engine::TypeRegistry::Register<Tethered>("Tethered");
         engine::TypeRegistry::Register<UpgradeData>("UpgradeData");
         engine::TypeRegistry::RegisterEnum<Mode>(
             {{"WAITING_AT_START", Mode::WAITING_AT_START}, {"DRIVING", Mode::DRIVING}, {"FINISHED", Mode::FINISHED}});

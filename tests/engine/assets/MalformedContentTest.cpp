@@ -140,6 +140,44 @@ TEST_F(AssetTest, HostileNestingIsAnErrorNotACrash) {
     }
 }
 
+TEST_F(AssetTest, ARequiredFieldLeftUnsetIsAnErrorAtThatField) {
+    Write(
+        "templates/Leash.json",
+        R"({"root": {"id": "dog", "components": [{"type": "Tethered", "id": "t", "fields": {"m_target": {"ref": "dog"}}}]}})");
+    struct Case {
+        const char* name;
+        const char* objects;
+        const char* path; // empty: no error
+    };
+    const Case cases[] = {
+        {"not given", R"([{"components": [{"type": "Tethered"}]}])", "objects[0].components[0].fields.m_target"},
+        {"null", R"([{"components": [{"type": "Tethered", "fields": {"m_target": null}}]}])",
+         "objects[0].components[0].fields.m_target"},
+        {"undone by an override", R"([{"template": "templates/Leash", "overrides": {"t": {"m_target": null}}}])",
+         "objects[0].overrides.t.m_target"},
+        {"set", R"([{"id": "a"}, {"components": [{"type": "Tethered", "fields": {"m_target": {"ref": "a"}}}]}])", ""},
+        {"set in the template", R"([{"template": "templates/Leash"}])", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("scenes/Leash.json", std::string(R"({"objects": )") + c.objects + "}");
+        AssetDatabase::SetRoot(m_root.string());
+        if (!*c.path) {
+            EXPECT_TRUE(SceneManager::CheckScene("Leash"));
+            continue;
+        }
+        try {
+            SceneManager::CheckScene("Leash");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+            EXPECT_NE(std::string(e.what()).find("it follows its target"), std::string::npos) << e.what();
+        }
+        // A plain load (a test fixture's partial scene) is not held to it.
+        EXPECT_NE(SceneManager::LoadScene("Leash"), nullptr);
+    }
+}
+
 TEST_F(AssetTest, ChecksOfFieldsTogetherRunWhenTheGameChecksItsScenes) {
     Write(
         "scenes/Ticks.json",

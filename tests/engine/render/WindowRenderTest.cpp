@@ -20,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
@@ -159,6 +160,40 @@ TEST_F(WindowRenderTest, ViewportRectangleLeavesBlackBars) {
     int x = static_cast<int>(edge.x) - 2, y = 960 - static_cast<int>(edge.y);
     EXPECT_GT(px.At(x, y).r, 150) << "inside the cube's right edge at " << x << "," << y;
     EXPECT_TRUE(Near(px.At(x + 6, y), 51, 102, 204)) << "just outside it";
+}
+
+// Below scale 1 the scene is drawn into a target of that share of the window and stretched over
+// all of it (the camera's rectangle and its bars where they were); the overlay passes still get
+// the whole window; back at scale 1 the target is freed.
+TEST_F(WindowRenderTest, TheSceneAtAScaleFillsTheWindowUnderAFullSizeOverlay) {
+    m_camera->m_rect = Rect(0.0f, 0.25f, 1.0f, 0.5f);
+    Cube(Color::red(), 0.5f);
+    int overlayWidth = 0, overlayHeight = 0;
+    const int pass = RenderSystem::AddOverlayPass([&](int w, int h) {
+        overlayWidth = w;
+        overlayHeight = h;
+    });
+    const struct {
+        float scale;
+        int targetWidth, targetHeight; // 0 x 0: none held
+    } cases[] = {{1.0f, 0, 0}, {0.5f, 270, 480}, {0.8f, 432, 768}, {1.0f, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        RenderSettings::SetFixedLevel(RenderLevel{c.scale, RenderQuality::High, c.scale * c.scale});
+        Screenshot::Pixels px = Frame();
+        ASSERT_EQ(px.width, 540);
+        EXPECT_EQ(m_gl->SceneTargetWidth(), c.targetWidth);
+        EXPECT_EQ(m_gl->SceneTargetHeight(), c.targetHeight);
+        EXPECT_EQ(overlayWidth, 540);
+        EXPECT_EQ(overlayHeight, 960);
+        EXPECT_TRUE(Near(px.At(270, 100), 0, 0, 0)); // bar above
+        EXPECT_TRUE(Near(px.At(270, 900), 0, 0, 0)); // bar below
+        EXPECT_TRUE(Near(px.At(20, 480), 51, 102, 204));
+        EXPECT_GT(px.At(270, 480).r, 150);
+        EXPECT_LT(px.At(270, 480).b, 60);
+    }
+    RenderSystem::RemoveOverlayPass(pass);
+    RenderSettings::ResetForTests();
 }
 
 TEST_F(WindowRenderTest, ParticlesAndLinesShowOverTheBackground) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/SafeArea.h"
 #include "tests/support/UITestSupport.h"
 
 using namespace engine;
@@ -100,4 +101,51 @@ TEST_F(UITest, SizeAndOffsetEditsKeepTheOtherEdges) {
     ExpectRect(fill->GetScreenRect(), {10, 20, 1080 - 40, 1920 - 60});
     EXPECT_NEAR(fill->offsetMin().x, 10, 1e-3f);
     EXPECT_NEAR(fill->offsetMax().y, -40, 1e-3f);
+}
+
+TEST_F(UITest, ASafeAreaKeepsContentClearOfTheInsetsAndInAPortraitColumnWhileBackdropsCoverAll) {
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        float left, top, right, bottom; // pixels
+        float maxAspect;
+        Rect corner; // a 100 x 50 badge at the top-left corner, 10 units in
+        Rect bar;    // a bar across the bottom, 100 units tall
+    };
+    // Reference 1080 x 1920, expand: one canvas unit is one pixel at 1080 x 1920.
+    // clang-format off
+    const Case cases[] = {
+        {"no insets", {1080, 1920}, 0, 0, 0, 0, 0, {10, 1860, 100, 50}, {0, 0, 1080, 100}},
+        {"a notch and a home bar", {1080, 1920}, 0, 120, 0, 60, 0, {10, 1740, 100, 50}, {0, 60, 1080, 100}},
+        {"side insets of a phone on its side", {1920, 1080}, 90, 0, 90, 40, 0,
+         {90 + 5.625f, 1080 - 5.625f - 28.125f, 56.25f, 28.125f}, {90, 40, 1740, 56.25f}},
+        {"landscape: a centred column three quarters as wide as high", {1920, 1080}, 0, 0, 0, 0, 0.75f,
+         {555 + 5.625f, 1080 - 5.625f - 28.125f, 56.25f, 28.125f}, {555, 0, 810, 56.25f}},
+        {"a portrait screen is narrower than the column", {1080, 1920}, 0, 0, 0, 0, 0.75f,
+         {10, 1860, 100, 50}, {0, 0, 1080, 100}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Get().Clear();
+        Display::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        Display::SetSafeAreaInsetsPixels(c.left, c.top, c.right, c.bottom);
+        Canvas* canvas = MakeCanvas();
+        canvas->GetComponent<CanvasScaler>()->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::EXPAND);
+        RectTransform* screen = MakeRect(canvas, "Screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        screen->gameObject()->AddComponent<SafeArea>()->SetMaxAspect(c.maxAspect);
+        RectTransform* backdrop = MakeRect(screen, "Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        RectTransform* corner = MakeRect(screen, "Corner", {0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50});
+        RectTransform* bar = MakeRect(screen, "Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100});
+        backdrop->gameObject()->AddComponent<Image>();
+        corner->gameObject()->AddComponent<Image>();
+        ExpectRect(backdrop->GetScreenRect(), {0, 0, c.screen.x, c.screen.y});
+        ExpectRect(corner->GetScreenRect(), c.corner);
+        ExpectRect(bar->GetScreenRect(), c.bar);
+        // A press lands where the element is drawn: hit tests walk the same layout.
+        auto hits = EventSystem::RaycastAll(c.corner.center());
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject, corner->gameObject());
+    }
+    Display::ResetSafeArea();
 }

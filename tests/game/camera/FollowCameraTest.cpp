@@ -1,9 +1,10 @@
 // The follow camera in the running game, measured from where the camera really stands: behind
 // and above the truck after the spawn, settling at the level's rest angle once driving, swinging
-// by 30 degrees after the finish; level camera distances that carry over; the letterbox.
+// by 30 degrees after the finish; level camera distances that carry over; a view that fills any screen.
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -125,29 +126,27 @@ TEST_F(FollowCameraTest, ALevelCameraDistanceStaysForALaterLevelThatLeavesItAlon
     EXPECT_NEAR(glm::length(glm::vec2(Offset().x, Offset().z)), 90.0f * std::cos(Cam()->ElevationAngle()), 0.05f);
 }
 
-TEST_F(FollowCameraTest, MainCameraKeepsThePortraitLayoutOnAnyScreen) {
-    struct Case {
-        int w, h;
-        float x, y, width, height;
-    };
+TEST_F(FollowCameraTest, MainCameraFillsAnyScreenAndKeepsThePortraitViewWhole) {
+    // The view framed at the reference aspect (50 degrees high) stays whole: a taller screen keeps
+    // its width and sees more road ahead, a wider one keeps its height and sees more at the sides.
     const float ref = 0.56097174f;
-    const Case cases[] = {
-        {540, 960, (1.0f - 1.0f / (0.5625f / ref)) / 2, 0.0f, 1.0f / (0.5625f / ref), 1.0f}, // nearly the reference
-        {1000, 1000, (1.0f - ref) / 2, 0.0f, ref, 1.0f},                // square: bars left and right
-        {540, 1200, 0.0f, (1.0f - 0.45f / ref) / 2, 1.0f, 0.45f / ref}, // taller: bars above and below
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const float refHalfWidth = std::tan(25.0f * DEG) * ref;
+    const std::pair<int, int> sizes[] = {{540, 960}, {390, 844}, {320, 568}, {768, 1024}, {1000, 1000}, {2400, 1080}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         TearDown();
         SetUp();
-        engine::Display::SetSize(c.w, c.h);
+        engine::Display::SetSize(w, h);
         Launch();
         Step();
-        const engine::Rect r = Cam()->Camera()->m_rect;
-        EXPECT_NEAR(r.x, c.x, 1e-4f);
-        EXPECT_NEAR(r.y, c.y, 1e-4f);
-        EXPECT_NEAR(r.width, c.width, 1e-4f);
-        EXPECT_NEAR(r.height, c.height, 1e-4f);
+        const engine::Camera* cam = Cam()->Camera();
+        EXPECT_EQ(cam->pixelRect(), engine::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const float halfHeight = std::tan(cam->m_fieldOfView * 0.5f * DEG), halfWidth = halfHeight * aspect;
+        EXPECT_GE(halfWidth, refHalfWidth * 0.9999f);
+        EXPECT_GE(cam->m_fieldOfView, 50.0f - 1e-3f);
+        // Not wider than needed: one of the two is the reference's own.
+        EXPECT_TRUE(std::fabs(halfWidth - refHalfWidth) < 1e-4f || std::fabs(cam->m_fieldOfView - 50.0f) < 1e-3f);
     }
 }
 

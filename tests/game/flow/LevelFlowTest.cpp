@@ -330,10 +330,19 @@ TEST_F(LevelFlowTest, ALevelSceneThatBreaksAfterTheStartIsLoggedAndSkipped) {
         if (object.contains("components"))
             for (auto& component : object["components"])
                 if (component["type"] == "Level") component["fields"]["m_truckType"] = nullptr;
+    nlohmann::json crateTruck = noVehicle;
+    for (auto& object : crateTruck["objects"])
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                if (component["type"] == "Level")
+                    component["fields"]["m_truckType"] = {{"asset", "templates/cargo/CrateLarge"}};
     const Case cases[] = {
         {"malformed JSON", "{\"objects\": [", "Level02.json"},
         {"unknown component", R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})", "Level02.json"},
-        {"no truck and no train", noVehicle.dump(), "Level scene 'Level02' has no truck template and no train"},
+        {"no truck and no train", noVehicle.dump(),
+         "Level scene 'Level02' cannot be played: m_truckType: a level needs a truck template"},
+        {"a cargo crate as the truck", crateTruck.dump(),
+         "Level scene 'Level02' cannot be played: m_truckType: template 'templates/cargo/CrateLarge' has no Truck"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

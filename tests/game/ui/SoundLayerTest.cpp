@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -116,6 +117,14 @@ protected:
         engine::GameObject* off = r ? FindDeep(r, "Off") : nullptr;
         EXPECT_TRUE(on && off && on->activeSelf() != off->activeSelf()) << row;
         return on && on->activeSelf();
+    }
+    /// The graphics mode the open panel's graphics switch shows.
+    static std::string GraphicsShown() {
+        SettingsPanel* panel = SettingsPanel::Current();
+        engine::GameObject* r = panel ? FindDeep(panel->gameObject(), "Graphics") : nullptr;
+        engine::GameObject* toggle = r ? FindDeep(r, "Toggle") : nullptr;
+        auto* text = toggle ? toggle->GetComponentInChildren<engine::Text>() : nullptr;
+        return text ? text->text() : "";
     }
     static VTCore::AudioAccess* Audio() { return VTCore::ServiceHub::Instance().Audio(); }
 
@@ -271,6 +280,7 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         Simulate(0.5f); // its intro
         EXPECT_FALSE(Start()->GameHasStarted()) << "a press on the button or the panel does not start the drive";
         for (const char* row : {"Music", "Effects", "Haptics"}) EXPECT_TRUE(Shows(row)) << row << " starts on";
+        EXPECT_EQ(GraphicsShown(), "AUTO");
 
         ClearMeters();
         Flip("Music");
@@ -281,6 +291,9 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         Flip("Haptics");
         EXPECT_FALSE(VTCore::ServiceHub::Instance().Haptics()->GetEnabled());
         EXPECT_FALSE(Shows("Haptics"));
+        Flip("Graphics");
+        EXPECT_EQ(GraphicsShown(), "HIGH");
+        EXPECT_EQ(engine::RenderSettings::mode(), engine::GraphicsMode::High);
         EXPECT_FALSE(Start()->GameHasStarted());
         EXPECT_GT(Heard("Click").peak, 0.05f) << "the switches click";
 
@@ -299,6 +312,7 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         EXPECT_FALSE(Audio()->MusicEnabled()) << "the choice survives a restart";
         EXPECT_TRUE(Audio()->SFXEnabled());
         EXPECT_FALSE(VTCore::ServiceHub::Instance().Haptics()->GetEnabled());
+        EXPECT_EQ(engine::RenderSettings::mode(), engine::GraphicsMode::High);
         Simulate(2.0f);
         EXPECT_GT(Heard("MusicMenu").frames, 0u);
         EXPECT_EQ(Heard("MusicMenu").peak, 0.0f) << "music stays off after the restart";
@@ -319,8 +333,15 @@ TEST_F(SoundLayerTest, TheSettingsButtonOpensThePanelWhoseSwitchesAreSavedAndHea
         Simulate(0.5f);
         EXPECT_FALSE(Shows("Music"));
         EXPECT_FALSE(Shows("Haptics"));
+        EXPECT_EQ(GraphicsShown(), "HIGH");
         Flip("Music");
         EXPECT_TRUE(Audio()->MusicEnabled());
+        // The graphics switch goes round its three modes.
+        for (auto [shown, mode] : {std::pair{"LOW", engine::GraphicsMode::Low}, {"AUTO", engine::GraphicsMode::Auto}}) {
+            Flip("Graphics");
+            EXPECT_EQ(GraphicsShown(), shown);
+            EXPECT_EQ(engine::RenderSettings::mode(), mode);
+        }
         Press(SettingsPanel::Current()->gameObject(), "Done");
         Simulate(0.5f);
         EXPECT_EQ(SettingsPanel::Current(), nullptr);

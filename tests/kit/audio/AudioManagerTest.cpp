@@ -226,10 +226,10 @@ TEST_F(AudioManagerTest, OneShotOnTheDefaultChannelPlaysOnceAtFullVolumeOutsideT
     AudioManager& m = Boot();
     m.SetSFXEnabled(false);
     m.SetMusicEnabled(false); // the none snapshot: every channel is silent
-    m.PlayOneShot({ConstClip(0.5f, 100), 0.3f}, AudioManager::CHANNEL_ONESHOT, 0.2f, 1.0f);
-    EXPECT_FLOAT_EQ(Render(1)[0], 0.5f); // volume 1 whatever was passed
-    m.Play({ConstClip(0.5f, 100), 0.3f}, 7, 0, true, false, {}, 1.0f);
-    EXPECT_FLOAT_EQ(Render(1)[0], 1.0f); // and a Play on a channel that does not exist
+    m.PlayOneShot({ConstClip(0.25f, 100), 0.3f}, AudioManager::CHANNEL_ONESHOT, 0.2f, 1.0f);
+    EXPECT_FLOAT_EQ(Render(1)[0], 0.25f); // volume 1 whatever was passed
+    m.Play({ConstClip(0.25f, 100), 0.3f}, 7, 0, true, false, {}, 1.0f);
+    EXPECT_FLOAT_EQ(Render(1)[0], 0.5f); // and a Play on a channel that does not exist
 }
 
 TEST_F(AudioManagerTest, OneShotOnAChannelScalesByReferenceAndVolumeAndSetsThePitch) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ServiceHub.h"
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Random.h"
@@ -179,7 +180,8 @@ TEST_F(HapticsTest, UnsupportedOrMissingBackEndTriggersNothing) {
     m_manager->Initialise(nullptr);
     m_manager->Trigger(HapticsManager::HEAVY);
     EXPECT_TRUE(m_pulses.empty());
-    // Headless there is never a controller: the platform back end is the empty one.
+    // Headless there is no controller and no vibration motor: the platform back end has
+    // nothing to vibrate.
     m_manager->Initialise();
     EXPECT_FALSE(m_manager->Supported());
 }
@@ -215,6 +217,41 @@ TEST_F(HapticsTest, ToggleWidgetFlipsTheSavedSettingAndItsVisuals) {
     EXPECT_TRUE(widget->m_off->activeSelf());
     widget->OnHapticTogglePressed();
     EXPECT_TRUE(m_manager->Enabled());
+}
+
+/// The platform back end follows controllers as the input side does: one plugged in after the
+/// start rumbles, and once it is unplugged haptics are unsupported again.
+TEST_F(HapticsTest, AControllerPluggedInAfterTheStartRumblesUntilUnplugged) {
+    if (!engine::GameControllers::Start()) GTEST_SKIP() << "SDL's game controller subsystem does not start here";
+    m_manager->Initialise();
+    EXPECT_FALSE(m_manager->Supported());
+    engine::VirtualController pad;
+    ASSERT_TRUE(pad.Plug(/*withRumble=*/true));
+    engine::GameControllers::Poll();
+    ASSERT_EQ(engine::GameControllers::Count(), 1);
+    EXPECT_TRUE(m_manager->Supported());
+    m_manager->Trigger(HapticsManager::HEAVY);
+    VTCore::ServiceHub::Instance().Haptics()->Trigger(HapticsManager::LIGHT);
+    EXPECT_EQ(pad.rumbles(), 2);
+    // The setting still rules.
+    m_manager->SetEnabled(false);
+    m_manager->Trigger(HapticsManager::HEAVY);
+    EXPECT_EQ(pad.rumbles(), 2);
+    m_manager->SetEnabled(true);
+
+    pad.Unplug();
+    engine::GameControllers::Poll();
+    EXPECT_EQ(engine::GameControllers::Count(), 0);
+    EXPECT_FALSE(m_manager->Supported());
+    // A second one, without motors, gives nothing to rumble.
+    engine::VirtualController plain;
+    ASSERT_TRUE(plain.Plug());
+    engine::GameControllers::Poll();
+    EXPECT_FALSE(m_manager->Supported());
+    m_manager->Trigger(HapticsManager::HEAVY);
+    EXPECT_EQ(plain.rumbles(), 0);
+    plain.Unplug();
+    engine::GameControllers::Stop();
 }
 
 TEST(HapticsRumbleTest, KindsRumbleTheControllerWithTheirOwnStrength) {

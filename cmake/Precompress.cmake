@@ -1,0 +1,16 @@
+# Writes <file>.br and <file>.gz beside every file of the page in SITE that compresses (not the
+# compressed ones themselves, not images): a server sends them as they are, with Content-Encoding.
+file(GLOB files LIST_DIRECTORIES false ${SITE}/*)
+foreach(f ${files})
+  if(f MATCHES "\\.(br|gz|png|jpg|webp)$")
+    continue()
+  endif()
+  if(EXISTS ${f}.br AND NOT ${f} IS_NEWER_THAN ${f}.br AND EXISTS ${f}.gz AND NOT ${f} IS_NEWER_THAN ${f}.gz)
+    continue()
+  endif()
+  execute_process(COMMAND ${BROTLI} -f -q 11 -o ${f}.br ${f} RESULT_VARIABLE br)
+  execute_process(COMMAND ${GZIP} -f -k -n -9 ${f} RESULT_VARIABLE gz)
+  if(br OR gz)
+    message(FATAL_ERROR "${f}: could not be compressed (brotli ${br}, gzip ${gz})")
+  endif()
+endforeach()

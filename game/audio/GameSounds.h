@@ -75,7 +75,8 @@ public:
     VTAudio::AudioClipReference m_bang;
     VTAudio::AudioClipReference m_boxLost;
     VTAudio::AudioClipReference m_star;
-    float m_starPitchStep = 1.122f; // a whole tone up per star
+    /// Each next star a whole tone higher.
+    float m_starPitchStep = 1.122f;
     float m_lowFuelRepeat = 3.0f; // seconds between warnings while fuel stays low; 0: once
     float m_musicFadeOut = 0.6f;
     float m_musicFadeIn = 1.2f;

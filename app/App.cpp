@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Allocator.h"
 #include "app/AutoplayBot.h"
 #include "app/ExitCode.h"
 #include "app/DumpPrefs.h"
@@ -75,6 +76,7 @@ App::~App() {
 }
 
 void App::SetUp() {
+    SettleAllocator();
     // An output that cannot even be opened ends the run before it starts, not after an hour.
     if (!m_opts.logFile.empty() && !engine::Debug::SetLogFile(m_opts.logFile))
         throw ExitError(ExitCode::OUTPUT_FAILED,

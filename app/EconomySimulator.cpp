@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "app/ExitCode.h"
 #include "app/PlotImage.h"
+#include "app/SceneFields.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -20,6 +23,8 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelOrder.h"
+#include "game/flow/ScenarioManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "savedata/SimpleBank.h"
 
@@ -59,6 +64,19 @@ int64_t BuyCheapest(UpgradeManager* um, VTGameplay::SimpleBank* bank, const Play
     }
 }
 
+/// Whether a level scene has a quick-delivery limit: one without (a train level) pays no bonus.
+/// A scene that cannot be read counts as having one.
+bool HasBonusTime(const std::string& assetsDir, const std::string& scene, std::map<std::string, bool>& known) {
+    auto it = known.find(scene);
+    if (it != known.end()) return it->second;
+    bool has = true;
+    ForEachSceneComponent(assetsDir, scene, "Level", [&](const nlohmann::json& f) {
+        const auto limit = f.find("m_bonusTimeLimit");
+        if (limit != f.end() && limit->is_number()) has = limit->get<double>() > 0.0;
+    });
+    return known[scene] = has;
+}
+
 } // namespace
 
 std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerModel& model, int plays) {
@@ -82,10 +100,19 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
             UpgradeManager* um = UpgradeManager::Instance();
             VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
             if (!um || !bank) return false;
+            const LevelOrder order = gm->Order();
+            const ScenarioManager* scenarios = ScenarioManager::Existing();
+            std::map<std::string, bool> bonusTime;
             for (int p = 1; p <= plays; ++p) {
                 EconomyPlay e;
                 e.play = p;
-                e.levelIndex = gm->CurrentLevelNum();
+                const LevelProgress at = gm->SavedProgress();
+                e.train = order.TrainLevelNext(at);
+                e.levelIndex = e.train ? at.trainLevelNum : at.levelNum;
+                const std::string scene = e.train
+                                              ? gm->TrainScenarioNames()[static_cast<size_t>(order.TrainLevelIndex(at))]
+                                          : scenarios ? scenarios->ScenarioName(at.levelNum)
+                                                      : std::string();
                 e.fuelLevel = um->GetLevel(UT::FUEL);
                 e.powerLevel = um->GetLevel(UT::POWER);
                 e.offlineLevel = um->GetLevel(UT::OFFLINE_EARNINGS);
@@ -93,10 +120,13 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
                 e.power = um->GetPowerLevel();
                 e.won = uniform(rng) >= model.lossChance;
                 e.share = e.won ? 1.0f : 0.35f + 0.6f * uniform(rng);
+                // Drawn on every win, so that the other draws follow the same sequence.
                 e.bonus = e.won && uniform(rng) < model.bonusChance;
-                // As in the game: passing the finish saves the next level number, and the
-                // level-complete screen then prices the drive by that number.
-                if (e.won) gm->AdvanceToNextLevel();
+                if (!scene.empty() && !HasBonusTime(opts.assetsDir, scene, bonusTime)) e.bonus = false;
+                // As in the game: passing the finish saves the next place in the level order,
+                // and the level-complete screen then prices the drive by the level number, which
+                // a train level leaves as it was.
+                if (e.won) gm->SaveProgress(order.AfterWin(at, e.train));
                 const auto status = e.won ? LevelCompleteScreen::LEVEL_COMPLETE : LevelCompleteScreen::LEVEL_FAIL;
                 e.coinsPaid = LevelCompleteScreen::Earnings(status, e.share, um->GetLevelCoinValue(), e.bonus,
                                                             um->GetPercentageForLoss());
@@ -130,12 +160,12 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
     return out;
 }
 
-std::vector<AffordedLevels> AffordedOnReaching(const std::vector<EconomyPlay>& plays, int levels) {
+std::vector<AffordedLevels> AffordedOnReaching(const std::vector<EconomyPlay>& plays, int levels, bool train) {
     std::vector<AffordedLevels> out(static_cast<size_t>(std::max(levels, 0)));
     std::vector<bool> seen(out.size(), false);
     AffordedLevels last;
     for (const EconomyPlay& e : plays) {
-        if (e.levelIndex >= 0 && e.levelIndex < levels && !seen[e.levelIndex]) {
+        if (e.train == train && e.levelIndex >= 0 && e.levelIndex < levels && !seen[e.levelIndex]) {
             out[e.levelIndex] = {e.fuelLevel, e.powerLevel, e.offlineLevel};
             seen[e.levelIndex] = true;
         }
@@ -165,13 +195,13 @@ int RunEconomySimulator(const AppOptions& opts) {
         std::fprintf(stderr, "haul: cannot write %s\n", csvPath.c_str());
         return 1;
     }
-    csv << "play,level,outcome,share,bonus,coins_paid,offline_paid,spent,money,fuel_level,power_level,"
+    csv << "play,kind,level,outcome,share,bonus,coins_paid,offline_paid,spent,money,fuel_level,power_level,"
            "offline_level,tank,power,fuel_price,power_price,offline_price\n";
     for (const EconomyPlay& e : plays)
-        csv << fmt::format("{},{},{},{:.2f},{},{},{},{},{},{},{},{},{:.0f},{:.0f},{},{},{}\n", e.play, e.levelIndex + 1,
-                           e.won ? "complete" : "fail", e.share, e.bonus ? 1 : 0, e.coinsPaid, e.offlinePaid, e.spent,
-                           e.money, e.fuelLevel, e.powerLevel, e.offlineLevel, e.tank, e.power, e.fuelPrice,
-                           e.powerPrice, e.offlinePrice);
+        csv << fmt::format("{},{},{},{},{:.2f},{},{},{},{},{},{},{},{},{:.0f},{:.0f},{},{},{}\n", e.play,
+                           e.train ? "train" : "truck", e.levelIndex + 1, e.won ? "complete" : "fail", e.share,
+                           e.bonus ? 1 : 0, e.coinsPaid, e.offlinePaid, e.spent, e.money, e.fuelLevel, e.powerLevel,
+                           e.offlineLevel, e.tank, e.power, e.fuelPrice, e.powerPrice, e.offlinePrice);
     csv.close();
 
     const PlotImage::Rgb fuel{220, 80, 40}, power{40, 110, 210}, offline{40, 160, 80}, money{90, 90, 90},
@@ -224,15 +254,19 @@ int RunEconomySimulator(const AppOptions& opts) {
         return 1;
     }
     int64_t earned = 0, offlineEarned = 0;
-    int wins = 0;
-    for (const EconomyPlay& e : plays) earned += e.coinsPaid, offlineEarned += e.offlinePaid, wins += e.won;
+    int wins = 0, truckWins = 0, trainWins = 0;
+    for (const EconomyPlay& e : plays) {
+        earned += e.coinsPaid, offlineEarned += e.offlinePaid, wins += e.won;
+        (e.train ? trainWins : truckWins) += e.won;
+    }
     const EconomyPlay& last = plays.back();
+    // From a fresh state every truck level won moves the level number on by one.
     std::printf(
-        "%d plays, %d won, reached level %d; coins from levels %lld, offline %lld; ends with %lld in the bank "
-        "at fuel %d, power %d, offline %d\n",
-        static_cast<int>(plays.size()), wins, last.levelIndex + 1 + (last.won ? 1 : 0), static_cast<long long>(earned),
-        static_cast<long long>(offlineEarned), static_cast<long long>(last.money), last.fuelLevel, last.powerLevel,
-        last.offlineLevel);
+        "%d plays, %d won, reached level %d and won %d train level(s); coins from levels %lld, offline %lld; "
+        "ends with %lld in the bank at fuel %d, power %d, offline %d\n",
+        static_cast<int>(plays.size()), wins, truckWins + 1, trainWins, static_cast<long long>(earned),
+        static_cast<long long>(offlineEarned), static_cast<long long>(last.money), last.fuelAfter, last.powerAfter,
+        last.offlineAfter);
     std::printf("wrote %s, %s, %s\n", csvPath.c_str(), moneyPng.c_str(), pricesPng.c_str());
     return 0;
 }

@@ -6,8 +6,8 @@
 #include "app/AppOptions.h"
 
 /// How the simulated player plays: loses some attempts, finishes some wins inside the bonus
-/// time, buys the cheapest upgrade whenever it can afford it, and comes back to the game after
-/// a while away every few levels.
+/// time (on the levels that have one), buys the cheapest upgrade whenever it can afford it, and comes back to the game
+/// after a while away every few levels.
 struct PlayerModel {
     uint64_t seed = 1;
     float lossChance = 0.2f;
@@ -23,7 +23,9 @@ struct PlayerModel {
 /// One level played by the model player: the state before it, what it paid, the state after.
 struct EconomyPlay {
     int play = 0;       // 1, 2, ...
-    int levelIndex = 0; // the saved level number played (0 for the first level)
+    bool train = false; // a train level, met between truck levels as the game orders them
+    int levelIndex = 0; // the saved level number played (0 for the first level); on a train
+                        // level the train levels won before it
     bool won = false;
     bool bonus = false;
     float share = 1.0f;                                      // share of the track driven
@@ -37,16 +39,18 @@ struct EconomyPlay {
     int64_t fuelPrice = 0, powerPrice = 0, offlinePrice = 0; // next prices after the purchases
 };
 
-/// Plays `plays` levels in the real game's economy (upgrade manager, bank, data assets and the
-/// level-complete screen's earnings, booted headless in this process from a fresh saved state
-/// in a temporary folder). The drives themselves are the model's, not physics.
+/// Plays `plays` levels in the real game's economy (upgrade manager, bank, data assets, the
+/// game manager's level order and the level-complete screen's earnings, booted headless in
+/// this process from a fresh saved state in a temporary folder). The drives themselves are the
+/// model's, not physics.
 std::vector<EconomyPlay> SimulateEconomy(const AppOptions& opts, const PlayerModel& model, int plays);
 
-/// Upgrade levels of the model player when it first reaches each level index below `levels`.
+/// Upgrade levels of the model player when it first reaches each level index below `levels`
+/// (the train levels' own numbers when `train`).
 struct AffordedLevels {
     int fuel = 1, power = 1, offline = 1;
 };
-std::vector<AffordedLevels> AffordedOnReaching(const std::vector<EconomyPlay>& plays, int levels);
+std::vector<AffordedLevels> AffordedOnReaching(const std::vector<EconomyPlay>& plays, int levels, bool train);
 
 /// `haul --simulate-economy`: writes economy.csv, economy_money.png and economy_prices.png to
 /// --out. Returns the exit code.

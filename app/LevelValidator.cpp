@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "app/EconomySimulator.h"
+#include "app/SceneFields.h"
 #include "core/ServiceHub.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -30,6 +31,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelOrder.h"
 #include "game/flow/Track.h"
 #include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
@@ -236,23 +238,34 @@ private:
     std::vector<std::function<std::string()>> m_pending;
 };
 
+/// The strings of a list field of a component's fields.
+std::vector<std::string> Strings(const nlohmann::json& fields, const char* name) {
+    std::vector<std::string> out;
+    const auto list = fields.find(name);
+    if (list == fields.end() || !list->is_array()) return out;
+    for (const auto& n : *list)
+        if (n.is_string()) out.push_back(n.get<std::string>());
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::string& mainScene) {
-    std::ifstream in(fs::path(assetsDir) / "scenes" / (mainScene + ".json"));
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     std::vector<std::string> names;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-        if (!o.is_object()) return;
-        for (const auto& c : o.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "ScenarioManager" && c.contains("fields"))
-                for (const auto& n : c["fields"].value("m_scenarioNames", nlohmann::json::array()))
-                    if (n.is_string()) names.push_back(n.get<std::string>());
-        for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
-    };
-    if (doc.is_object())
-        for (const auto& o : doc.value("objects", nlohmann::json::array())) walk(o);
+    ForEachSceneComponent(assetsDir, mainScene, "ScenarioManager", [&](const nlohmann::json& f) {
+        for (std::string& n : Strings(f, "m_scenarioNames")) names.push_back(std::move(n));
+    });
     return names;
+}
+
+TrainLevels TrainLevelsOf(const std::string& assetsDir, const std::string& mainScene) {
+    TrainLevels t;
+    ForEachSceneComponent(assetsDir, mainScene, "GameManager", [&](const nlohmann::json& f) {
+        t.names = Strings(f, "m_trainScenarioNames");
+        const auto per = f.find("m_truckLevelsPerTrainLevel");
+        t.truckLevelsPerTrainLevel = per != f.end() && per->is_number_integer() ? per->get<int>() : 0;
+    });
+    return t;
 }
 
 PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
@@ -262,6 +275,11 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
     fs::create_directories(dir);
     engine::PlayerPrefs::Open(dir.string());
     engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, plan.levelIndex);
+    if (plan.trainLevel >= 0) {
+        // Where the level order meets it: the truck level number stays, the train one is due.
+        engine::PlayerPrefs::SetInt(GameManager::TRAIN_LEVEL_KEY, plan.trainLevel);
+        engine::PlayerPrefs::SetInt(GameManager::TRAIN_DUE_KEY, 1);
+    }
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();
 
@@ -361,10 +379,10 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
 namespace {
 
 struct LevelEntry {
-    std::string mainScene;
     std::string name;
-    int index = 0;
+    int index = 0; // in the truck list, or in the train list for a train level
     bool train = false;
+    int levelNum = 0; // the saved level number it is played at
 };
 
 /// How a play ended, in words: "finishes with 12 % fuel", "runs dry 326 short of the finish".
@@ -400,11 +418,20 @@ std::string Row(const PlayPlan& s, const PlayResult& r) {
 int RunLevelValidator(const AppOptions& opts) {
     using namespace validator;
     engine::Debug::SetStderrEnabled(false);
+    // The truck levels in their order, then each train level where the game first meets it.
     std::vector<LevelEntry> levels;
-    for (const char* main : {"Main", "train/TrainMain"}) {
-        const std::vector<std::string> names = ScenarioNames(opts.assetsDir, main);
-        for (size_t i = 0; i < names.size(); ++i)
-            levels.push_back({main, names[i], static_cast<int>(i), std::string(main) != "Main"});
+    const std::vector<std::string> truckNames = ScenarioNames(opts.assetsDir, "Main");
+    for (size_t i = 0; i < truckNames.size(); ++i)
+        levels.push_back({truckNames[i], static_cast<int>(i), false, static_cast<int>(i)});
+    const TrainLevels trains = TrainLevelsOf(opts.assetsDir, "Main");
+    const LevelOrder order{trains.truckLevelsPerTrainLevel, static_cast<int>(trains.names.size())};
+    if (order.HasTrainLevels()) {
+        LevelProgress at;
+        for (int k = 0; k < order.trainLevelCount; ++k) {
+            while (!(order.TrainLevelNext(at) && at.trainLevelNum == k))
+                at = order.AfterWin(at, order.TrainLevelNext(at));
+            levels.push_back({trains.names[static_cast<size_t>(k)], k, true, at.levelNum});
+        }
     }
     if (levels.empty()) {
         std::fprintf(stderr, "haul: %s/scenes/Main.json: no level scenes listed (ScenarioManager m_scenarioNames)\n",
@@ -426,9 +453,8 @@ int RunLevelValidator(const AppOptions& opts) {
     // What the model player has bought on reaching each level, and what a player who never
     // loses, always earns the bonus and buys only fuel and power has: from the game's own
     // economy, each in a process of its own.
-    int truckLevels = 0, trainLevels = 0;
-    for (const LevelEntry& l : levels) (l.train ? trainLevels : truckLevels)++;
-    const int reach = std::max(truckLevels, trainLevels);
+    const int truckLevels = static_cast<int>(truckNames.size()), trainLevels = order.trainLevelCount;
+    const int reach = truckLevels + trainLevels;
     PlayerModel player = PlayerModel::FromOptions(opts);
     PlayerModel strong = player;
     strong.lossChance = 0.0f;
@@ -436,22 +462,35 @@ int RunLevelValidator(const AppOptions& opts) {
     strong.buysOffline = false;
     ProcessPool economy(2);
     for (const PlayerModel* m : {&player, &strong})
-        economy.Add([&opts, m, reach]() {
-            nlohmann::json out = nlohmann::json::array();
-            for (const AffordedLevels& a : AffordedOnReaching(SimulateEconomy(opts, *m, reach * 6), reach))
-                out.push_back({a.fuel, a.power, a.offline});
+        economy.Add([&opts, m, truckLevels, trainLevels, reach]() {
+            const std::vector<EconomyPlay> plays = SimulateEconomy(opts, *m, reach * 6);
+            nlohmann::json out = nlohmann::json::object();
+            for (bool train : {false, true}) {
+                nlohmann::json list = nlohmann::json::array();
+                for (const AffordedLevels& a : AffordedOnReaching(plays, train ? trainLevels : truckLevels, train))
+                    list.push_back({a.fuel, a.power, a.offline});
+                out[train ? "train" : "truck"] = list;
+            }
             return out.dump();
         });
     std::vector<std::string> schedules = economy.Run();
-    std::vector<AffordedLevels> afforded(reach), strongest(reach);
+    // Per model player, per kind of level: the upgrade levels on reaching each level.
+    std::vector<AffordedLevels> afforded[2][2];
     for (int k = 0; k < 2; ++k) {
         nlohmann::json j = nlohmann::json::parse(schedules[k], nullptr, false);
-        if (!j.is_array() || static_cast<int>(j.size()) < reach) {
-            std::fprintf(stderr, "haul: the economy could not be simulated from %s\n", opts.assetsDir.c_str());
-            return 2;
+        for (int train = 0; train < 2; ++train) {
+            const int count = train ? trainLevels : truckLevels;
+            const nlohmann::json* list =
+                j.is_object() && j.contains(train ? "train" : "truck") ? &j[train ? "train" : "truck"] : nullptr;
+            if (!list || !list->is_array() || static_cast<int>(list->size()) < count) {
+                std::fprintf(stderr, "haul: the economy could not be simulated from %s\n", opts.assetsDir.c_str());
+                return 2;
+            }
+            for (int i = 0; i < count; ++i) {
+                const nlohmann::json& a = (*list)[static_cast<size_t>(i)];
+                afforded[k][train].push_back({a[0].get<int>(), a[1].get<int>(), a[2].get<int>()});
+            }
         }
-        for (int i = 0; i < reach; ++i)
-            (k == 0 ? afforded : strongest)[i] = {j[i][0].get<int>(), j[i][1].get<int>(), j[i][2].get<int>()};
     }
 
     struct LevelPlays {
@@ -462,10 +501,11 @@ int RunLevelValidator(const AppOptions& opts) {
     ProcessPool pool(jobs);
     for (int n = first; n <= last; ++n) {
         const LevelEntry& l = levels[n - 1];
-        const AffordedLevels a = afforded[l.index], s = strongest[l.index];
+        const AffordedLevels a = afforded[0][l.train][static_cast<size_t>(l.index)];
+        const AffordedLevels s = afforded[1][l.train][static_cast<size_t>(l.index)];
         LevelPlays lp{&l, {}};
         auto add = [&](Driver d, AffordedLevels u, const std::string& label) {
-            lp.plans.push_back({l.mainScene, l.index, d, u.fuel, u.power, u.offline, label});
+            lp.plans.push_back({"Main", l.levelNum, l.train ? l.index : -1, d, u.fuel, u.power, u.offline, label});
         };
         add(Driver::BOT, a, "bot");
         add(Driver::CAREFUL, a, "careful");
@@ -519,6 +559,13 @@ int RunLevelValidator(const AppOptions& opts) {
             problems.push_back(line);
             margin = "FAILS: " + line;
         }
+        // A play set up wrongly would report another level's drive as this one's.
+        for (const PlayResult& r : results)
+            if (!r.scene.empty() && r.scene != l.name) {
+                problems.push_back(fmt::format("{}: its plays loaded {} instead", l.name, r.scene));
+                margin = "FAILS: " + problems.back();
+                break;
+            }
         if (bot.emptyStops &&
             std::none_of(results.begin(), results.end(), [](const PlayResult& r) { return r.outcome == "empty"; })) {
             const std::string line = fmt::format(

@@ -5,7 +5,8 @@
 #include "app/AppOptions.h"
 
 /// `haul --validate`: plays every shipped level (the truck levels of the main scene, then the
-/// train levels of the train main scene) headless from a fresh saved state, under several
+/// train levels it meets between them, each where the level order first meets it) headless
+/// from a fresh saved state, under several
 /// drivers and upgrade sets, each play in its own process, and prints a table per level. The
 /// exit code is 1 when a level cannot be finished at the upgrade levels the economy's model
 /// player has when it reaches that level, or when a level that ends on an empty container
@@ -19,8 +20,9 @@ const char* DriverName(Driver d);
 
 /// One play: a level from a fresh saved state, a driver, the upgrade levels it starts with.
 struct PlayPlan {
-    std::string mainScene; // "Main" or "train/TrainMain"
-    int levelIndex = 0;    // the saved level number within that scene's list
+    std::string mainScene = "Main";
+    int levelIndex = 0;  // the saved level number within that scene's list
+    int trainLevel = -1; // the train levels won before a train level that is due; -1: none due
     Driver driver = Driver::BOT;
     int fuel = 1, power = 1, offline = 1;
     std::string label; // what the table calls this play
@@ -48,5 +50,12 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan);
 
 /// The shipped levels: scenario names of a main scene's scenario manager, read from its file.
 std::vector<std::string> ScenarioNames(const std::string& assetsDir, const std::string& mainScene);
+
+/// The train levels a main scene's game manager plays between truck levels, and how often.
+struct TrainLevels {
+    std::vector<std::string> names;
+    int truckLevelsPerTrainLevel = 0;
+};
+TrainLevels TrainLevelsOf(const std::string& assetsDir, const std::string& mainScene);
 
 } // namespace validator

@@ -250,18 +250,8 @@ void GameManager::AdvanceToNextLevel(bool won) {
         }
         if (!m_reports.empty()) m_reports.back().stars = m_levelStars;
     }
-    // The last level number stays the last rather than wrapping to a negative one.
-    if (m_playingTrain) {
-        // A train level counts on the train's own progress; the truck's level number stays.
-        PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, engine::Saturate::Add(TrainLevelNum(), 1));
-        PlayerPrefs::SetInt(TRAIN_DUE_KEY, 0);
-    } else {
-        const int n = engine::Saturate::Add(PlayerPrefs::GetInt(m_levelKey, 0), 1);
-        m_levelNum = n;
-        PlayerPrefs::SetInt(m_levelKey, n);
-        if (m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() && n % m_truckLevelsPerTrainLevel == 0)
-            PlayerPrefs::SetInt(TRAIN_DUE_KEY, 1);
-    }
+    // A train level counts on the train's own progress; the truck's level number stays.
+    WriteProgress(Order().AfterWin(SavedProgress(), m_playingTrain));
     // Worked out after the advance, as the screen does (the coin value follows the level
     // number), and written with it: a level never counts as won without its coins owed.
     // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
@@ -292,6 +282,27 @@ LevelStars::Rules GameManager::StarRules() const {
     return rules;
 }
 
+LevelOrder GameManager::Order() const {
+    return {m_truckLevelsPerTrainLevel, static_cast<int>(m_trainScenarioNames.size())};
+}
+
+LevelProgress GameManager::SavedProgress() const {
+    return {PlayerPrefs::GetInt(m_levelKey, 0), TrainLevelNum(), PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1};
+}
+
+void GameManager::SaveProgress(const LevelProgress& progress) {
+    WriteProgress(progress);
+    PlayerPrefs::Save();
+}
+
+void GameManager::WriteProgress(const LevelProgress& progress) {
+    const LevelProgress was = SavedProgress();
+    m_levelNum = progress.levelNum;
+    if (progress.levelNum != was.levelNum) PlayerPrefs::SetInt(m_levelKey, progress.levelNum);
+    if (progress.trainLevelNum != was.trainLevelNum) PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, progress.trainLevelNum);
+    if (progress.trainDue != was.trainDue) PlayerPrefs::SetInt(TRAIN_DUE_KEY, progress.trainDue ? 1 : 0);
+}
+
 int GameManager::CurrentLevelNum() {
     m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
     return m_levelNum;
@@ -299,10 +310,7 @@ int GameManager::CurrentLevelNum() {
 
 int GameManager::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
 
-bool GameManager::TrainLevelIsDue() const {
-    return m_truckLevelsPerTrainLevel > 0 && !m_trainScenarioNames.empty() &&
-           PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1;
-}
+bool GameManager::TrainLevelIsDue() const { return Order().TrainLevelNext(SavedProgress()); }
 
 std::string GameManager::LevelLabel() {
     // Counted in a wider type: the largest saved number still reads one more.
@@ -362,8 +370,7 @@ void GameManager::LoadLevelScene() {
     if (m_playingTrain) {
         if (!ShouldLoadScenarios()) return;
         // The train levels in turn, round and round.
-        const size_t n = m_trainScenarioNames.size();
-        scenarios->LoadScenario(m_trainScenarioNames[static_cast<size_t>(TrainLevelNum()) % n]);
+        scenarios->LoadScenario(m_trainScenarioNames[static_cast<size_t>(Order().TrainLevelIndex(SavedProgress()))]);
         if (!scenarios->CurrentScenario().empty()) return;
         // A broken train level counts as played (clearing its turn) and the truck level follows.
         engine::Debug::LogError("Skipping train level " + std::to_string(static_cast<int64_t>(TrainLevelNum()) + 1) +

@@ -9,6 +9,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Ref.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/flow/LevelOrder.h"
 #include "game/flow/LevelReport.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelCompleteScreen.h"
@@ -85,6 +86,12 @@ public:
     bool IsPlayingTrainLevel() const { return m_playingTrain; }
     /// Whether the next level to load is a train level.
     bool TrainLevelIsDue() const;
+    /// The order this main scene plays its levels in.
+    LevelOrder Order() const;
+    /// The saved place in that order.
+    LevelProgress SavedProgress() const;
+    /// Saves a place in that order at once (the keys that change).
+    void SaveProgress(const LevelProgress& progress);
     /// The label of the level in play: "LEVEL 5", or "TRAIN 2" on a train level.
     std::string LevelLabel();
     Level* CurrentLevel() const;
@@ -139,6 +146,8 @@ public:
     void LevelCoinsPaid(int64_t coins);
 
 private:
+    /// Sets the keys of a place in the level order that change, without saving yet.
+    void WriteProgress(const LevelProgress& progress);
     void OnRestartedGame();
     /// Loads the train level when one is due, else the truck level of m_levelNum, skipping (and
     /// logging) scenes that cannot be loaded.

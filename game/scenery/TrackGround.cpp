@@ -201,12 +201,6 @@ void TrackGround::Build() {
                          m_originZ + static_cast<float>(j) * cell);
     };
     auto collision = std::make_shared<engine::MeshData>();
-    collision->vertices.reserve(vertexCount + 4);
-    for (int j = 0; j < m_countZ; ++j)
-        for (int i = 0; i < m_countX; ++i) {
-            glm::vec3 p = gridPoint(i, j);
-            collision->vertices.push_back(local(p.x, p.y, p.z));
-        }
     // The drawn land, in square tiles (parts of one mesh) so the renderer leaves out what no
     // camera sees and lights each tile only as much as it needs: per tile, the triangles that
     // rise above the flat ground and one flat quad under them.
@@ -255,13 +249,24 @@ void TrackGround::Build() {
             colors.push_back(grass);
         }
     };
-    // Collision: the raised triangles row by row, then one quad for all the flat ground.
+    // Collision: the raised triangles row by row, then one quad for all the flat ground. It holds
+    // only the grid points those triangles use: most of the grid lies on the flat ground, and the
+    // physics world keeps a copy of every point it is given for the level's life.
+    constexpr uint32_t NOT_USED = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> collisionIndexOf(vertexCount, NOT_USED);
     for (int j = 0; j + 1 < m_countZ; ++j)
         for (int i = 0; i + 1 < m_countX; ++i) {
             auto collide = [&](int ia, int ja, int ib, int jb, int ic, int jc) {
                 if (isFlat(gridPoint(ia, ja), gridPoint(ib, jb), gridPoint(ic, jc))) return;
-                for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}})
-                    collision->indices.push_back(static_cast<uint32_t>(w * m_countX + u));
+                for (auto [u, w] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}}) {
+                    uint32_t& at = collisionIndexOf[static_cast<size_t>(w) * m_countX + u];
+                    if (at == NOT_USED) {
+                        at = static_cast<uint32_t>(collision->vertices.size());
+                        const glm::vec3 p = gridPoint(u, w);
+                        collision->vertices.push_back(local(p.x, p.y, p.z));
+                    }
+                    collision->indices.push_back(at);
+                }
             };
             collide(i, j, i, j + 1, i + 1, j);
             collide(i + 1, j, i, j + 1, i + 1, j + 1);
@@ -287,16 +292,33 @@ void TrackGround::Build() {
         return v;
     };
     const std::vector<float> xs = cuts(x0, m_originX, m_countX, x1), zs = cuts(z0, m_originZ, m_countZ, z1);
-    // At most a flat quad per tile and two triangles per grid cell: room for all of it at once
-    // (growing copies the whole land again and again; room never written is never touched).
     const size_t tiles = (xs.size() - 1) * (zs.size() - 1);
-    const size_t most = 6 * (tiles + static_cast<size_t>(m_countX - 1) * static_cast<size_t>(m_countZ - 1));
-    vertices.reserve(most);
-    colors.reserve(most);
-    parts.reserve(tiles);
     auto cellOf = [&](float t, float origin) { return static_cast<int>(std::lround((t - origin) / cell)); };
     const float gx1 = m_originX + static_cast<float>(m_countX - 1) * cell;
     const float gz1 = m_originZ + static_cast<float>(m_countZ - 1) * cell;
+    // Room for all of the land at once (growing copies it again and again), and exactly that: the
+    // mesh keeps what it was given for the level's life, and a bound for every cell is about
+    // three times what the land takes. A tile with raised land takes two triangles per cell,
+    // any other tile one flat quad.
+    size_t vertexTotal = 0;
+    for (size_t b = 0; b + 1 < zs.size(); ++b)
+        for (size_t a = 0; a + 1 < xs.size(); ++a) {
+            size_t cells = 0;
+            bool raised = false;
+            if (xs[a] >= m_originX && xs[a + 1] <= gx1 && zs[b] >= m_originZ && zs[b + 1] <= gz1) {
+                const int i0 = cellOf(xs[a], m_originX), i1 = cellOf(xs[a + 1], m_originX);
+                const int j0 = cellOf(zs[b], m_originZ), j1 = cellOf(zs[b + 1], m_originZ);
+                cells = static_cast<size_t>(i1 - i0) * static_cast<size_t>(j1 - j0);
+                for (int j = j0; j < j1 && !raised; ++j)
+                    for (int i = i0; i < i1 && !raised; ++i)
+                        raised = !isFlat(gridPoint(i, j), gridPoint(i, j + 1), gridPoint(i + 1, j)) ||
+                                 !isFlat(gridPoint(i + 1, j), gridPoint(i, j + 1), gridPoint(i + 1, j + 1));
+            }
+            vertexTotal += raised ? 6 * cells : 6;
+        }
+    vertices.reserve(vertexTotal);
+    colors.reserve(vertexTotal);
+    parts.reserve(tiles);
     std::vector<std::array<bool, 2>> flatCells; // per cell of a tile: lower and upper triangle flat
     for (size_t b = 0; b + 1 < zs.size(); ++b)
         for (size_t a = 0; a + 1 < xs.size(); ++a) {

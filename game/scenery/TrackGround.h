@@ -34,7 +34,8 @@ public:
     /// Rebuilds mesh and collider from the spline as it is now.
     void Build();
 
-    /// The collision mesh last built (grid and outer quad), in the object's local space.
+    /// The collision mesh last built (the raised grid triangles and the outer quad), in the
+    /// object's local space.
     const std::shared_ptr<const engine::MeshData>& collisionMesh() const { return m_collision; }
     /// The height of the land's surface at a world point (x, z); m_groundHeight away from the
     /// track and outside the built area.

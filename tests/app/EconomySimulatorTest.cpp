@@ -51,16 +51,26 @@ TEST(EconomySimulator, PaysWhatTheGamePaysKeepsTheBooksAndDrawsBothPlots) {
                       "--bonus-chance", "0", "--plays-per-session", "4", "--hours-away", "8"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto rows = ReadCsv(out / "economy.csv");
-    ASSERT_EQ(rows.size(), 12u);
+    // The game's level order: a train level after every fourth truck level won. The next level
+    // number is saved before the payment (100, 110, 120, ...); a train level leaves it as it
+    // was, so it pays what the truck level before it paid.
+    struct Play {
+        const char* kind;
+        long level, coins;
+    };
+    const Play order[] = {{"truck", 1, 100}, {"truck", 2, 110}, {"truck", 3, 120}, {"truck", 4, 130},
+                          {"train", 1, 130}, {"truck", 5, 140}, {"truck", 6, 150}, {"truck", 7, 160},
+                          {"truck", 8, 170}, {"train", 2, 170}, {"truck", 9, 180}, {"truck", 10, 190}};
+    ASSERT_EQ(rows.size(), std::size(order));
     long money = 0;
     int bought = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         const auto& row = rows[i];
         EXPECT_EQ(row.at("outcome"), "complete");
-        EXPECT_EQ(Num(row, "level"), static_cast<long>(i) + 1);
-        // The next level number is saved before the payment: 100, 110, 120, ...
-        EXPECT_EQ(Num(row, "coins_paid"), 100 + 10 * static_cast<long>(i));
+        EXPECT_EQ(row.at("kind"), order[i].kind);
+        EXPECT_EQ(Num(row, "level"), order[i].level);
+        EXPECT_EQ(Num(row, "coins_paid"), order[i].coins);
         // Two hours (the cap) at the offline rate after every fourth level, nothing otherwise.
         if ((i + 1) % 4 == 0)
             EXPECT_EQ(Num(row, "offline_paid") % 120, 0) << "whole minutes of the 2-hour cap";

@@ -30,6 +30,7 @@ struct BrokenContent {
     const char* replacement;
     const char* levels;
     const char* expectedLine;
+    const char* expectedSummary = "FAILED: 1 level(s) checked, 1 problem(s)";
 };
 
 TEST(Validator, ContentThatCannotBePlayedFailsWithALineNamingTheLevel) {
@@ -41,6 +42,13 @@ TEST(Validator, ContentThatCannotBePlayedFailsWithALineNamingTheLevel) {
         {"an empty container that should end the level on a track that never empties it", "scenes/Level01.json",
          "\"m_emptyTruckStopsGame\": false", "\"m_emptyTruckStopsGame\": true", "1",
          "FAIL Level01: ends on an empty container, but no driver emptied it"},
+        // Each train level is played on its own track, at the upgrades a player has when the
+        // level order first meets it (after the eighth truck level); the first one still passes.
+        {"a train tank far too small for its track", "scenes/train/Train02.json", "\"m_maxFuel\": 450",
+         "\"m_maxFuel\": 100", "21-22",
+         "FAIL train/Train02: cannot be finished at fuel upgrade level 6 (power 5), what a player can afford on "
+         "reaching it: the bot runs dry",
+         "FAILED: 2 level(s) checked, 1 problem(s)"},
     };
     for (const BrokenContent& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,7 +58,7 @@ TEST(Validator, ContentThatCannotBePlayedFailsWithALineNamingTheLevel) {
         auto r = RunHaul({"--validate", "--levels", c.levels, "--assets", assets.path(), "--jobs", "2"}, 120);
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find(c.expectedLine), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("FAILED: 1 level(s) checked, 1 problem(s)"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.expectedSummary), std::string::npos) << r.output;
     }
 }
 

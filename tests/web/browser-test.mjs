@@ -645,10 +645,18 @@ try {
 
   // A taller phone (19.5 : 9) at three pixels per point, then a phone on its side: the game's
   // picture reaches every edge, with no black bands.
-  const phones = [{ name: '6-tall-phone', width: 390, height: 844 }, { name: '7-phone-on-its-side', width: 844, height: 390 }];
+  // Then the other common shapes, each at its usual density: a small phone, 20:9 phones, a
+  // tablet and the desktop's default window. The tall phone is also shown driving.
+  const phones = [{ name: '6-tall-phone', width: 390, height: 844, dpr: 3, drive: true },
+                  { name: '7-phone-on-its-side', width: 844, height: 390, dpr: 3 },
+                  { name: '6a-small-phone', width: 320, height: 568, dpr: 2 },
+                  { name: '6b-phone-20-9', width: 360, height: 800, dpr: 3 },
+                  { name: '6c-phone-412', width: 412, height: 915, dpr: 2.625 },
+                  { name: '6d-tablet', width: 768, height: 1024, dpr: 2 },
+                  { name: '6e-desktop-window', width: 540, height: 960, dpr: 1 }];
   for (const p of phones) {
     const tall = await browser.newPage();
-    await tall.emulate({ viewport: { width: p.width, height: p.height, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    await tall.emulate({ viewport: { width: p.width, height: p.height, deviceScaleFactor: p.dpr, isMobile: true, hasTouch: true },
                          userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
     await open(tall, ['--trace', TRACE]);
     await waitFor(`the start screen (${p.name})`, async () => has(await trace(tall), screenIs(START)));
@@ -656,7 +664,7 @@ try {
       const c = document.getElementById('canvas');
       return { w: c.width, h: c.height };
     });
-    check(tallCanvas.w === p.width * 3 && tallCanvas.h === p.height * 3,
+    check(Math.abs(tallCanvas.w - p.width * p.dpr) <= 1 && Math.abs(tallCanvas.h - p.height * p.dpr) <= 1,
           `the canvas covers the ${p.width} x ${p.height} screen at its pixel density (${JSON.stringify(tallCanvas)})`);
     const safe = await tall.evaluate(() => haul.safeArea);
     check(Array.isArray(safe) && safe.length === 4, `the page passes the safe-area insets to the game (${JSON.stringify(safe)})`);
@@ -664,6 +672,16 @@ try {
     const found = await bands(tall);
     check(found.length === 0, `the ${p.width} x ${p.height} screen is filled to its edges (black bands: ${found.join(', ') || 'none'})`);
     await shot(tall, p.name);
+    if (p.drive) {
+      await tall.touchscreen.tap(p.width / 2, p.height / 2);
+      await waitFor(`the gameplay screen (${p.name})`, async () => has(await trace(tall), screenIs(GAME)), 15000);
+      const finger = await tall.touchscreen.touchStart(p.width / 2, p.height * 0.6);
+      await sleep(2500);
+      const driving = await bands(tall);
+      check(driving.length === 0, `the ${p.width} x ${p.height} screen is filled while driving (black bands: ${driving.join(', ') || 'none'})`);
+      await shot(tall, `${p.name}-driving`);
+      await finger.end();
+    }
     await tall.close();
   }
 

@@ -125,7 +125,8 @@ nlohmann::json ToJson(const PlayResult& r) {
             {"cargoKept", r.cargoKept},
             {"cargoDelivered", r.cargoDelivered},
             {"pickups", r.pickups},
-            {"pickupsBoarded", r.pickupsBoarded}};
+            {"pickupsBoarded", r.pickupsBoarded},
+            {"stars", r.stars}};
 }
 
 PlayResult FromJson(const nlohmann::json& j) {
@@ -147,6 +148,7 @@ PlayResult FromJson(const nlohmann::json& j) {
     r.cargoDelivered = j.value("cargoDelivered", 0);
     r.pickups = j.value("pickups", 0);
     r.pickupsBoarded = j.value("pickupsBoarded", 0);
+    r.stars = j.value("stars", 0);
     return r;
 }
 
@@ -357,6 +359,7 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
                 r.cargoSpawned = rep.cargoSpawned;
                 r.cargoKept = rep.cargoInTruck;
                 r.cargoDelivered = rep.cargoDelivered;
+                r.stars = rep.stars;
                 r.bonus = gm->GotTimeBonus();
                 if (level)
                     if (const PickupManager* pm = level->GetComponent<PickupManager>())
@@ -403,9 +406,9 @@ std::string Row(const PlayPlan& s, const PlayResult& r) {
         outcome += fmt::format(" ({:.0f} short)", std::max(0.0f, r.finishPos - r.distance));
     return fmt::format(
         "  {:<16} {:>7} {:>6.0f} {:>5.1f}  {:<20} {:>5.0f} %  {:>6} / {:<8} {:>3}  {:>4} / {:>4} / {:>4}  {:>3} / "
-        "{:<3}",
+        "{:<3}  {:>5}",
         s.label, Upgrades(s), r.tank, r.power, outcome, r.fuelLeft * 100.0f, time, limit, r.bonus ? "yes" : "no",
-        r.cargoSpawned, r.cargoKept, r.cargoDelivered, r.pickupsBoarded, r.pickups);
+        r.cargoSpawned, r.cargoKept, r.cargoDelivered, r.pickupsBoarded, r.pickups, r.stars);
 }
 
 } // namespace
@@ -535,8 +538,8 @@ int RunLevelValidator(const AppOptions& opts) {
                     static_cast<int>(&lp - &plan[0]) + first, l.name.c_str(), l.train ? "train" : "truck",
                     bot.finishPos, bot.bonusLimit > 0.0f ? fmt::format("{:.1f} s", bot.bonusLimit).c_str() : "none",
                     bot.emptyStops ? ", ends on an empty container" : "");
-        std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s\n", "driver", "upgrades", "tank", "power",
-                    "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups");
+        std::printf("  %-16s %7s %6s %5s  %-20s %7s  %17s %3s  %18s  %9s  %5s\n", "driver", "upgrades", "tank", "power",
+                    "outcome", "fuel", "time / limit", "bon", "cargo sp/kept/dlv", "pickups", "stars");
         for (size_t i = 0; i < results.size(); ++i) std::printf("%s\n", Row(lp.plans[i], results[i]).c_str());
 
         // The deciding margin: how the level goes at what the player can afford.

@@ -41,6 +41,7 @@ struct PlayResult {
     bool bonus = false;
     int cargoSpawned = 0, cargoKept = 0, cargoDelivered = 0;
     int pickups = 0, pickupsBoarded = 0;
+    int stars = 0; // what the level-complete screen shows (0 unless finished)
 };
 
 /// Plays one level in this process (the real game, headless). Use a fresh process per play:

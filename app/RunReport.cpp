@@ -26,6 +26,7 @@ bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
             l["cargoInTruck"] = r.cargoInTruck;
             l["cargoDelivered"] = r.cargoDelivered;
             l["deliveredShare"] = r.deliveredShare;
+            l["stars"] = r.stars;
             report["levels"].push_back(l);
         }
     report["levelNum"] = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);

@@ -21,6 +21,13 @@ public:
     /// Coins an open level-complete screen shows and has not paid yet (paid at the next start
     /// when the process died with the screen open).
     static constexpr const char* LEVEL_COINS_DUE = "level_coins_due";
+    /// Followed directly by the level index: the most stars (0..3) that truck level, or that
+    /// train level, has earned.
+    static constexpr const char* LEVEL_STARS_PREFIX = "level_stars_";
+    static constexpr const char* TRAIN_LEVEL_STARS_PREFIX = "train_level_stars_";
+    /// "<best key> <stars>": the stars a level won at the finish line is owed until its delivery
+    /// completes (applied at the next start when the process stopped before).
+    static constexpr const char* LEVEL_STARS_DUE = "level_stars_due";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

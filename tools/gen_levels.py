@@ -734,6 +734,7 @@ def audio_objects():
             "m_bang": {"audioClip": "sounds/Bang", "volume": 0.45},
             "m_boxLost": {"audioClip": "sounds/BoxLost", "volume": 0.5},
             "m_purchase": {"audioClip": "sounds/Purchase", "volume": 0.6},
+            "m_star": {"audioClip": "sounds/Star", "volume": 0.7},
             "m_maxThuds": 4,
         }},
     ]}]
@@ -820,6 +821,12 @@ def main_scene(names, trains=()):
                 "m_unitHUDParent": ref("unitHUDParent"),
                 "m_finishLinePositionAdjust": 8,
                 "m_loadScenarios": True,
+                # Stars: finished = 1, 70 % of the load delivered = 2, 95 % = 3; a train level
+                # 3 with no derailment warning, 2 with up to two.
+                "m_twoStarCargoShare": 0.7,
+                "m_threeStarCargoShare": 0.95,
+                "m_threeStarTrainWarnings": 0,
+                "m_twoStarTrainWarnings": 2,
                 **train_fields,
             }},
         ]},

@@ -149,6 +149,17 @@ Samples Purchase() {
     return s;
 }
 
+/// A star lighting on the level-complete screen: a bright bell (a fifth and an octave over
+/// A5) with a short shimmer; the game raises its pitch for each next star.
+Samples Star() {
+    Samples s;
+    AddTone(s, 0.0, 0.45, 880.0, 0.4, 6.0, Sine);
+    AddTone(s, 0.0, 0.35, 1318.5, 0.2, 8.0, Sine);
+    AddTone(s, 0.0, 0.25, 1760.0, 0.15, 10.0, Triangle);
+    AddTone(s, 0.03, 0.12, 3520.0, 0.06, 20.0, Sine);
+    return s;
+}
+
 /// Seconds generated past a loop's end and faded into its start.
 constexpr double LOOP_BLEND = 0.01;
 
@@ -462,6 +473,7 @@ const std::vector<Sound>& Sounds() {
         {"Crash", Crash},
         {"BoxLost", BoxLost},
         {"Purchase", Purchase},
+        {"Star", Star},
     };
     // clang-format on
     return s_sounds;

@@ -50,11 +50,32 @@ Polygon RoundedRectPolygon(const Rect& r, float radius) {
     return p;
 }
 
+/// Five kites from the centre, one per point: each is convex, so the fill's clipping applies.
+std::vector<Polygon> StarPieces(const Rect& r) {
+    constexpr int POINTS = 5;
+    constexpr float INNER = 0.382f; // the regular pentagram's inner radius over its outer one
+    const glm::vec2 c = r.center();
+    const glm::vec2 radius = r.size() * 0.5f;
+    auto at = [&](float a, float scale) {
+        return glm::vec2(c.x + std::cos(a) * radius.x * scale, c.y + std::sin(a) * radius.y * scale);
+    };
+    std::vector<Polygon> kites;
+    kites.reserve(POINTS);
+    // The geometry's y grows upwards (as the fills' origins say): the first point is at 90 degrees.
+    for (int i = 0; i < POINTS; ++i) {
+        const float tip = 0.5f * PI + 2.0f * PI * static_cast<float>(i) / POINTS;
+        const float half = PI / POINTS;
+        kites.push_back({c, at(tip - half, INNER), at(tip, 1.0f), at(tip + half, INNER)});
+    }
+    return kites;
+}
+
 /// The shape as convex pieces.
 std::vector<Polygon> ShapePieces(const Rect& r, Shape shape, float cornerRadius, float ringThickness) {
     switch (shape) {
     case Shape::RECTANGLE: return {RoundedRectPolygon(r, cornerRadius)};
     case Shape::ELLIPSE: return {EllipsePolygon(r, 1.0f)};
+    case Shape::STAR: return StarPieces(r);
     case Shape::RING: {
         float inner = 1.0f - std::clamp(ringThickness, 0.0f, 1.0f);
         if (inner <= 0.0f) return {EllipsePolygon(r, 1.0f)};

@@ -34,7 +34,8 @@ void RegisterUITypes() {
                                             "Image.FillMethod");
     R::RegisterEnum<UIGeometry::Shape>({{"RECTANGLE", UIGeometry::Shape::RECTANGLE},
                                         {"ELLIPSE", UIGeometry::Shape::ELLIPSE},
-                                        {"RING", UIGeometry::Shape::RING}},
+                                        {"RING", UIGeometry::Shape::RING},
+                                        {"STAR", UIGeometry::Shape::STAR}},
                                        "Image.Shape");
     R::RegisterEnum<Text::FontStyle>({{"NORMAL", Text::FontStyle::NORMAL},
                                       {"BOLD", Text::FontStyle::BOLD},

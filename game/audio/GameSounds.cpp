@@ -58,6 +58,9 @@ void GameSounds::Reflect(engine::TypeBuilder<GameSounds>& t) {
         .Field("m_bang", &GameSounds::m_bang)
         .Field("m_boxLost", &GameSounds::m_boxLost)
         .Field("m_purchase", &GameSounds::m_purchase)
+        .Field("m_star", &GameSounds::m_star)
+        .Field("m_starPitchStep", &GameSounds::m_starPitchStep)
+        .Range(0.5, 2.0)
         .Field("m_lowFuelRepeat", &GameSounds::m_lowFuelRepeat)
         .Field("m_musicFadeOut", &GameSounds::m_musicFadeOut)
         .Field("m_musicFadeIn", &GameSounds::m_musicFadeIn)
@@ -308,6 +311,10 @@ int GameSounds::ThudsPlaying() const {
 void GameSounds::PlayPop() { PlayOn(Voice(m_popVoices, 3), m_pop, 1.0f, 1.0f + Jitter(0.08f)); }
 
 void GameSounds::PlayPurchase() { PlayOn(Voice(m_purchaseVoice, 1), m_purchase, 1.0f, 1.0f); }
+void GameSounds::PlayStar(int index) {
+    const float pitch = std::pow(m_starPitchStep, static_cast<float>(std::clamp(index, 0, 8)));
+    PlayOn(Voice(m_starVoices, 2), m_star, 1.0f, pitch);
+}
 
 void GameSounds::PlayBoxLost() { PlayOn(Voice(m_lostVoices, 2), m_boxLost, 1.0f, 1.0f + Jitter(0.05f)); }
 

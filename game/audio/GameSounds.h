@@ -59,6 +59,8 @@ public:
     void PlayBoxLost();
     /// An upgrade was bought.
     void PlayPurchase();
+    /// The `index`th star (0 for the first) lights on the level-complete screen; each rings higher.
+    void PlayStar(int index);
     /// The level is lost (the failed or empty-truck screen opens).
     void OnLevelLost();
 
@@ -77,6 +79,9 @@ public:
     VTAudio::AudioClipReference m_bang;
     VTAudio::AudioClipReference m_boxLost;
     VTAudio::AudioClipReference m_purchase;
+    VTAudio::AudioClipReference m_star;
+    /// Each next star a whole tone higher.
+    float m_starPitchStep = 1.122f;
     float m_lowFuelRepeat = 3.0f; // seconds between warnings while fuel stays low; 0: once
     float m_musicFadeOut = 0.6f;
     float m_musicFadeIn = 1.2f;
@@ -120,6 +125,7 @@ private:
     std::vector<std::pair<uint64_t, size_t>> m_watchedIndex; // handle, place in m_watched
     std::vector<engine::Ref<engine::AudioSource>> m_thudVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_tickVoice;
+    std::vector<engine::Ref<engine::AudioSource>> m_starVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_popVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_bangVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_lostVoices;

@@ -65,6 +65,11 @@ float CargoManager::PercentageOfItemsThatHaveBeenDelivered() const {
     return static_cast<float>(m_deliveredCount) / static_cast<float>(m_cargos.size());
 }
 
+float CargoManager::DeliveredShareOfLoad() const {
+    if (m_registeredCount <= 0) return 0.0f;
+    return std::clamp(static_cast<float>(m_deliveredCount) / static_cast<float>(m_registeredCount), 0.0f, 1.0f);
+}
+
 void CargoManager::CargosJumpIntoBin(const glm::vec3& binPosition, float radius) {
     StartCoroutine(JumpIntoBinSequence(binPosition, radius));
 }

@@ -48,8 +48,12 @@ public:
     int NumberOfItemsInTruck() const;
     /// Of those, the fruit.
     int NumberOfFruitInTruck() const;
-    /// Delivered items over listed items (0..1); 0 with no listed item.
+    /// Delivered items over listed items (0..1); 0 with no listed item. Items that fell away
+    /// have left the list, so this reads 100 % for any delivery of all that was still aboard.
     float PercentageOfItemsThatHaveBeenDelivered() const;
+    /// Delivered items over every item loaded since the last Reset, lost ones included (0..1);
+    /// 0 with nothing loaded. The share the player is shown and judged by.
+    float DeliveredShareOfLoad() const;
     bool ItemDeliveryIsComplete() const { return m_totupIsComplete; }
     /// Starts the delivery into the bin at binPosition (world) with landing points within
     /// `radius` of it along x and z.

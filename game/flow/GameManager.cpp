@@ -48,7 +48,19 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_levelKey", &GameManager::m_levelKey)
         .Field("m_trainScenarioNames", &GameManager::m_trainScenarioNames)
         .Field("m_truckLevelsPerTrainLevel", &GameManager::m_truckLevelsPerTrainLevel)
+        .Field("m_twoStarCargoShare", &GameManager::m_twoStarCargoShare)
+        .Range(0.0, 1.0)
+        .Field("m_threeStarCargoShare", &GameManager::m_threeStarCargoShare)
+        .Range(0.0, 1.0)
+        .Field("m_threeStarTrainWarnings", &GameManager::m_threeStarTrainWarnings)
+        .Range(0.0, 1e6)
+        .Field("m_twoStarTrainWarnings", &GameManager::m_twoStarTrainWarnings)
+        .Range(0.0, 1e6)
         .Check([](const GameManager& gm, const engine::FieldFail& fail) {
+            if (gm.m_threeStarCargoShare < gm.m_twoStarCargoShare)
+                fail("m_threeStarCargoShare", "three stars cannot ask for less cargo than two");
+            if (gm.m_twoStarTrainWarnings < gm.m_threeStarTrainWarnings)
+                fail("m_twoStarTrainWarnings", "two stars cannot allow fewer warnings than three");
             for (size_t i = 0; i < gm.m_trainScenarioNames.size(); ++i)
                 if (!engine::SceneManager::CanLoadScene(gm.m_trainScenarioNames[i]))
                     fail("m_trainScenarioNames[" + std::to_string(i) + "]",
@@ -71,6 +83,8 @@ void GameManager::Awake() {
 void GameManager::Start() {
     m_completedLevel = true;
     GraphicsSettingWidget::ApplySaved();
+    // Stars of a level won at the finish line whose delivery the last run did not see complete.
+    LevelStars::ApplyDueFromAnEarlierRun();
     // Coins a level-complete screen showed when the last run died with it open.
     LevelCompleteScreen::PayCoinsDueFromAnEarlierRun();
 }
@@ -105,6 +119,9 @@ void GameManager::RegisterLevel(Level* level) {
     if (level) SpawnTruck(level);
     m_gotTimeBonus = false;
     m_truckHasStarted = false;
+    m_levelStarsKey.clear();
+    m_levelStars = 0;
+    m_levelStarsFinal = false;
 
     m_pickupManager = level ? level->GetComponent<PickupManager>() : nullptr;
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->SpawnPickups(m_truckContainerVolume.Get());
@@ -213,13 +230,56 @@ void GameManager::CompletedLevel(bool completed) {
 }
 
 void GameManager::AdvanceToNextLevel(bool won) {
+    if (won && m_levelStarsKey.empty()) {
+        // The level's stars go into this same write: a train's are final at the finish; a
+        // truck's wait for the delivery, and meanwhile what the cargo aboard would earn is kept.
+        const LevelStars::Rules rules = StarRules();
+        // A train is judged as a train, between truck levels or in a game of trains only.
+        const Train* train = GetTruckController() ? nullptr : GetTrain();
+        const int index = m_playingTrain ? TrainLevelNum() : PlayerPrefs::GetInt(m_levelKey, 0);
+        m_levelStarsKey = LevelStars::BestKey(train != nullptr, index);
+        if (train) {
+            m_levelStars = LevelStars::ForTrain(rules, true, train->WarningCount());
+            m_levelStarsFinal = true;
+            LevelStars::Raise(m_levelStarsKey, m_levelStars);
+        } else {
+            const CargoManager* cargo = CargoManager::Existing();
+            m_levelStars =
+                cargo ? LevelStars::ForCargo(rules, true, cargo->RegisteredCount(), cargo->NumberOfItemsInTruck()) : 0;
+            LevelStars::SetDue(m_levelStarsKey, m_levelStars);
+        }
+        if (!m_reports.empty()) m_reports.back().stars = m_levelStars;
+    }
     // A train level counts on the train's own progress; the truck's level number stays.
     WriteProgress(Order().AfterWin(SavedProgress(), m_playingTrain));
     // Worked out after the advance, as the screen does (the coin value follows the level
     // number), and written with it: a level never counts as won without its coins owed.
-    if (won) LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::EarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
+    // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
+    if (won)
+        LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::FinalEarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
+}
+
+void GameManager::CargoDelivered() {
+    if (m_levelStarsKey.empty() || m_levelStarsFinal) return;
+    const CargoManager* cargo = CargoManager::Existing();
+    m_levelStars =
+        cargo ? LevelStars::ForCargo(StarRules(), true, cargo->RegisteredCount(), cargo->DeliveredCount()) : 0;
+    m_levelStarsFinal = true;
+    LevelStars::Raise(m_levelStarsKey, m_levelStars);
+    LevelStars::ClearDue();
+    PlayerPrefs::Save();
+    if (!m_reports.empty()) m_reports.back().stars = m_levelStars;
+}
+
+LevelStars::Rules GameManager::StarRules() const {
+    LevelStars::Rules rules;
+    rules.twoStarShare = m_twoStarCargoShare;
+    rules.threeStarShare = m_threeStarCargoShare;
+    rules.threeStarWarnings = m_threeStarTrainWarnings;
+    rules.twoStarWarnings = m_twoStarTrainWarnings;
+    return rules;
 }
 
 LevelOrder GameManager::Order() const {

@@ -11,6 +11,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/LevelReport.h"
+#include "game/flow/LevelStars.h"
 #include "game/ui/LevelCompleteScreen.h"
 
 namespace engine {
@@ -68,6 +69,15 @@ public:
     /// coins its level-complete screen will pay are kept as due in the same write, so that a
     /// process stopped before the screen pays them pays them at its next start.
     void AdvanceToNextLevel(bool won = false);
+    /// The truck's cargo delivery into the bin has completed: the level's stars are final now
+    /// and raise its saved best, in one write (once per level).
+    void CargoDelivered();
+    /// The stars of the level just played: 0 until it is won, then what the finish line (a
+    /// train level) or the delivery (a truck level) decided; while the delivery runs, what the
+    /// cargo aboard at the finish would earn.
+    int LevelStarsEarned() const { return m_levelStars; }
+    bool LevelStarsFinal() const { return m_levelStarsFinal; }
+    LevelStars::Rules StarRules() const;
     /// Re-reads the saved level index.
     int CurrentLevelNum();
     /// Train levels won so far (the train's saved progress).
@@ -175,6 +185,14 @@ private:
     float m_truckStartTime = 0.0f;
     bool m_truckHasStarted = false;
     bool m_gotTimeBonus = false;
+    // Stars: the content's thresholds, and the level in play's result and best key.
+    float m_twoStarCargoShare = 0.7f;
+    float m_threeStarCargoShare = 0.95f;
+    int m_threeStarTrainWarnings = 0;
+    int m_twoStarTrainWarnings = 2;
+    std::string m_levelStarsKey;
+    int m_levelStars = 0;
+    bool m_levelStarsFinal = false;
 
     std::vector<LevelReport> m_reports;
     float m_levelRegisteredAt = 0.0f;

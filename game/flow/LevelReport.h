@@ -29,4 +29,6 @@ struct LevelReport {
     /// The game's delivered share (0..1): delivered over the items still registered at the
     /// outcome; lost items that fell away are not counted.
     float deliveredShare = 0.0f;
+    /// Stars the level earned (0 unless won).
+    int stars = 0;
 };

@@ -290,10 +290,13 @@ void Train::DoWarnings(float dt) {
     }
     if (TrainCar* front = GetCar(0)) front->ShowSkiddingEffects(m_centripetalSide, s);
 
-    if (DegreeOfDanger() >= 1.0f)
+    if (DegreeOfDanger() >= 1.0f) {
+        // Each stretch in full danger is one warning, counted as it begins.
+        if (m_touchWarnTime <= 0.0f) ++m_warningCount;
         m_touchWarnTime += dt;
-    else
+    } else {
         m_touchWarnTime = 0.0f;
+    }
     if (m_smoothedCentripetalAcceleration > m_maxWarningAcceleration && m_touchWarnTime > m_minAccTimeBeforeFallOff)
         FallOff();
 }

@@ -117,6 +117,8 @@ public:
     float MinWarningAcceleration() const { return m_minWarningAcceleration; }
     float MaxWarningAcceleration() const { return m_maxWarningAcceleration; }
     float TiltAngle() const { return m_smoothedTiltAngle; }
+    /// Times the train ran into full danger (the derailment warning) in this level.
+    int WarningCount() const { return m_warningCount; }
     engine::SplineContainer* TrackSpline() const;
     UnitHUD* FuelGauge() const;
 
@@ -209,6 +211,7 @@ private:
     float m_minWarningAcceleration = 30.0f;
     float m_maxWarningAcceleration = 50.0f;
     float m_touchWarnTime = 0.0f;
+    int m_warningCount = 0;
     float m_smoothedTiltAngle = 0.0f;
     float m_chuffTimer = 0.0f;
     // m_endOfRaceDeceleration, m_endOfRaceSequenceTimer, m_levelCompleteScreenShown,

@@ -57,7 +57,7 @@ void CargoCountUpBar::Show(float p) {
 engine::Coroutine CargoCountUpBar::CountUp() {
     for (;;) {
         CargoManager* cargo = CargoManager::Existing();
-        const float target = cargo ? cargo->PercentageOfItemsThatHaveBeenDelivered() : 0.0f;
+        const float target = cargo ? cargo->DeliveredShareOfLoad() : 0.0f;
         // Counts up towards the share, and follows it down at once (a share never drops in play).
         const float step = engine::Time::deltaTime() / COUNT_UP_SECONDS;
         m_shownShare = std::min(target, m_shownShare + step);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Prefab.h"
@@ -14,11 +15,14 @@
 
 /// The screen after a finished or failed drive: shows the coins earned (the share of the track
 /// driven times the level's coin value, doubled for a quick delivery, cut to the loss share on
-/// a failure), plays the time-bonus doubling, and pays the amount into the bank when the player
-/// continues, or when the app is paused or quits on the screen (each coin once: a continue
-/// after a pause pays only what the bonus doubling has added since), saving it at once. What
-/// the screen owes and has not paid yet is kept in the store (from the finish line on, with the
-/// level advance), so a process that stops before it is paid pays it at its next start.
+/// a failure) and the level's stars, and pays the amount into the bank when the player
+/// continues, or when the app is paused or quits on the screen (each coin once), saving it at
+/// once. The earnings sequence counts the amount up with coin ticks, lights the stars one by
+/// one with a sound each and plays the time-bonus doubling; a tap while it runs (on continue)
+/// completes it, showing the full amount, and the next tap continues, so what is paid is what
+/// is shown. The badge names the factor of the amount on show. What the screen owes and has not
+/// paid yet is kept in the store (from the finish line on, with the level advance), so a
+/// process that stops before it is paid pays it at its next start.
 class LevelCompleteScreen : public UI::Screen {
 public:
     enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
@@ -37,17 +41,40 @@ public:
     /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
     static int64_t AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
 
+    /// The earnings sequence's timing (template data).
+    struct Timing {
+        float countSeconds = 0.6f;   // the count from $0 up to the amount at open
+        float firstStarDelay = 0.3f; // the first star lights
+        float starInterval = 0.3f;   // and each next one after it
+    };
+    /// What the sequence shows `t` seconds after it began.
+    struct Moment {
+        int64_t amount = 0;
+        int stars = 0;       // lit
+        int badgeFactor = 0; // 0: no badge; else the quick-delivery factor of `amount`
+        bool complete = false;
+    };
+    /// The sequence for a drive whose amount at open is `openAmount` (the rules' amount before
+    /// the bonus doubling) and whose level earned `stars`.
+    static Moment SequenceAt(float t, int64_t openAmount, bool bonus, int stars, const Timing& timing);
+
     /// The amount the screen would show if it opened now for `status` (the vehicle's distance,
     /// the level's coin value, the quick-delivery bonus), before the bonus doubling.
     static int64_t EarningsNow(LevelCompleteStatus status);
+    /// What that screen's sequence ends on (after the bonus doubling): what it pays.
+    static int64_t FinalEarningsNow(LevelCompleteStatus status);
     /// Puts `coins` (when above 0) into the store as what a level-complete screen owes, to be
     /// written by the caller's next save; paid at the next start if no screen pays it first.
     static void SetCoinsDue(int64_t coins);
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
-    /// Restarts (the next level after a success, the same after a failure), then pays the
-    /// amount shown at that moment. Only the first press counts: a second one would pay twice.
+    /// While the earnings sequence runs: completes it (the full amount and every star on show).
+    /// Afterwards: restarts (the next level after a success, the same after a failure), then
+    /// pays the amount shown. Only the first such press counts: a second one would pay twice.
     void OnContinuePressed();
+    /// Completes the earnings sequence at once (nothing when it is complete).
+    void CompleteSequence();
+    bool SequenceComplete() const { return m_sequenceDone; }
     /// Back to the start screen.
     void ResetGame();
     /// Pays what a level-complete screen of an earlier run showed and never paid (the process
@@ -57,19 +84,29 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
+    /// The amount on show now.
     int64_t MoneyEarnt() const { return m_moneyEarnt; }
+    /// The amount the sequence ends on: what the screen owes and pays.
+    int64_t FinalAmount() const { return m_finalAmount; }
     LevelCompleteStatus Status() const { return m_levelCompleteStatus; }
     /// The text the earnings label shows ("$245").
     const std::string& EarningsText() const { return m_shownAmount; }
     bool HasContinued() const { return m_continued; }
-    /// The quick-delivery badge: "x4 QUICK DELIVERY", the factor the player's coins get.
-    static std::string BonusBadgeText();
+    /// The quick-delivery badge beside an amount `factor` times the drive's coins ("x4 QUICK DELIVERY").
+    static std::string BonusBadgeText(int factor = static_cast<int>(QUICK_DELIVERY_FACTOR));
+    /// Whether the badge is on show, and its text.
+    bool BadgeShown() const;
+    std::string BadgeText() const;
+    /// Stars lit on the screen now, and the level's stars it lights.
+    int StarsShown() const { return m_starsShown; }
+    int StarsEarned() const { return m_starsEarned; }
+    Timing SequenceTiming() const { return {m_countSeconds, m_firstStarDelay, m_starInterval}; }
     /// Coins of this screen already in the bank.
     int64_t Paid() const { return m_paid; }
 
 private:
-    engine::Coroutine TimeBonusSequence();
-    void ShowAmount();
+    engine::Coroutine EarningsSequence();
+    void ShowMoment(const Moment& moment);
     void PayOutstanding();
     /// Writes what the screen shows and has not paid yet to the store.
     void KeepDue();
@@ -82,6 +119,18 @@ private:
     engine::Ref<engine::Text> m_bonusText;                // the quick-delivery badge
     engine::Prefab m_flyingCoinPrefab;                    // one coin of the flight to the money counter
     engine::Ref<engine::RectTransform> m_coinFlightStart; // where the coins take off
+    std::vector<engine::Ref<engine::GameObject>> m_stars; // each star's lit look, in order
+    float m_countSeconds = Timing{}.countSeconds;
+    float m_firstStarDelay = Timing{}.firstStarDelay;
+    float m_starInterval = Timing{}.starInterval;
+    int64_t m_openAmount = 0;
+    int64_t m_finalAmount = 0;
+    bool m_bonus = false;
+    int m_starsEarned = 0;
+    int m_starsShown = 0;
+    int m_badgeFactor = 0;
+    float m_sequenceTime = 0.0f;
+    bool m_sequenceDone = false;
     LevelCompleteStatus m_levelCompleteStatus = LEVEL_FAIL;
     int64_t m_moneyEarnt = 0;
     std::string m_shownAmount;

@@ -240,6 +240,8 @@ void TruckController::DoEndOfRace(float dt) {
     CargoManager* cargo = CargoManager::Instance();
     // The countdown to the screen starts only once the delivery is complete.
     if (!cargo || !cargo->ItemDeliveryIsComplete()) return;
+    // The delivery decides the level's stars (the game manager takes them once).
+    if (GameManager* gm = GameManager::Existing()) gm->CargoDelivered();
     CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 

@@ -111,6 +111,10 @@ TEST_F(FacadeTest, GameBucketsInOrderAndEveryTabledKeyInItsPlace) {
     EXPECT_EQ(registered, bucketed);
     EXPECT_EQ(SavedKeys::Find("upgrade_levelFUEL", "BUCKET_UPGRADES")->key, std::string("upgrade_level"));
     EXPECT_EQ(SavedKeys::Find("bestScoreDetaulf")->key, std::string("bestScore"));
+    EXPECT_EQ(SavedKeys::Find("level_stars_12")->key, std::string("level_stars_"));
+    EXPECT_EQ(SavedKeys::Find("train_level_stars_0")->key, std::string("train_level_stars_"));
+    EXPECT_EQ(SavedKeys::Find("level_stars_due")->encoding, SavedKeys::Encoding::String) << "not a level's best";
+    EXPECT_EQ(SavedKeys::Find("train_level_num")->key, std::string("train_level_num"));
     EXPECT_EQ(SavedKeys::Find("stats_session_count_this_version", "BUCKET_USE_STATS")->encoding,
               SavedKeys::Encoding::Int);
     EXPECT_EQ(SavedKeys::Find("upgrade_levelFUEL"), nullptr) << "not a preferences entry";

@@ -100,6 +100,21 @@ TEST(FillGeometry, RingAndEllipseFillsSweepTheirArea) {
     }
 }
 
+TEST(FillGeometry, AStarHasFivePointsOneStraightUpAndAHalfFillCutsIt) {
+    const Rect square{0, 0, 100, 100};
+    UIMesh star, half;
+    UIGeometry::AddShape(star, square, UIGeometry::Shape::STAR, {}, Color::white());
+    // A regular pentagram of outer radius 50: five kites of 50 x 19.1 x sin 36 degrees.
+    EXPECT_NEAR(star.Area(), 5.0f * 50.0f * 0.382f * 50.0f * 0.58779f, 1.0f);
+    Box b = BoundsOf(star);
+    EXPECT_NEAR(b.yMax, 100.0f, 1e-3f) << "the first point is at the top";
+    EXPECT_NEAR(b.yMin, 50.0f - 50.0f * 0.80902f, 1e-2f) << "the two lower points";
+    EXPECT_NEAR(b.xMax - 50.0f, 50.0f - b.xMin, 1e-3f) << "symmetric";
+    UIGeometry::Fill fill{true, FillMethod::HORIZONTAL, 0, 0.5f, true};
+    UIGeometry::AddShape(half, square, UIGeometry::Shape::STAR, fill, Color::white());
+    EXPECT_NEAR(half.Area(), 0.5f * star.Area(), 1.0f);
+}
+
 TEST(FillGeometry, ImageUsesItsFillOnlyWhenFilled) {
     Image image;
     image.SetFillMethod(FillMethod::HORIZONTAL);

@@ -50,6 +50,8 @@ TEST_F(FlowTest, TheLargestSavedNumbersStopAtTheirEnds) {
     // The level's worth is past the 32-bit range: it stops at its end, then doubles twice (the
     // first doubling in floats, where the end rounds up to 2^31).
     const int64_t top = 1LL << 31;
+    EXPECT_EQ(complete->FinalAmount(), 4 * top);
+    Simulate(complete->SequenceTiming().countSeconds + 0.05f);
     EXPECT_EQ(complete->MoneyEarnt(), 2 * top);
     Simulate(1.2f);
     EXPECT_EQ(complete->MoneyEarnt(), 4 * top);

@@ -131,13 +131,15 @@ TEST_F(LevelFlowTest, SuccessSavesTheNextLevelAtOnceAndContinueLoadsIt) {
     ASSERT_TRUE(RunUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 15.0f));
     LevelCompleteScreen* screen = TopScreenAs<LevelCompleteScreen>();
     EXPECT_EQ(screen->Status(), LevelCompleteScreen::LEVEL_COMPLETE);
-    EXPECT_GT(screen->MoneyEarnt(), 0);
+    EXPECT_GT(screen->FinalAmount(), 0);
     const LevelReport& report = Gm()->LevelReports().at(0);
     EXPECT_EQ(report.outcome, "complete");
     EXPECT_EQ(report.sceneName, "Level01");
     EXPECT_GT(report.distance, report.finishPos);
 
+    screen->OnContinuePressed(); // the first tap completes the earnings count
     int64_t earnt = screen->MoneyEarnt();
+    EXPECT_EQ(earnt, screen->FinalAmount());
     ClearRecords();
     screen->OnContinuePressed();
     EXPECT_EQ(m_events.front(), "RestartedGame");
@@ -161,6 +163,7 @@ TEST_F(LevelFlowTest, FailureShowsTheFailedScreenLaterAndContinueReplaysTheSameL
     EXPECT_EQ(Gm()->LevelReports().back().outcome, "fail");
     EXPECT_EQ(TruckCtl()->State(), State::STOPPED);
 
+    screen->CompleteSequence();
     ClearRecords();
     screen->OnContinuePressed();
     Step();
@@ -215,6 +218,7 @@ TEST_F(LevelFlowTest, FailureAfterAnEmptyRestartAlsoRestartsStraightIntoDriving)
     Step();
     LevelCompleteScreen* screen = RunOutOfFuel();
     ASSERT_NE(screen, nullptr);
+    screen->CompleteSequence();
     ClearRecords();
     screen->OnContinuePressed();
     Step();
@@ -253,9 +257,11 @@ TEST_F(LevelFlowTest, QuickFinishEarnsTheTimeBonusAndDoublesThePay) {
     LevelCompleteScreen* screen = DriveToTheFinish();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Gm()->GotTimeBonus());
+    Simulate(screen->SequenceTiming().countSeconds + 0.05f); // counted up to the amount at open
     int64_t shown = screen->MoneyEarnt();
     Simulate(1.1f);
     EXPECT_EQ(screen->MoneyEarnt(), shown * 2);
+    EXPECT_EQ(screen->FinalAmount(), shown * 2);
 }
 
 TEST_F(LevelFlowTest, PowerUpgradeDuringALevelKeepsThePowerTheTruckWasSpawnedWith) {

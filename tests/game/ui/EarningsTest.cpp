@@ -1,8 +1,10 @@
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 
 #include "engine/ui/Button.h"
@@ -83,13 +85,16 @@ TEST_F(EarningsTest, AmountsFollowTheShareTheBonusAndTheLossShare) {
         Launch();
         LevelCompleteScreen* s = Open(c.status, c.share, c.bonus, c.outOfFuel);
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->EarningsText(), c.shown);
+        EXPECT_EQ(s->EarningsText(), "$0") << "counts up from nothing";
         EXPECT_EQ(CaptionShown(s, "CompleteText"), c.complete);
         EXPECT_EQ(CaptionShown(s, "FailedText"), c.failed);
+        Simulate(s->SequenceTiming().countSeconds + 0.02f);
+        EXPECT_EQ(s->EarningsText(), c.shown);
         Simulate(0.9f);
         EXPECT_EQ(s->EarningsText(), c.shown);
         Simulate(0.2f);
         EXPECT_EQ(s->EarningsText(), c.secondLater);
+        EXPECT_EQ("$" + std::to_string(s->FinalAmount()), c.secondLater);
     }
 }
 
@@ -99,7 +104,7 @@ TEST_F(EarningsTest, ContinuePaysAfterTheRestartWhatIsShownAndOnlyOnce) {
     WatchRestart();
     LevelCompleteScreen* s = Open(Status::LEVEL_COMPLETE, 1.0f, true, false);
     ASSERT_NE(s, nullptr);
-    Simulate(1.2f);
+    ASSERT_TRUE(RunUntil([&] { return s->SequenceComplete(); }, 3.0f));
     ASSERT_EQ(s->EarningsText(), "$400");
     s->OnContinuePressed();
     EXPECT_EQ(m_probe.moneyAtRestart, 0);
@@ -110,16 +115,61 @@ TEST_F(EarningsTest, ContinuePaysAfterTheRestartWhatIsShownAndOnlyOnce) {
     EXPECT_EQ(CountOf("RestartedGame"), 1);
 }
 
-TEST_F(EarningsTest, ContinueDuringTheBonusWaitPaysTheAmountBeforeTheSecondDoubling) {
-    UseEconomy(100, 0.5f);
-    Launch();
-    LevelCompleteScreen* s = Open(Status::LEVEL_COMPLETE, 1.0f, true, false);
-    ASSERT_NE(s, nullptr);
-    Simulate(0.5f);
-    s->OnContinuePressed();
-    EXPECT_EQ(Money(), 200);
-    Simulate(1.0f);
-    EXPECT_EQ(Money(), 200);
+// A tap while the earnings sequence runs completes it; the next one continues and pays what
+// is on show then. The quick-delivery badge only ever names the factor of the amount beside it.
+TEST_F(EarningsTest, ATapAtAnyMomentOfTheSequencePaysWhatTheScreenShows) {
+    struct Case {
+        const char* name;
+        bool bonus;
+        float tapAt; // seconds after the screen opened; negative: no tap until it is done
+    };
+    std::vector<Case> cases;
+    for (bool bonus : {false, true})
+        for (float at : {0.0f, 0.1f, 0.3f, 0.59f, 0.65f, 1.0f, 1.55f, 1.65f, -1.0f})
+            cases.push_back({bonus ? "bonus" : "no bonus", bonus, at});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", tap at " << c.tapAt << " s");
+        TearDown();
+        SetUp();
+        UseEconomy(100, 0.5f);
+        Launch();
+        LevelCompleteScreen* s = Open(Status::LEVEL_COMPLETE, 1.0f, c.bonus, false);
+        ASSERT_NE(s, nullptr);
+        const int64_t full = c.bonus ? 400 : 100;
+        const int restarts = CountOf("RestartedGame");
+        // Every frame: a badge on show names the factor of the amount beside it.
+        const auto badgeHonest = [&] {
+            if (!s->BadgeShown()) return;
+            const int64_t shown = s->MoneyEarnt();
+            if (s->BadgeText() == LevelCompleteScreen::BonusBadgeText(4)) {
+                EXPECT_EQ(shown, 400);
+            } else {
+                EXPECT_EQ(s->BadgeText(), LevelCompleteScreen::BonusBadgeText(2));
+                EXPECT_EQ(shown, 200);
+            }
+        };
+        float t = 0.0f;
+        const float until = c.tapAt >= 0.0f ? c.tapAt : 3.0f;
+        while (t + 1e-4f < until) {
+            Step();
+            t += engine::Time::deltaTime();
+            badgeHonest();
+        }
+        const bool wasRunning = !s->SequenceComplete();
+        s->OnContinuePressed();
+        badgeHonest();
+        EXPECT_EQ(s->EarningsText(), "$" + std::to_string(full)) << "the whole amount on show";
+        EXPECT_EQ(s->BadgeShown(), c.bonus);
+        if (wasRunning) {
+            EXPECT_EQ(CountOf("RestartedGame"), restarts) << "the first tap only completes the count";
+            EXPECT_EQ(Money(), 0);
+            s->OnContinuePressed();
+        }
+        EXPECT_EQ(CountOf("RestartedGame"), restarts + 1);
+        EXPECT_EQ(Money(), full) << "paid what was shown";
+        Simulate(2.0f);
+        EXPECT_EQ(Money(), full);
+    }
 }
 
 TEST_F(EarningsTest, TheContinueButtonIsPressedThroughTheScreen) {
@@ -129,7 +179,11 @@ TEST_F(EarningsTest, TheContinueButtonIsPressedThroughTheScreen) {
     ASSERT_NE(s, nullptr);
     engine::GameObject* button = FindDeep(s->gameObject(), "ContinueButton");
     ASSERT_NE(button, nullptr);
-    Simulate(0.5f);
+    Simulate(0.3f);
+    TapAt(CentreOf(button->GetComponent<engine::RectTransform>()));
+    EXPECT_EQ(CountOf("RestartedGame"), 0) << "a tap during the count completes it";
+    EXPECT_EQ(s->EarningsText(), "$100");
+    Step();
     TapAt(CentreOf(button->GetComponent<engine::RectTransform>()));
     EXPECT_EQ(CountOf("RestartedGame"), 1);
     EXPECT_EQ(Money(), 100);
@@ -162,7 +216,7 @@ TEST_F(EarningsTest, ContinueSendsCoinsFromTheEarningsIntoTheMoneyCounterOfTheNe
     Launch();
     LevelCompleteScreen* s = Open(Status::LEVEL_COMPLETE, 1.0f, false, false);
     ASSERT_NE(s, nullptr);
-    Simulate(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return s->SequenceComplete(); }, 3.0f));
     const glm::vec2 from = CentreOf(FindDeep(s->gameObject(), "Coin")->GetComponent<engine::RectTransform>());
     s->OnContinuePressed();
     CoinFlight* flight = engine::FindObjectOfType<CoinFlight>();

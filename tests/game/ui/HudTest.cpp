@@ -425,7 +425,7 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     engine::Prefab prefab = engine::Resources::Load(GameScreenManager::ScreenNames[GameScreenManager::LEVEL_COMPLETE]);
     const float full =
         Width(ScreensTestAccess::FindDeep(ScreensTestAccess::FindDeep(prefab.gameObject(), "Cargo"), "Fill"));
-    const float p = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered();
+    const float p = CargoManager::Instance()->DeliveredShareOfLoad();
     ASSERT_GT(p, 0.5f);
     // Opened after the delivery, it still counts up from the stub rather than showing the share at once.
     EXPECT_LT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.1f * (full - CargoCountUpBar::MIN_WIDTH));
@@ -434,7 +434,8 @@ TEST_F(ScreensTest, CargoBarShowsAStubBeforeTheDeliveryAndTheDeliveredShareAfter
     EXPECT_LT(Width(bar), CargoCountUpBar::MIN_WIDTH + 0.7f * (full - CargoCountUpBar::MIN_WIDTH));
     EXPECT_NE(cargo->GetComponent<engine::Animator>()->currentState(), CargoCountUpBar::INTRO_STATE);
     Simulate(0.6f * CargoCountUpBar::COUNT_UP_SECONDS);
-    const float share = CargoManager::Instance()->PercentageOfItemsThatHaveBeenDelivered(); // lost items leave the list
+    // The share of the whole load: boxes lost on the road count against it.
+    const float share = CargoManager::Instance()->DeliveredShareOfLoad();
     EXPECT_GE(share, p);
     EXPECT_NEAR(Width(bar), CargoCountUpBar::MIN_WIDTH + share * (full - CargoCountUpBar::MIN_WIDTH), 0.01f);
     EXPECT_EQ(pattern->GetComponent<engine::Text>()->text(), CargoCountUpBar::PercentageText(share));

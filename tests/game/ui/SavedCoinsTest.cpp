@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelStars.h"
 #include "game/flow/Track.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
@@ -152,7 +154,8 @@ protected:
     int64_t Expected(int index) {
         std::ifstream in(m_data / "expected");
         int64_t value = -1;
-        for (int i = 0; i <= index; ++i) in >> value;
+        for (int i = 0; i <= index; ++i)
+            if (!(in >> value)) return -1;
         return value;
     }
 
@@ -170,6 +173,7 @@ TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
          [this](std::ofstream& note) {
              LevelCompleteScreen* s = OpenLevelComplete(false);
              if (!s) _exit(4);
+             s->CompleteSequence();
              s->OnContinuePressed();
              note << Money() << ' ' << 1;
          }},
@@ -183,14 +187,26 @@ TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
          [this](std::ofstream& note) {
              LevelCompleteScreen* s = OpenLevelComplete(false);
              if (!s) _exit(4);
-             note << Money() + s->MoneyEarnt() << ' ' << 1;
+             note << Money() + s->FinalAmount() << ' ' << 1;
          }},
         {"the level-complete screen left open after the bonus doubling",
          [this](std::ofstream& note) {
              LevelCompleteScreen* s = OpenLevelComplete(true);
              if (!s) _exit(4);
-             Simulate(1.2f);
+             Simulate(1.7f);
              note << Money() + s->MoneyEarnt() << ' ' << 1;
+         }},
+        {"the level-complete screen of a level driven to its end, just opened",
+         [this](std::ofstream& note) {
+             // Held all the way, as a player drives it, so the load rides along.
+             VTGameplay::TouchArea::SendInputEvent(VTGameplay::TouchArea::DOWN);
+             Hold(true);
+             if (!RunUntil([&] { return Gm()->TruckHasFinished(); }, 90.0f)) _exit(5);
+             Hold(false);
+             if (!RunUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 10.0f)) _exit(6);
+             LevelCompleteScreen* s = TopScreenAs<LevelCompleteScreen>();
+             if (s->StarsEarned() < 1) _exit(7);
+             note << Money() + s->FinalAmount() << ' ' << 1 << ' ' << s->StarsEarned();
          }},
         {"purchase",
          [](std::ofstream& note) {
@@ -222,6 +238,8 @@ TEST_F(SavedCoinsTest, AKillRightAfterAPaymentAPurchaseOrACollectKeepsThem) {
         EXPECT_EQ(Money(), Expected(0));
         EXPECT_EQ(UpgradeManager::Instance()->GetLevel(UpgradeManager::FUEL), Expected(1));
         EXPECT_EQ(Popup(), nullptr) << "a collected reward is not offered again";
+        EXPECT_EQ(LevelStars::Best(LevelStars::BestKey(false, 0)), std::max<int64_t>(0, Expected(2)))
+            << "the first level's stars";
     }
 }
 
@@ -259,21 +277,26 @@ TEST_F(SavedCoinsTest, AStopBetweenTheFinishLineAndTheScreenStillPaysTheLevelOnc
             [&](std::ofstream& note) {
                 if (Gm()->IsPlayingTrainLevel() != c.train) _exit(4);
                 if (!DriveOverTheFinish()) _exit(5);
-                const int64_t earned = Gm()->GotTimeBonus() ? 200 : 100;
+                // What the screen's sequence ends on: a quick delivery's doubling twice over.
+                const int64_t earned = Gm()->GotTimeBonus() ? 400 : 100;
                 note << Money() + earned << ' '
                      << engine::PlayerPrefs::GetInt(c.train ? GameManager::TRAIN_LEVEL_KEY : GameManager::LEVEL_KEY)
-                     << std::flush;
+                     << ' ' << Gm()->LevelStarsEarned() << std::flush;
                 if (c.diskFull) {
                     signal(SIGXFSZ, SIG_IGN);
                     rlimit none{0, 0};
                     setrlimit(RLIMIT_FSIZE, &none);
                     if (!RunUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 5.0f)) _exit(6);
+                    TopScreenAs<LevelCompleteScreen>()->CompleteSequence();
                     TopScreenAs<LevelCompleteScreen>()->OnContinuePressed();
                     if (Money() != Expected(0)) _exit(7);
                     if (engine::PlayerPrefs::NotSavingReason().empty()) _exit(9); // the disk was not full
                 } else {
                     Simulate(c.after);
                     if (TopScreenAs<LevelCompleteScreen>()) _exit(8); // not between the finish and the screen
+                    // The stars are what the delivery decided, or, before it completes, what the
+                    // cargo aboard at the finish would earn.
+                    std::ofstream(m_data / "expected", std::ios::app) << ' ' << Gm()->LevelStarsEarned() << std::flush;
                 }
             },
             c.sig);
@@ -291,6 +314,9 @@ TEST_F(SavedCoinsTest, AStopBetweenTheFinishLineAndTheScreenStillPaysTheLevelOnc
                       Expected(1))
                 << "the level stays won";
             EXPECT_FALSE(engine::PlayerPrefs::HasKey(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE));
+            // Kept from the finish line on, made final by the delivery, never counted twice.
+            EXPECT_EQ(LevelStars::Best(LevelStars::BestKey(c.train, 0)), c.diskFull ? Expected(2) : Expected(3));
+            EXPECT_FALSE(engine::PlayerPrefs::HasKey(VTCore::SaveData::SavedKeys::LEVEL_STARS_DUE));
         }
     }
 }
@@ -308,6 +334,7 @@ TEST_F(SavedCoinsTest, PausingOrQuittingOnTheLevelCompleteScreenPaysItsCoinsOnce
          [&](LevelCompleteScreen* s) {
              pause(true);
              EXPECT_EQ(Money(), 100) << "paid at the pause";
+             EXPECT_EQ(s->EarningsText(), "$100") << "and shown whole";
              pause(false);
              s->OnContinuePressed();
          },
@@ -315,9 +342,10 @@ TEST_F(SavedCoinsTest, PausingOrQuittingOnTheLevelCompleteScreenPaysItsCoinsOnce
         {"pause in the bonus wait, continue after the doubling", true,
          [&](LevelCompleteScreen* s) {
              pause(true);
-             EXPECT_EQ(Money(), 200);
+             EXPECT_EQ(Money(), 400) << "the pause completes the doubling it pays";
+             EXPECT_EQ(s->EarningsText(), "$400");
              pause(false);
-             Simulate(1.2f);
+             Simulate(1.7f);
              s->OnContinuePressed();
          },
          400},
@@ -333,6 +361,7 @@ TEST_F(SavedCoinsTest, PausingOrQuittingOnTheLevelCompleteScreenPaysItsCoinsOnce
          100},
         {"continue, then pause", false,
          [&](LevelCompleteScreen* s) {
+             s->OnContinuePressed();
              s->OnContinuePressed();
              pause(true);
          },
@@ -492,8 +521,9 @@ protected:
         Frame();
         PutVehicleJustShortOfTheFinish();
         const Holding before = Now();
-        // The finish pays the level's coin value, doubled for a quick delivery.
-        for (int64_t earned : {100, 200}) May({before.money + earned, before.won + 1, before.upgrades});
+        // The finish pays the level's coin value, doubled twice over for a quick delivery (what
+        // the screen's sequence ends on).
+        for (int64_t earned : {100, 400}) May({before.money + earned, before.won + 1, before.upgrades});
         if (!FramesUntil([&] { return Gm()->TruckHasFinished(); }, 1.0f)) _exit(22);
         Say("doing gap");
         if (!FramesUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 6.0f)) _exit(23);
@@ -511,6 +541,8 @@ protected:
             Report();
         }
         Say("doing continue");
+        // A tap while the earnings still count completes them; the next one continues.
+        if (!screen->SequenceComplete()) screen->OnContinuePressed();
         screen->OnContinuePressed();
         Report();
         Moment("payment");

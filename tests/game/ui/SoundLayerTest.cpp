@@ -156,7 +156,11 @@ TEST_F(SoundLayerTest, ALevelPlaysMenuAndDrivingMusicTheStingThudsAndCoinTicks) 
     ASSERT_TRUE(RunUntil([&] { return TopScreenAs<LevelCompleteScreen>() != nullptr; }, 15.0f));
     EXPECT_GT(Heard("CrateThud").peak, 0.02f) << "the crates landing in the bin";
     EXPECT_GT(Heard("Bang").peak, 0.02f) << "the fireworks";
-    Simulate(1.5f);
+    ClearMeters();
+    ASSERT_TRUE(RunUntil([&] { return TopScreenAs<LevelCompleteScreen>()->SequenceComplete(); }, 3.0f));
+    EXPECT_GT(Heard("CoinTick").peak, 0.02f) << "the earnings counting up";
+    EXPECT_GE(TopScreenAs<LevelCompleteScreen>()->StarsEarned(), 1);
+    EXPECT_GT(Heard("Star").peak, 0.02f) << "a star lighting";
     ClearMeters();
     TopScreenAs<LevelCompleteScreen>()->OnContinuePressed();
     ASSERT_TRUE(RunUntil([&] { return Start() != nullptr; }, 3.0f));

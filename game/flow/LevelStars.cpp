@@ -1,0 +1,67 @@
+#include "game/flow/LevelStars.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
+#include "savedata/SavedKeys.h"
+
+using engine::PlayerPrefs;
+using Keys = VTCore::SaveData::SavedKeys;
+
+int LevelStars::ForCargo(const Rules& rules, bool finished, int loaded, int delivered) {
+    if (!finished || delivered <= 0 || loaded <= 0) return 0;
+    const float share = static_cast<float>(std::min(delivered, loaded)) / static_cast<float>(loaded);
+    if (share >= rules.threeStarShare) return 3;
+    if (share >= rules.twoStarShare) return 2;
+    return 1;
+}
+
+int LevelStars::ForTrain(const Rules& rules, bool finished, int warnings) {
+    if (!finished) return 0;
+    if (warnings <= rules.threeStarWarnings) return 3;
+    if (warnings <= rules.twoStarWarnings) return 2;
+    return 1;
+}
+
+std::string LevelStars::BestKey(bool train, int levelIndex) {
+    return std::string(train ? Keys::TRAIN_LEVEL_STARS_PREFIX : Keys::LEVEL_STARS_PREFIX) + std::to_string(levelIndex);
+}
+
+int LevelStars::Best(const std::string& key) {
+    const int stored = PlayerPrefs::GetInt(key, 0);
+    return stored >= 0 && stored <= MAX_STARS ? stored : 0;
+}
+
+void LevelStars::Raise(const std::string& key, int stars) {
+    stars = std::clamp(stars, 0, MAX_STARS);
+    if (stars > Best(key)) PlayerPrefs::SetInt(key, stars);
+}
+
+void LevelStars::SetDue(const std::string& key, int stars) {
+    PlayerPrefs::SetString(Keys::LEVEL_STARS_DUE, key + " " + std::to_string(std::clamp(stars, 0, MAX_STARS)));
+}
+
+void LevelStars::ClearDue() { PlayerPrefs::DeleteKey(Keys::LEVEL_STARS_DUE); }
+
+int LevelStars::ApplyDueFromAnEarlierRun() {
+    if (!PlayerPrefs::HasKey(Keys::LEVEL_STARS_DUE)) return -1;
+    std::istringstream in(PlayerPrefs::GetString(Keys::LEVEL_STARS_DUE, ""));
+    std::string key;
+    int stars = -1;
+    in >> key >> stars;
+    const bool known = key.rfind(Keys::LEVEL_STARS_PREFIX, 0) == 0 || key.rfind(Keys::TRAIN_LEVEL_STARS_PREFIX, 0) == 0;
+    int applied = -1;
+    if (in && known && stars >= 0 && stars <= MAX_STARS) {
+        Raise(key, stars);
+        applied = stars;
+    } else {
+        // Not a record this game writes: nothing is raised by it.
+        engine::Debug::LogWarning(std::string("Ignoring the saved '") + Keys::LEVEL_STARS_DUE +
+                                  "': not a level's stars");
+    }
+    ClearDue();
+    PlayerPrefs::Save();
+    return applied;
+}

@@ -10,6 +10,7 @@
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelStars.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/vehicles/TruckController.h"
@@ -35,7 +36,6 @@ void GameScreen::Reflect(engine::TypeBuilder<GameScreen>& t) {
         .Field("m_cargoCounterText", &GameScreen::m_cargoCounterText)
         .Field("m_lostPop", &GameScreen::m_lostPop)
         .Field("m_lostPopText", &GameScreen::m_lostPopText)
-        .Field("m_cargoWarnShare", &GameScreen::m_cargoWarnShare)
         .Field("m_cargoColour", &GameScreen::m_cargoColour)
         .Field("m_cargoWarnColour", &GameScreen::m_cargoWarnColour)
         .Field("m_lostPopSeconds", &GameScreen::m_lostPopSeconds)
@@ -132,7 +132,9 @@ void GameScreen::UpdateCargoCounter(GameManager* gm) {
     const int aboard = cargo->NumberOfItemsInTruck();
     if (engine::Text* text = m_cargoCounterText.Get()) {
         text->SetText(CargoCounterText(aboard, loaded));
-        text->SetColor(CargoCounterWarns(aboard, loaded, m_cargoWarnShare) ? m_cargoWarnColour : m_cargoColour);
+        // Red below the share that two stars need: the same line the level-complete screen uses.
+        const float share = gm ? gm->StarRules().twoStarShare : LevelStars::Rules{}.twoStarShare;
+        text->SetColor(CargoCounterWarns(aboard, loaded, share) ? m_cargoWarnColour : m_cargoColour);
     }
 }
 

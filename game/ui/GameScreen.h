@@ -16,7 +16,7 @@
 /// messages. It reads the game manager's queries each frame and changes no game state.
 ///
 /// The cargo counter reads boxes aboard over boxes loaded, in the warning colour once fewer than
-/// m_cargoWarnShare of them are aboard (the share a good delivery needs); it keeps its last
+/// the two-star share of the level's rules are aboard; it keeps its last
 /// reading once the truck has finished, while the delivery empties the container. Every spill
 /// pops a "-1" from where the box left (projected onto the screen, kept inside it) that rises and
 /// fades over m_lostPopSeconds; spills while it shows add up ("-2").
@@ -83,7 +83,6 @@ private:
     engine::Ref<engine::Text> m_cargoCounterText;
     engine::Ref<engine::RectTransform> m_lostPop;
     engine::Ref<engine::Text> m_lostPopText;
-    float m_cargoWarnShare = 0.7f;
     engine::Color m_cargoColour = engine::Color::white();
     engine::Color m_cargoWarnColour = engine::Color::red();
     float m_lostPopSeconds = 1.0f;

@@ -553,7 +553,8 @@ try {
   }
 
   // The frame rate while driving on the tall phone under Auto graphics, against the browser's own
-  // cap measured now: the same-sized canvas only cleared each frame. A figure, not a pass mark
+  // cap measured now: the same-sized canvas, with the game's context attributes, only cleared each
+  // frame. A figure, not a pass mark
   // (machines differ); under half the cap is a fault all the same.
   const PHONE3 = { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
                    userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' };
@@ -563,11 +564,11 @@ try {
     canvas{display:block;width:100vw;height:100vh}</style><canvas id="canvas"></canvas><script>
     window.haul = { fps: 0 }; const c = document.getElementById('canvas');
     c.width = c.clientWidth * devicePixelRatio; c.height = c.clientHeight * devicePixelRatio;
-    const gl = c.getContext('webgl2'); let n = 0, t0 = performance.now();
+    const gl = c.getContext('webgl2', { alpha: false, antialias: false, depth: true, stencil: false }); let n = 0, t0 = performance.now();
     function f(now) { gl.clearColor(0.2, 0.4, 0.8, 1); gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT); n++;
       if (now - t0 >= 1000) { haul.fps = Math.round(n * 10000 / (now - t0)) / 10; n = 0; t0 = now; } requestAnimationFrame(f); }
     requestAnimationFrame(f);</script>`);
-  await sleep(1500);
+  await sleep(3000);
   await sampleFps(capPage, 'cleared 1170 x 2532 canvas (the cap)', 5);
   await capPage.close();
   const drive = await browser.newPage();

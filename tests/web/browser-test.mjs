@@ -685,6 +685,42 @@ try {
     await tall.close();
   }
 
+  // The frame rate while driving on the tall phone under Auto graphics, against the browser's own
+  // cap measured now: the same-sized canvas, with the game's context attributes, only cleared each
+  // frame. A figure, not a pass mark
+  // (machines differ); under half the cap is a fault all the same.
+  const PHONE3 = { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                   userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' };
+  const capPage = await browser.newPage();
+  await capPage.emulate(PHONE3);
+  await capPage.setContent(`<!doctype html><style>html,body{margin:0;height:100%;overflow:hidden}
+    canvas{display:block;width:100vw;height:100vh}</style><canvas id="canvas"></canvas><script>
+    window.haul = { fps: 0 }; const c = document.getElementById('canvas');
+    c.width = c.clientWidth * devicePixelRatio; c.height = c.clientHeight * devicePixelRatio;
+    const gl = c.getContext('webgl2', { alpha: false, antialias: false, depth: true, stencil: false }); let n = 0, t0 = performance.now();
+    function f(now) { gl.clearColor(0.2, 0.4, 0.8, 1); gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT); n++;
+      if (now - t0 >= 1000) { haul.fps = Math.round(n * 10000 / (now - t0)) / 10; n = 0; t0 = now; } requestAnimationFrame(f); }
+    requestAnimationFrame(f);</script>`);
+  await sleep(3000);
+  await sampleFps(capPage, 'cleared 1170 x 2532 canvas (the cap)', 5);
+  await capPage.close();
+  const drive = await browser.newPage();
+  await drive.emulate(PHONE3);
+  await open(drive, ['--autoplay']);
+  await sleep(8000); // the render-scale governor settles
+  await sampleFps(drive, 'driving at 390 x 844 x 3, Auto', 8);
+  const scale = await drive.evaluate(() => haul.renderScale ?? null);
+  await drive.close();
+  const cap = fps['cleared 1170 x 2532 canvas (the cap)'].median, got = fps['driving at 390 x 844 x 3, Auto'].median;
+  log(`driving at 390 x 844 x 3 under Auto: ${got} fps (3D at ${Math.round((scale ?? 1) * 100)} %), the cap ${cap} fps: ` +
+      `${Math.round((100 * got) / cap)} % of it`);
+  // Marked failed without stopping: the checks after it still run.
+  if (got >= cap / 2) log(`ok: driving at 390 x 844 x 3 keeps at least half the browser's cap (${got} of ${cap} fps)`);
+  else {
+    failed = true;
+    console.error(`[browser-test] FAILED: driving at 390 x 844 x 3 runs under half the browser's cap (${got} of ${cap} fps)`);
+  }
+
   await phoneAppChecks();
 
   if (process.env.HAUL_SERVED_URL) await loadingChecks(browser, process.env.HAUL_SERVED_URL);

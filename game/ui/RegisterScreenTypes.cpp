@@ -15,6 +15,7 @@
 #include "game/ui/LevelSelectScreen.h"
 #include "game/ui/Screen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/LevelMap.h"
 #include "game/ui/SettingsButton.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StartScreen.h"
@@ -33,6 +34,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<GameOverScreen>("GameOverScreen");
     TypeRegistry::Register<LevelSelectScreen>("LevelSelectScreen");
     TypeRegistry::Register<SettingsButton>("SettingsButton");
+    TypeRegistry::Register<LevelMap>("LevelMap");
     TypeRegistry::Register<SettingsPanel>("SettingsPanel");
     TypeRegistry::Register<GraphicsSettingWidget>("GraphicsSettingWidget");
     TypeRegistry::Register<CargoCountUpBar>("CargoCountUpBar");

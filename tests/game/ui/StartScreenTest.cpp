@@ -21,7 +21,9 @@
 #include "game/ui/UpgradeButton.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelMap.h"
+#include "game/vehicles/TruckPaint.h"
 #include "engine/ui/Image.h"
+#include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "game/economy/UpgradeManager.h"
 #include "tests/game/ui/ScreensFixture.h"
@@ -324,5 +326,41 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
             const float scale = ScreensTestAccess::FindDeep(node, "Dot")->transform()->localScale().x;
             EXPECT_EQ(scale > 1.0f, i == c.current) << "only the current level is drawn larger";
         }
+    }
+}
+
+TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereDoes) {
+    struct Case {
+        const char* element;
+        int starsSaved; // on the first level, as bests of five levels of 3
+        int paintAfter; // the paint chosen once it was pressed
+    };
+    for (const Case& c : {Case{"Map", 15, 0}, Case{"Paint", 0, 0}, Case{"Paint", 15, 1}}) {
+        SCOPED_TRACE(c.element + std::string(" with ") + std::to_string(c.starsSaved) + " stars");
+        TearDown();
+        SetUp();
+        m_eventLog.clear();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 5);
+        for (int level = 0; level < c.starsSaved / 3; ++level)
+            engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
+        Launch();
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* element = ScreensTestAccess::Find(start, c.element);
+        ASSERT_TRUE(element && element->activeInHierarchy());
+        engine::Input::SetPosition(CentreOf(element->GetComponent<engine::RectTransform>()));
+        Hold(true);
+        Simulate(2.0f);
+        Hold(false);
+        Step();
+        EXPECT_EQ(CountOf("GameStarted"), 0);
+        auto* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->Shown(), c.paintAfter);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0), c.paintAfter);
+
+        TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
+        EXPECT_EQ(CountOf("GameStarted"), 1);
     }
 }

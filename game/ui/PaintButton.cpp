@@ -25,10 +25,20 @@ TruckPaint* PaintButton::Truck() const {
     return truck ? truck->GetComponentInParent<TruckPaint>() : nullptr;
 }
 
-void PaintButton::Start() { Show(Truck()); }
+void PaintButton::Start() {
+    m_truck = Truck();
+    Show(m_truck.Get());
+}
 
-// The truck of the level may be made after the screen starts.
-void PaintButton::Update() { Show(Truck()); }
+// The truck of the level may be made after the screen starts; the stars are only counted again
+// when it changes, not every frame.
+void PaintButton::Update() {
+    TruckPaint* truck = Truck();
+    if (engine::Ref<TruckPaint>(truck) == m_truck) return; // a handle: a new truck is never the old one
+    m_truck = truck;
+    m_shownIndex = -2;
+    Show(truck);
+}
 
 void PaintButton::OnPress() {
     TruckPaint* paint = Truck();

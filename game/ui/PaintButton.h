@@ -30,6 +30,7 @@ private:
     engine::Ref<engine::GameObject> m_needs;
     engine::Ref<engine::Text> m_needsText;
     engine::Ref<engine::GameObject> m_body; // what is hidden without a truck
+    engine::Ref<TruckPaint> m_truck;        // the one shown
     int m_shownIndex = -2;
     int m_shownStars = -1;
 };

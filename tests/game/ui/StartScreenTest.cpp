@@ -205,6 +205,7 @@ TEST_F(ScreensTest, ATrainLevelsStartScreenSpeaksOfTheTrainAndSellsOnlyWhatWorks
         // The train's tank and power are its level's own: only offline earnings work there.
         for (const char* card : {"UpgradeFuel", "UpgradePower"})
             EXPECT_EQ(ScreensTestAccess::Find(start, card)->activeSelf(), !c.train) << card;
+        EXPECT_EQ(ScreensTestAccess::Find(start, "Paint")->activeSelf(), !c.train) << "a train has no truck to paint";
         engine::GameObject* offline = ScreensTestAccess::Find(start, "UpgradeOffline");
         EXPECT_TRUE(offline->activeSelf());
         const float x = offline->GetComponent<engine::RectTransform>()->anchoredPosition().x;

@@ -28,6 +28,8 @@ public:
     /// "<best key> <stars>": the stars a level won at the finish line is owed until its delivery
     /// completes (applied at the next start when the process stopped before).
     static constexpr const char* LEVEL_STARS_DUE = "level_stars_due";
+    /// The index of the truck paint the player chose (used while the stars earned unlock it).
+    static constexpr const char* TRUCK_PAINT = "truck_paint";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

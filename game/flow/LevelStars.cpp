@@ -34,6 +34,17 @@ int LevelStars::Best(const std::string& key) {
     return stored >= 0 && stored <= MAX_STARS ? stored : 0;
 }
 
+int LevelStars::Total(int truckLevelNum, int trainLevelNum) {
+    // A damaged level number must not keep the start screen counting for ever.
+    constexpr int MOST_LEVELS_COUNTED = 10000;
+    truckLevelNum = std::min(truckLevelNum, MOST_LEVELS_COUNTED);
+    trainLevelNum = std::min(trainLevelNum, MOST_LEVELS_COUNTED);
+    int total = 0;
+    for (int i = 0; i <= truckLevelNum; ++i) total += Best(BestKey(false, i));
+    for (int i = 0; i <= trainLevelNum; ++i) total += Best(BestKey(true, i));
+    return total;
+}
+
 void LevelStars::Raise(const std::string& key, int stars) {
     stars = std::clamp(stars, 0, MAX_STARS);
     if (stars > Best(key)) PlayerPrefs::SetInt(key, stars);

@@ -30,6 +30,8 @@ public:
     static std::string BestKey(bool train, int levelIndex);
     /// The best kept under `key` (0 when none, or when what is stored is not 0..3).
     static int Best(const std::string& key);
+    /// The bests of truck levels 0..truckLevelNum and train levels 0..trainLevelNum added up.
+    static int Total(int truckLevelNum, int trainLevelNum);
     /// Raises the best under `key` to `stars`, never lowers it; the caller saves.
     static void Raise(const std::string& key, int stars);
 

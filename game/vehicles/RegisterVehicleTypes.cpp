@@ -6,6 +6,7 @@
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/TruckSplineController.h"
+#include "game/vehicles/TruckPaint.h"
 #include "game/vehicles/TruckUpgradeLook.h"
 
 void RegisterVehicleTypes() {
@@ -24,4 +25,5 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<Trailer>("Trailer");
     TypeRegistry::Register<TruckSplineController>("TruckSplineController");
     TypeRegistry::Register<TruckUpgradeLook>("TruckUpgradeLook");
+    TypeRegistry::Register<TruckPaint>("TruckPaint");
 }

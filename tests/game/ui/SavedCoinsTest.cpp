@@ -40,7 +40,10 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/PaintButton.h"
 #include "game/ui/StartScreen.h"
+#include "game/vehicles/TruckPaint.h"
+#include "engine/render/MeshRenderer.h"
 #include "kit/gameplay/input/TouchArea.h"
 #include "savedata/PlayerPrefsExtension.h"
 #include "savedata/SavedKeys.h"
@@ -742,4 +745,39 @@ TEST_F(KillCampaignTest, KillsAndQuitsAtAnyMomentNeverLoseOrDoubleCoins) {
     for (const auto& [name, n] : figures) summary += "; " + name + " " + std::to_string(n);
     std::printf("%s; final holding %s\n", summary.c_str(), held.Text().c_str());
     RecordProperty("figures", summary);
+}
+
+TEST_F(SavedCoinsTest, AChosenPaintSurvivesAQuitAndAKillRightAfterChoosing) {
+    for (int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig == SIGKILL ? "killed" : "quit");
+        TearDown();
+        for (const auto& entry : fs::directory_iterator(m_data.path())) fs::remove_all(entry.path());
+        SetUp();
+        KilledRightAfter(
+            [&](std::ofstream& note) {
+                // Enough stars for two colours.
+                engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 9);
+                for (int level = 0; level < 9; ++level)
+                    engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
+                auto* button = engine::FindObjectOfType<PaintButton>();
+                if (!button) _exit(4);
+                button->OnPress();
+                button->OnPress();
+                note << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0);
+            },
+            sig);
+        ASSERT_EQ(Expected(0), 2) << "the second colour was chosen";
+
+        LaunchOnDisk();
+        Step();
+        auto* paint = Gm()->GetTruckController()->GetComponentInParent<TruckPaint>();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->Shown(), 2);
+        const engine::Material* chosen = paint->Paints()[2].m_material;
+        ASSERT_NE(chosen, nullptr);
+        auto* wall = ScreensTestAccess::FindDeep(paint->gameObject(), "WallLeft")->GetComponent<engine::MeshRenderer>();
+        EXPECT_EQ(wall->sharedMaterial()->m_color, chosen->m_color) << "the body wears it";
+        auto* cab = ScreensTestAccess::FindDeep(paint->gameObject(), "Cab")->GetComponent<engine::MeshRenderer>();
+        EXPECT_NE(cab->sharedMaterial()->m_color, chosen->m_color) << "the cab keeps its power level's paint";
+    }
 }

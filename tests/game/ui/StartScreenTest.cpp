@@ -19,6 +19,11 @@
 #include "engine/platform/Display.h"
 #include "engine/scene/Scene.h"
 #include "game/ui/UpgradeButton.h"
+#include "game/flow/LevelStars.h"
+#include "game/ui/LevelMap.h"
+#include "game/vehicles/TruckPaint.h"
+#include "engine/ui/Image.h"
+#include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "game/economy/UpgradeManager.h"
 #include "tests/game/ui/ScreensFixture.h"
@@ -200,6 +205,7 @@ TEST_F(ScreensTest, ATrainLevelsStartScreenSpeaksOfTheTrainAndSellsOnlyWhatWorks
         // The train's tank and power are its level's own: only offline earnings work there.
         for (const char* card : {"UpgradeFuel", "UpgradePower"})
             EXPECT_EQ(ScreensTestAccess::Find(start, card)->activeSelf(), !c.train) << card;
+        EXPECT_EQ(ScreensTestAccess::Find(start, "Paint")->activeSelf(), !c.train) << "a train has no truck to paint";
         engine::GameObject* offline = ScreensTestAccess::Find(start, "UpgradeOffline");
         EXPECT_TRUE(offline->activeSelf());
         const float x = offline->GetComponent<engine::RectTransform>()->anchoredPosition().x;
@@ -273,4 +279,89 @@ TEST_F(ScreensTest, EndScreensGoBackToTheStartScreenAndLevelSelectGoesBack) {
     complete->ResetGame();
     EXPECT_NE(TopScreenAs<StartScreen>(), nullptr);
     EXPECT_EQ(CountOf("GameStarted"), 0);
+}
+
+TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheCurrentOne) {
+    struct Case {
+        int levelNum;
+        std::vector<std::pair<int, int>> bests; // level index, stars
+        const char* caption;
+        std::vector<int> stars; // under the five nodes
+        int current;            // node
+    };
+    const Case cases[] = {
+        {0, {}, "LEVELS 1-5", {0, 0, 0, 0, 0}, 0},
+        {3, {{0, 3}, {1, 2}, {2, 1}}, "LEVELS 1-5", {3, 2, 1, 0, 0}, 3},
+        {7, {{4, 3}, {5, 2}, {6, 3}, {7, 1}}, "LEVELS 6-10", {2, 3, 1, 0, 0}, 2},
+        {10, {{9, 3}, {10, 9}}, "LEVELS 11-15", {0, 0, 0, 0, 0}, 0}, // a damaged best reads 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption + std::string(" at ") + std::to_string(c.levelNum));
+        TearDown();
+        SetUp();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, c.levelNum);
+        for (const auto& [level, stars] : c.bests)
+            engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), stars);
+        Launch();
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* map = ScreensTestAccess::Find(start, "Map");
+        ASSERT_NE(map, nullptr);
+        auto* levelMap = map->GetComponent<LevelMap>();
+        ASSERT_NE(levelMap, nullptr);
+        EXPECT_EQ(LabelText(start, "Caption"), c.caption);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE("node " + std::to_string(i + 1));
+            engine::GameObject* node = ScreensTestAccess::FindDeep(map, "Node" + std::to_string(i + 1));
+            ASSERT_NE(node, nullptr);
+            const int firstOfGroup = c.levelNum - c.levelNum % 5;
+            EXPECT_EQ(LabelText(start, "Node" + std::to_string(i + 1)), std::to_string(firstOfGroup + i + 1));
+            int lit = 0;
+            for (int s = 1; s <= 3; ++s) {
+                auto* star =
+                    ScreensTestAccess::FindDeep(node, "Star" + std::to_string(s))->GetComponent<engine::Image>();
+                if (star->color() == levelMap->StarLitColor()) ++lit;
+            }
+            EXPECT_EQ(lit, c.stars[static_cast<size_t>(i)]);
+            const float scale = ScreensTestAccess::FindDeep(node, "Dot")->transform()->localScale().x;
+            EXPECT_EQ(scale > 1.0f, i == c.current) << "only the current level is drawn larger";
+        }
+    }
+}
+
+TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereDoes) {
+    struct Case {
+        const char* element;
+        int starsSaved; // on the first level, as bests of five levels of 3
+        int paintAfter; // the paint chosen once it was pressed
+    };
+    for (const Case& c : {Case{"Map", 15, 0}, Case{"Paint", 0, 0}, Case{"Paint", 15, 1}}) {
+        SCOPED_TRACE(c.element + std::string(" with ") + std::to_string(c.starsSaved) + " stars");
+        TearDown();
+        SetUp();
+        m_eventLog.clear();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 5);
+        for (int level = 0; level < c.starsSaved / 3; ++level)
+            engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
+        Launch();
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* element = ScreensTestAccess::Find(start, c.element);
+        ASSERT_TRUE(element && element->activeInHierarchy());
+        engine::Input::SetPosition(CentreOf(element->GetComponent<engine::RectTransform>()));
+        Hold(true);
+        Simulate(2.0f);
+        Hold(false);
+        Step();
+        EXPECT_EQ(CountOf("GameStarted"), 0);
+        auto* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->Shown(), c.paintAfter);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0), c.paintAfter);
+
+        TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
+        EXPECT_EQ(CountOf("GameStarted"), 1);
+    }
 }

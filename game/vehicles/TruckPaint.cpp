@@ -1,0 +1,74 @@
+#include "game/vehicles/TruckPaint.h"
+
+#include <algorithm>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelStars.h"
+#include "savedata/SavedKeys.h"
+
+using engine::PlayerPrefs;
+using Keys = VTCore::SaveData::SavedKeys;
+
+void TruckPaint::Paint::Reflect(engine::TypeBuilder<Paint>& t) {
+    t.Field("m_name", &Paint::m_name).Field("m_stars", &Paint::m_stars).Field("m_material", &Paint::m_material);
+}
+
+void TruckPaint::Reflect(engine::TypeBuilder<TruckPaint>& t) {
+    t.Field("m_bodyParts", &TruckPaint::m_bodyParts).Field("m_paints", &TruckPaint::m_paints);
+}
+
+void TruckPaint::Start() { ApplyPaint(Chosen(TotalStars())); }
+
+std::vector<int> TruckPaint::Unlocked(const std::vector<int>& thresholds, int totalStars) {
+    std::vector<int> open;
+    for (size_t i = 0; i < thresholds.size(); ++i)
+        if (thresholds[i] <= totalStars) open.push_back(static_cast<int>(i));
+    return open;
+}
+
+int TruckPaint::TotalStars() {
+    const int truckLevels = std::max(0, PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0));
+    const int trainLevels = std::max(0, PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0));
+    return LevelStars::Total(truckLevels, trainLevels);
+}
+
+std::vector<int> TruckPaint::Thresholds() const {
+    std::vector<int> stars;
+    for (const Paint& p : m_paints) stars.push_back(p.m_stars);
+    return stars;
+}
+
+int TruckPaint::Chosen(int totalStars) const {
+    const std::vector<int> open = Unlocked(Thresholds(), totalStars);
+    const int saved = PlayerPrefs::GetInt(Keys::TRUCK_PAINT, 0);
+    if (std::find(open.begin(), open.end(), saved) != open.end()) return saved;
+    return open.empty() ? 0 : open.front();
+}
+
+int TruckPaint::ChooseNext(int totalStars) {
+    const std::vector<int> open = Unlocked(Thresholds(), totalStars);
+    if (open.empty()) return m_shown;
+    auto at = std::find(open.begin(), open.end(), Chosen(totalStars));
+    const int next = at == open.end() || at + 1 == open.end() ? open.front() : *(at + 1);
+    PlayerPrefs::SetInt(Keys::TRUCK_PAINT, next);
+    // Written through at once: a choice is not lost to a process that is killed next.
+    PlayerPrefs::Save();
+    ApplyPaint(next);
+    return next;
+}
+
+int TruckPaint::NextLocked(int totalStars) const {
+    for (size_t i = 0; i < m_paints.size(); ++i)
+        if (m_paints[i].m_stars > totalStars) return static_cast<int>(i);
+    return -1;
+}
+
+void TruckPaint::ApplyPaint(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_paints.size()) return;
+    m_shown = index;
+    if (engine::Material* paint = m_paints[static_cast<size_t>(index)].m_material)
+        for (const auto& ref : m_bodyParts)
+            if (engine::MeshRenderer* r = ref.Get()) r->SetMaterialAsset(paint);
+}

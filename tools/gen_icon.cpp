@@ -116,6 +116,7 @@ public:
 
     /// The PNG file's bytes, for an .ico.
     std::vector<uint8_t> Png() const {
+        if (m_size <= 0) return {}; // nothing to encode (and the encoder would allocate nothing)
         std::vector<uint8_t> bytes = Rgba8();
         std::vector<uint8_t> png;
         stbi_write_png_to_func(

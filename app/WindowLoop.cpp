@@ -95,7 +95,13 @@ public:
         NoteFrameTime();
         m_window.PumpEvents();
         if (m_hooks.poll) m_hooks.poll();
-        if (engine::Application::quitRequested()) return false;
+        if (engine::Application::quitRequested()) {
+            // The last frame's end is still seen (its trace lines, its recording, the checks)
+            // before the loop stops, as a headless run sees every frame's.
+            if (m_frameAwaitingDone && m_hooks.frameDone) m_hooks.frameDone();
+            m_frameAwaitingDone = false;
+            return false;
+        }
         if (engine::Application::isPaused()) {
             // Away (minimised, hidden or unfocused): no frames run, as on a phone; a visible
             // window keeps showing the last scene. The clock restarts so the return is not one
@@ -111,6 +117,7 @@ public:
             m_stepStart = Clock::time_point{};
             return true;
         }
+        m_frameAwaitingDone = false;
         if (m_hooks.frameDone && !m_hooks.frameDone()) return false;
         if (m_hooks.beforeFrame) m_hooks.beforeFrame();
 
@@ -122,6 +129,7 @@ public:
         dt = std::clamp(dt, 0.0f, MAX_FRAME_SECONDS);
         engine::Runtime::Get().Tick(dt);
         ++m_frame;
+        m_frameAwaitingDone = true;
 
         bool stopAfterShot = false;
         if (!m_opts.screenshotFile.empty() && m_frame == m_opts.screenshotFrame) {
@@ -202,6 +210,7 @@ private:
     int m_frame = 0;
     FrameLimiter m_limiter;
     bool m_framePending = false;
+    bool m_frameAwaitingDone = false; // a frame has run whose frameDone hook has not
     Clock::time_point m_last{};
     Clock::time_point m_stepStart{};
     Clock::duration m_slept{};

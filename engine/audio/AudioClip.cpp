@@ -28,8 +28,10 @@ struct Pending {
     std::vector<AudioClip*> clips;
 };
 Pending& PendingClips() {
-    static Pending s_pending;
-    return s_pending;
+    // Never destroyed: clips held by other statics (the cache, the mixer's voices) leave this
+    // list as they go at exit, in whatever order those statics end.
+    static Pending* s_pending = new Pending;
+    return *s_pending;
 }
 
 /// A file on its way: opens it by its first bytes once it is there.

@@ -1,6 +1,7 @@
 #include "game/ui/LevelMap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <climits>
 
 #include "engine/assets/FieldCodec.h"
@@ -62,7 +63,8 @@ void LevelMap::Show() {
         Tint(dot, n.current ? m_dotCurrent : n.level < levelNum ? m_dotPlayed : m_dotAhead);
         if (dot) dot->transform()->SetLocalScale(glm::vec3(n.current ? m_currentScale : 1.0f));
         if (engine::GameObject* number = dot ? Child(dot, "Number") : nullptr)
-            if (auto* text = number->GetComponent<engine::Text>()) text->SetText(std::to_string(n.level + 1));
+            if (auto* text = number->GetComponent<engine::Text>())
+                text->SetText(std::to_string(static_cast<int64_t>(n.level) + 1)); // the last level number too
         engine::GameObject* stars = Child(node, "Stars");
         for (int s = 0; stars && s < LevelStars::MAX_STARS; ++s)
             Tint(Child(stars, "Star" + std::to_string(s + 1)), s < n.stars ? m_starLit : m_starDark);

@@ -541,12 +541,11 @@ def placement(along, count=1, length=0.0, prefab=None, distance=0.0, side=None, 
     return p
 
 
-def pickup_manager(index, b):
-    """The level's pickup lay-out, or None on levels without pickups: groups spread evenly
-    from the track's StartPos to its FinishPos (the first one lies behind the waiting truck
-    and boards at once)."""
+def parcel_groups(index, b):
+    """The level's parcels: groups spread evenly from the track's StartPos to its FinishPos
+    (the first one lies behind the waiting truck and boards at once), or none."""
     if index < PICKUP_FIRST_LEVEL or index in STACKED:
-        return None
+        return []
     t = (index - PICKUP_FIRST_LEVEL) / (LEVEL_COUNT - 1 - PICKUP_FIRST_LEVEL)
     groups = round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t)
     if index in EMPTY_STOPS:
@@ -558,13 +557,26 @@ def pickup_manager(index, b):
         room = b.bumpy_start - PICKUP_BEND_MARGIN - PICKUP_GROUP_LENGTH - start
         while groups > 1 and spread * (groups - 1) / groups > room:
             groups -= 1
+    return [placement(g / groups, PICKUP_GROUP_SIZE, PICKUP_GROUP_LENGTH) for g in range(groups)]
+
+
+# Pickups placed one by one, by level index (0 is Level01): lists of placement(...) laid out
+# after the level's parcels, e.g. {5: [placement(0.5, prefab="templates/pickups/X", side="LEFT")]}.
+PLACED = {}
+
+
+def pickup_manager(index, b):
+    """The level's pickup lay-out, or None on levels without pickups."""
+    placements = parcel_groups(index, b) + PLACED.get(index, [])
+    if not placements:
+        return None
     return {"type": "PickupManager", "fields": {
         "m_pickupPrefab": asset(PICKUP),
         "m_embarkOffset": 8,
         # Everything is placed through m_placements; none of the manager's own even groups.
         "m_numberOfGroups": 0,
         "m_pickupDistanceFromTrack": PICKUP_DISTANCE_FROM_TRACK,
-        "m_placements": [placement(g / groups, PICKUP_GROUP_SIZE, PICKUP_GROUP_LENGTH) for g in range(groups)],
+        "m_placements": placements,
     }}
 
 

@@ -15,6 +15,7 @@ import json
 import math
 import os
 import random
+import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -468,8 +469,9 @@ def pickup_templates():
                                                         {"time": 1, "value": 1, "inTangent": 1.5}]},
                             "m_jumpOnHeight": 5,
                             "m_jumpOnSpeed": 2.5,
-                            "m_cargoItemPrefab": asset(PICKUP_CARGO),
-                        }}],
+                        }},
+                        # What landing does: it becomes a parcel of cargo.
+                        {"type": "CargoPickupEffect", "fields": {"m_cargoItemPrefab": asset(PICKUP_CARGO)}}],
                         "children": [{"name": "Box", "layer": "Pickup", "position": [0, PICKUP_SIZE / 2, 0],
                                       "scale": [PICKUP_SIZE] * 3, "components": [
                                           {"type": "MeshRenderer", "fields": {
@@ -507,10 +509,43 @@ def coin_template(m):
         ]}}
 
 
-def pickup_manager(index, b):
-    """The level's pickup lay-out, or None on levels without pickups."""
+def float32_text(value):
+    """The shortest decimal that reads back as the same 32-bit float as `value`, so that a
+    fraction the game would compute in floats (g / n) is written as the game would have it."""
+    f32 = struct.unpack("f", struct.pack("f", value))[0]
+    for digits in range(1, 10):
+        text = float(f"{f32:.{digits}g}")
+        if struct.unpack("f", struct.pack("f", text))[0] == f32:
+            return text
+    return f32
+
+
+def placement(along, count=1, length=0.0, prefab=None, distance=0.0, side=None, from_track=None):
+    """One entry of a PickupManager's m_placements: `count` pickups sharing `length` of track,
+    the first `along` of the way from the track's StartPos to its FinishPos plus `distance`;
+    on a random side unless `side` is "LEFT" or "RIGHT"; `from_track` (default the manager's)
+    beside the track; `prefab` (default the manager's m_pickupPrefab)."""
+    p = {"m_along": float32_text(along)}
+    if distance:
+        p["m_distance"] = distance
+    if count != 1:
+        p["m_count"] = count
+    if length:
+        p["m_length"] = length
+    if side:
+        p["m_side"] = side
+    if from_track is not None:
+        p["m_distanceFromTrack"] = from_track
+    if prefab:
+        p["m_prefab"] = asset(prefab)
+    return p
+
+
+def parcel_groups(index, b):
+    """The level's parcels: groups spread evenly from the track's StartPos to its FinishPos
+    (the first one lies behind the waiting truck and boards at once), or none."""
     if index < PICKUP_FIRST_LEVEL or index in STACKED:
-        return None
+        return []
     t = (index - PICKUP_FIRST_LEVEL) / (LEVEL_COUNT - 1 - PICKUP_FIRST_LEVEL)
     groups = round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t)
     if index in EMPTY_STOPS:
@@ -522,13 +557,26 @@ def pickup_manager(index, b):
         room = b.bumpy_start - PICKUP_BEND_MARGIN - PICKUP_GROUP_LENGTH - start
         while groups > 1 and spread * (groups - 1) / groups > room:
             groups -= 1
+    return [placement(g / groups, PICKUP_GROUP_SIZE, PICKUP_GROUP_LENGTH) for g in range(groups)]
+
+
+# Pickups placed one by one, by level index (0 is Level01): lists of placement(...) laid out
+# after the level's parcels, e.g. {5: [placement(0.5, prefab="templates/pickups/X", side="LEFT")]}.
+PLACED = {}
+
+
+def pickup_manager(index, b):
+    """The level's pickup lay-out, or None on levels without pickups."""
+    placements = parcel_groups(index, b) + PLACED.get(index, [])
+    if not placements:
+        return None
     return {"type": "PickupManager", "fields": {
         "m_pickupPrefab": asset(PICKUP),
         "m_embarkOffset": 8,
-        "m_numberOfGroups": groups,
-        "m_numberOfPickupsInAGroup": PICKUP_GROUP_SIZE,
-        "m_groupLength": PICKUP_GROUP_LENGTH,
+        # Everything is placed through m_placements; none of the manager's own even groups.
+        "m_numberOfGroups": 0,
         "m_pickupDistanceFromTrack": PICKUP_DISTANCE_FROM_TRACK,
+        "m_placements": placements,
     }}
 
 

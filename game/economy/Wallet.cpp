@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
+#include "game/vehicles/TruckController.h"
 #include "savedata/SimpleBank.h"
 
 using VTCore::SaveData::SaveStore;
@@ -50,6 +51,16 @@ int64_t Wallet::FinalLevelEarningsNow(bool won) {
     const GameManager* gm = GameManager::Existing();
     const int64_t amount = LevelEarningsNow(won);
     return gm && gm->GotTimeBonus() ? AfterBonusDoubling(amount) : amount;
+}
+
+int64_t Wallet::EmptyTruckEarningsNow() {
+    GameManager* gm = GameManager::Instance();
+    UpgradeManager* upgrades = UpgradeManager::Instance();
+    TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+    Track* track = Track::Existing();
+    const float finish = track ? track->FinishPos() : 0.0f;
+    const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
+    return engine::Saturate::ToInt32(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
 }
 
 void Wallet::KeepCoinsDue(int64_t coins) {

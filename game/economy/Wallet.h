@@ -40,6 +40,9 @@ public:
     static int64_t LevelEarningsNow(bool won);
     /// And after it: what the level pays in the end.
     static int64_t FinalLevelEarningsNow(bool won);
+    /// What the drive whose truck lost all its cargo would have earned (the truck's share of
+    /// the track times the coin value; no bonus, no loss share). Shown, never paid.
+    static int64_t EmptyTruckEarningsNow();
 
     // --- Coins due ---
     /// Keeps `coins` (when above 0) as due, without writing: part of the caller's write.

@@ -37,10 +37,6 @@ public:
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
-    /// The amount shown when the screen opens (the wallet's rule for `status`).
-    static int64_t Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus, float lossShare) {
-        return Wallet::LevelEarnings(status == LEVEL_COMPLETE, share, coinValue, bonus, lossShare);
-    }
     /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
     static int64_t AfterBonusDoubling(int64_t amount) { return Wallet::AfterBonusDoubling(amount); }
 

@@ -36,7 +36,7 @@
 #include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/Vehicle.h"
-#include "savedata/Vantor.h"
+#include "savedata/SaveStore.h"
 
 namespace fs = std::filesystem;
 
@@ -304,11 +304,11 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
         app.AddFrameHook([&]() {
             // The upgrade levels go into the save store before the level spawns its vehicle.
             if (!upgradesSet && VTCore::ServiceHub::Instance().Core()) {
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.fuel,
-                               UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.power,
+                using VTCore::SaveData::SaveStore;
+                SaveStore::Set(UpgradeManager::LEVEL, plan.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                SaveStore::Set(UpgradeManager::LEVEL, plan.power,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.offline,
+                SaveStore::Set(UpgradeManager::LEVEL, plan.offline,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
                 upgradesSet = true;
             }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "savedata/SaveStore.h"
+
 namespace VTCore::SaveData {
 
 /// Every key the program saves, with where it lives, how it is encoded and its default: the
@@ -14,6 +16,8 @@ public:
 
     // Kept directly in the preferences store.
     static constexpr const char* LEVEL_NUM = "LevelNum";
+    /// The level index as an int (0 for the first level).
+    static constexpr SaveKey<int> LEVEL_NUM_KEY{LEVEL_NUM, 0, SavePlace::Prefs};
     static constexpr const char* TUTORIAL_SHOWN = "tutorialShown";
     /// Train levels won (the train's own progress), and whether one is due next.
     static constexpr const char* TRAIN_LEVEL_NUM = "train_level_num";

@@ -18,6 +18,7 @@
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/PickupManager.h"
+#include "game/economy/Wallet.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelNeeds.h"
@@ -86,7 +87,7 @@ void GameManager::Start() {
     // Stars of a level won at the finish line whose delivery the last run did not see complete.
     LevelStars::ApplyDueFromAnEarlierRun();
     // Coins a level-complete screen showed when the last run died with it open.
-    LevelCompleteScreen::PayCoinsDueFromAnEarlierRun();
+    Wallet::PayCoinsDue();
 }
 
 void GameManager::OnDestroy() {
@@ -255,8 +256,7 @@ void GameManager::AdvanceToNextLevel(bool won) {
     // Worked out after the advance, as the screen does (the coin value follows the level
     // number), and written with it: a level never counts as won without its coins owed.
     // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
-    if (won)
-        LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::FinalEarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
+    if (won) Wallet::KeepCoinsDue(Wallet::FinalLevelEarningsNow(true));
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }

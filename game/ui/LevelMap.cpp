@@ -5,11 +5,11 @@
 #include <climits>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelStars.h"
+#include "savedata/SavedKeys.h"
 
 void LevelMap::Reflect(engine::TypeBuilder<LevelMap>& t) {
     t.Field("m_caption", &LevelMap::m_caption)
@@ -52,7 +52,7 @@ void Tint(engine::GameObject* go, const engine::Color& c) {
 } // namespace
 
 void LevelMap::Show() {
-    const int levelNum = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
+    const int levelNum = VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
     m_shown = GroupOf(levelNum, static_cast<int>(m_nodes.size()));
     if (engine::Text* caption = m_caption.Get()) caption->SetText(Caption(m_shown));
     for (size_t i = 0; i < m_nodes.size() && i < m_shown.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "game/audio/GameSounds.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
+#include "game/cargo/CargoVolume.h"
 #include "game/flow/GameManager.h"
 #include "savedata/Vantor.h"
 
@@ -88,7 +89,10 @@ void Pickup::Land(const glm::vec3& worldPoint) {
         if (CargoManager* manager = CargoManager::Instance()) manager->AddCargo(item);
         m_landedItem = item;
         if (engine::Rigidbody* body = item->Body()) {
-            const glm::vec3 carried = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
+            // Launched at the velocity of the container it landed in (any vehicle's), so it
+            // lands moving with it.
+            const CargoVolume* into = m_jumpOnVolume ? m_jumpOnVolume->GetComponent<CargoVolume>() : nullptr;
+            const glm::vec3 carried = into ? into->Velocity() : gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
             body->AddForce(carried + glm::vec3(0.0f, -0.1f, 0.0f), engine::ForceMode::VelocityChange);
         }
     }

@@ -15,7 +15,7 @@ class CargoItem;
 /// A pickup waiting beside the track. Once started it jumps along a scripted arc into a
 /// container; on landing it leaves the pickup list, is destroyed, and a copy of its cargo
 /// template takes its place inside the container as ordinary registered cargo, launched at the
-/// truck container's velocity, with a light haptic pulse.
+/// container's velocity (its CargoVolume's; the truck's without one), with a light haptic pulse.
 ///
 /// States: waiting (Boarded false, timer -1) -> jumping (Boarded true, timer 0..1) -> landed
 /// (replaced by a cargo item). A pickup never goes back to waiting.

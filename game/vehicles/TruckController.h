@@ -16,7 +16,8 @@ class UnitHUD;
 /// position) and lost (the tank is empty and the truck will not make it), runs the stop at the
 /// station with the cargo delivery, and answers the fuel and progress queries. The rules it
 /// shares with the train (the fuel queries, the out-of-fuel test, the failure sequence, the end
-/// of a level, the fuel ring) are Vehicle's.
+/// of a level, the fuel ring) are Vehicle's; the drive step is its Drivetrain's, the placement
+/// on the track its TrackFollower's (VehicleController).
 ///
 /// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
 /// units per second, distances in world units from the spline's start, fuel in tank units.

@@ -327,20 +327,19 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
             Track* track = Track::Existing();
             if (vehicle) {
                 r.tank = vehicle->MaxFuel();
+                r.power = vehicle->Power();
                 const bool driving = vehicle->IsDriving();
                 if (driving && thrustAt < 0.0f && vehicle->Fuel() < vehicle->MaxFuel()) thrustAt = engine::Time::time();
                 const bool careful = plan.driver == Driver::CAREFUL;
                 // Not driving, a careful player answers the start screen with a press.
                 bool hold = engine::Time::time() > 0.6f;
                 if (tc) {
-                    r.power = tc->Power();
                     if (careful && driving)
                         hold = CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
                     else
                         hold = hold && tc->State() == TruckController::TruckState::WAITING_AT_START;
                 } else if (train) {
                     r.train = true;
-                    r.power = train->Power();
                     if (careful && driving) hold = CarefulTrainHold(*train);
                 }
                 if (careful) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);

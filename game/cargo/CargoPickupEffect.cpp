@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
+#include "game/cargo/CargoVolume.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/cargo/Pickup.h"
 #include "game/flow/GameManager.h"
 
@@ -35,8 +37,11 @@ void CargoPickupEffect::OnLanded(const Landing& landing) {
     if (CargoManager* manager = CargoManager::Instance()) manager->AddCargo(item);
     m_landedItem = item;
     if (engine::Rigidbody* body = item->Body()) {
+        // Launched at the velocity of the container it landed in (any vehicle's), so it lands
+        // moving with it.
+        const CargoVolume* into = landing.container ? landing.container->GetComponent<CargoVolume>() : nullptr;
         GameManager* gm = GameManager::Existing();
-        const glm::vec3 carried = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
+        const glm::vec3 carried = into ? into->Velocity() : gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
         body->AddForce(carried + glm::vec3(0.0f, -0.1f, 0.0f), engine::ForceMode::VelocityChange);
     }
 }

@@ -10,9 +10,9 @@
 #include "engine/scene/Ref.h"
 
 /// A pickup waiting beside the track. Once started it jumps along a scripted arc into a
-/// container; on landing it leaves the pickup list, is destroyed, runs the PickupEffects beside
-/// it on its object (CargoPickupEffect: it becomes ordinary registered cargo in the container)
-/// and gives a light haptic pulse.
+/// container (the vehicle's own: the truck's, a train wagon's); on landing it leaves the pickup
+/// list, is destroyed, runs the PickupEffects beside it on its object (CargoPickupEffect: it
+/// becomes ordinary registered cargo in the container) and gives a light haptic pulse.
 ///
 /// States: waiting (Boarded false, timer -1) -> jumping (Boarded true, timer 0..1) -> landed
 /// (replaced by a cargo item). A pickup never goes back to waiting.

@@ -20,7 +20,7 @@
 #include "game/cargo/Pickup.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/vehicles/VehicleController.h"
+#include "game/vehicles/Vehicle.h"
 
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -168,11 +168,13 @@ void PickupManager::Remove(Pickup* pickup) {
     engine::Destroy(pickup->gameObject());
 }
 
-void PickupManager::CheckForNearbyPickups(VehicleController* vehicle) {
-    engine::BoxCollider* volume = m_containerVolume.Get();
+void PickupManager::CheckForNearbyPickups(const Vehicle* vehicle) {
+    if (!vehicle) return;
+    engine::BoxCollider* volume = vehicle->CargoContainer();
+    if (!volume) volume = m_containerVolume.Get();
     // Without a container there is nowhere to board: the pickups keep waiting.
-    if (!vehicle || !volume) return;
-    const float reach = vehicle->DistanceAlongSpline() + m_embarkOffset;
+    if (!volume) return;
+    const float reach = vehicle->DistanceAlongTrack() + m_embarkOffset;
     // By index: a jump that starts never changes the list.
     for (size_t i = 0; i < m_pickups.size(); ++i) {
         Pickup* pickup = m_pickups[i].Get();

@@ -14,7 +14,7 @@ class BoxCollider;
 class SplineContainer;
 } // namespace engine
 class Pickup;
-class VehicleController;
+class Vehicle;
 
 /// The pickups of a level, on the level's object. When the level registers it lays out
 /// m_numberOfGroups groups of m_numberOfPickupsInAGroup pickups from the track's StartPos to
@@ -23,7 +23,8 @@ class VehicleController;
 /// the Ground layer: a ray from RAYCAST_HEIGHT above looks for nothing else. Where it finds no
 /// Ground the pickup is left out (a placement's miss is logged, naming the level's file and the
 /// placement). Every frame it starts the jump of each pickup that has come within
-/// m_embarkOffset ahead of the vehicle.
+/// m_embarkOffset ahead of the vehicle, into that vehicle's container (the truck's, a train
+/// wagon's), or the one given at lay-out when it has none.
 ///
 /// The pickups are top-level objects (owned by the engine; the list refers to them weakly), so
 /// they do not go with the level scene by themselves: the manager clears them when the game
@@ -46,8 +47,9 @@ public:
     /// Takes the pickup out of the list and destroys its object (at the end of the frame).
     void Remove(Pickup* pickup);
     /// Starts the boarding of every waiting pickup whose Distance is less than the vehicle's
-    /// distance along its spline plus m_embarkOffset.
-    void CheckForNearbyPickups(VehicleController* vehicle);
+    /// distance along the track plus m_embarkOffset, into the vehicle's CargoContainer (else
+    /// the container given to SpawnPickups).
+    void CheckForNearbyPickups(const Vehicle* vehicle);
     /// Destroys every listed pickup that still exists and empties the list. Nothing happens
     /// when pickups were never laid out.
     void ClearAllPickups();

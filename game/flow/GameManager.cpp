@@ -462,8 +462,8 @@ void GameManager::RemovePickup(Pickup* pickup) {
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->Remove(pickup);
 }
 
-void GameManager::CheckForNearbyPickups(VehicleController* truckController) {
-    if (PickupManager* pickups = m_pickupManager.Get()) pickups->CheckForNearbyPickups(truckController);
+void GameManager::CheckForNearbyPickups(const Vehicle* vehicle) {
+    if (PickupManager* pickups = m_pickupManager.Get()) pickups->CheckForNearbyPickups(vehicle);
 }
 
 // ---------------------------------------------------------------- report

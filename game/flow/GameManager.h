@@ -116,7 +116,8 @@ public:
     float CameraRestAngle() const;
     glm::vec3 TruckContainerVelocity() const;
     void RemovePickup(Pickup* pickup);
-    void CheckForNearbyPickups(VehicleController* truckController);
+    /// Starts the boarding of the level's pickups `vehicle` has reached (any vehicle: the truck, a train).
+    void CheckForNearbyPickups(const Vehicle* vehicle);
     float FinishLinePositionAdjust() const { return m_finishLinePositionAdjust; }
     bool ShouldLoadScenarios() const { return m_loadScenarios; }
     /// The train level scenes that come between truck levels (checked at start-up too).

@@ -21,6 +21,7 @@
 #include "game/ui/UpgradeButton.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelMap.h"
+#include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"
 #include "engine/ui/Image.h"
 #include "savedata/SavedKeys.h"
@@ -206,6 +207,7 @@ TEST_F(ScreensTest, ATrainLevelsStartScreenSpeaksOfTheTrainAndSellsOnlyWhatWorks
         for (const char* card : {"UpgradeFuel", "UpgradePower"})
             EXPECT_EQ(ScreensTestAccess::Find(start, card)->activeSelf(), !c.train) << card;
         EXPECT_EQ(ScreensTestAccess::Find(start, "Paint")->activeSelf(), !c.train) << "a train has no truck to paint";
+        EXPECT_EQ(ScreensTestAccess::Find(start, "Decal")->activeSelf(), !c.train) << "nor one to wear a decal";
         engine::GameObject* offline = ScreensTestAccess::Find(start, "UpgradeOffline");
         EXPECT_TRUE(offline->activeSelf());
         const float x = offline->GetComponent<engine::RectTransform>()->anchoredPosition().x;
@@ -322,6 +324,9 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
                 auto* star =
                     ScreensTestAccess::FindDeep(node, "Star" + std::to_string(s))->GetComponent<engine::Image>();
                 if (star->color() == levelMap->StarLitColor()) ++lit;
+                // Unearned, it is drawn as its outline.
+                EXPECT_EQ(ScreensTestAccess::FindDeep(star->gameObject(), "Hollow")->activeSelf(),
+                          s > c.stars[static_cast<size_t>(i)]);
             }
             EXPECT_EQ(lit, c.stars[static_cast<size_t>(i)]);
             const float scale = ScreensTestAccess::FindDeep(node, "Dot")->transform()->localScale().x;
@@ -330,13 +335,22 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
     }
 }
 
-TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereDoes) {
+TEST_F(ScreensTest, APressOnTheMapThePaintOrTheDecalButtonDoesNotDriveAndAHoldElsewhereDoes) {
     struct Case {
         const char* element;
         int starsSaved; // on the first level, as bests of five levels of 3
         int paintAfter; // the paint chosen once it was pressed
+        int decalAfter; // and the decal
+        const char* decalLabel;
     };
-    for (const Case& c : {Case{"Map", 15, 0}, Case{"Paint", 0, 0}, Case{"Paint", 15, 1}}) {
+    const Case cases[] = {
+        {"Map", 15, 0, TruckDecal::NONE, "NO DECAL"},
+        {"Paint", 0, 0, TruckDecal::NONE, "NO DECAL"},
+        {"Paint", 15, 1, TruckDecal::NONE, "NO DECAL"},
+        {"Decal", 0, 0, TruckDecal::NONE, "NO DECAL"},
+        {"Decal", 15, 0, 0, "STRIPES"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.element + std::string(" with ") + std::to_string(c.starsSaved) + " stars");
         TearDown();
         SetUp();
@@ -360,6 +374,12 @@ TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereD
         ASSERT_NE(paint, nullptr);
         EXPECT_EQ(paint->Shown(), c.paintAfter);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0), c.paintAfter);
+        auto* decal = TruckCtl()->GetComponentInParent<TruckDecal>();
+        ASSERT_NE(decal, nullptr);
+        EXPECT_EQ(decal->Shown(), c.decalAfter);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_DECAL, TruckDecal::NONE),
+                  c.decalAfter);
+        EXPECT_EQ(LabelText(start, "Decal"), c.decalLabel) << "the button names what the truck wears";
 
         TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
         EXPECT_EQ(CountOf("GameStarted"), 1);

@@ -571,6 +571,7 @@ def cargo_quantity(index):
 # side faces, in the container's frame: the faces stand at x = -+DECAL_SIDE_X, from 0 to 1.6
 # high and from -2.3 to 2.3 long (+Z is forward). Only a look: no collider, no body.
 DECAL_SIDE_X = 1.2
+DECAL_ORIGIN = [0, 1.15, -0.9]  # the container's place on the truck's body, where a decal is copied
 DECAL_THICKNESS = 0.03
 DECAL_LAYER = 0.012  # a piece drawn over another stands this much further out
 DECAL_MATERIALS = {
@@ -707,7 +708,7 @@ DECALS = {"Stripes": _stripes, "Flames": _flames, "Star": _star, "Checkers": _ch
 def decal_templates():
     docs = {f"data/materials/{n}": {"type": "Material", "fields": f} for n, f in DECAL_MATERIALS.items()}
     for name, pieces in DECALS.items():
-        docs["templates/decals/" + name] = {"root": {"name": name, "children": [
+        docs["templates/decals/" + name] = {"root": {"name": name, "position": DECAL_ORIGIN, "children": [
             {"name": "Left", "children": pieces(-1)}, {"name": "Right", "children": pieces(1)}]}}
     return docs
 

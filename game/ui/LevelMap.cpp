@@ -70,7 +70,8 @@ void LevelMap::Show() {
             engine::GameObject* star = Child(stars, "Star" + std::to_string(s + 1));
             Tint(star, s < n.stars ? m_starLit : m_starDark);
             // An unearned star is drawn as its outline, so 1 of 3 reads at a glance.
-            if (engine::GameObject* hollow = star ? Child(star, "Hollow") : nullptr) hollow->SetActive(s >= n.stars);
+            if (auto* image = star ? star->GetComponent<engine::Image>() : nullptr)
+                image->SetShape(s < n.stars ? engine::Image::Shape::STAR : engine::Image::Shape::STAR_RING);
         }
     }
 }

@@ -17,7 +17,6 @@
 #include "game/ui/ScreenManager.h"
 #include "game/ui/LevelMap.h"
 #include "game/ui/PaintButton.h"
-#include "game/ui/DecalButton.h"
 #include "game/ui/SettingsButton.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StartScreen.h"
@@ -38,7 +37,6 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<SettingsButton>("SettingsButton");
     TypeRegistry::Register<LevelMap>("LevelMap");
     TypeRegistry::Register<PaintButton>("PaintButton");
-    TypeRegistry::Register<DecalButton>("DecalButton");
     TypeRegistry::Register<SettingsPanel>("SettingsPanel");
     TypeRegistry::Register<GraphicsSettingWidget>("GraphicsSettingWidget");
     TypeRegistry::Register<CargoCountUpBar>("CargoCountUpBar");

@@ -5,7 +5,6 @@
 #include "game/vehicles/TrailerController.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
-#include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckSplineController.h"
 #include "game/vehicles/TruckPaint.h"
 #include "game/vehicles/TruckUpgradeLook.h"
@@ -27,5 +26,4 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<TruckSplineController>("TruckSplineController");
     TypeRegistry::Register<TruckUpgradeLook>("TruckUpgradeLook");
     TypeRegistry::Register<TruckPaint>("TruckPaint");
-    TypeRegistry::Register<TruckDecal>("TruckDecal");
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentError.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Log.h"
 #include "game/vehicles/TruckPaint.h"
 #include "savedata/SavedKeys.h"
 
@@ -12,20 +15,12 @@ using engine::PlayerPrefs;
 using Keys = VTCore::SaveData::SavedKeys;
 
 void TruckDecal::Decal::Reflect(engine::TypeBuilder<Decal>& t) {
-    t.Field("m_name", &Decal::m_name)
-        .Field("m_stars", &Decal::m_stars)
-        .Field("m_decal", &Decal::m_decal)
-        .Field("m_color", &Decal::m_color)
-        .Field("m_icon", &Decal::m_icon);
+    t.Field("m_name", &Decal::m_name).Field("m_stars", &Decal::m_stars).Field("m_template", &Decal::m_template);
 }
 
 void TruckDecal::Reflect(engine::TypeBuilder<TruckDecal>& t) {
-    t.Field("m_mount", &TruckDecal::m_mount)
-        .Required("the decal is copied under it")
-        .Field("m_decals", &TruckDecal::m_decals);
+    t.Field("m_mount", &TruckDecal::m_mount).Field("m_decals", &TruckDecal::m_decals);
 }
-
-void TruckDecal::Start() { PutOn(Chosen(TruckPaint::TotalStars())); }
 
 std::vector<int> TruckDecal::Thresholds() const {
     std::vector<int> stars;
@@ -72,6 +67,12 @@ void TruckDecal::PutOn(int index) {
     m_shown = NONE;
     engine::GameObject* mount = m_mount.Get();
     if (index < 0 || static_cast<size_t>(index) >= m_decals.size() || !mount) return;
-    m_worn = engine::Instantiate(m_decals[static_cast<size_t>(index)].m_decal, mount->transform());
+    const Decal& decal = m_decals[static_cast<size_t>(index)];
+    try {
+        m_worn = engine::Instantiate(engine::AssetDatabase::LoadTemplate(decal.m_template), mount->transform());
+    } catch (const engine::ContentError& e) {
+        // A broken decal is left off: the truck drives bare rather than not at all.
+        engine::Debug::LogError("TruckDecal: cannot wear " + decal.m_name + ": " + e.what());
+    }
     if (m_worn) m_shown = index;
 }

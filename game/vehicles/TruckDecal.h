@@ -2,35 +2,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Prefab.h"
 #include "engine/assets/TypeBuilder.h"
-#include "engine/math/Color.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/UIGeometry.h"
 
 /// The emblem the player chose for the sides of the truck's container, from the decals the
-/// stars earned so far unlock, or none. Only a look: a decal's template is flat coloured
-/// pieces copied under the mount, with no collider and no body, so the drive is the same with
-/// any of them; the paint and the upgrade look are left as they are. The choice is saved at
-/// once; a saved value that is not an unlocked decal reads as none.
-class TruckDecal : public engine::Component {
+/// stars earned so far unlock, or none. Kept by the truck's paint (TruckPaint), whose look it
+/// completes. Only a look: a decal's template is flat coloured pieces copied under the mount,
+/// with no collider and no body, so the drive is the same with any of them; the paint and the
+/// upgrade look are left as they are. Nothing is made while none is worn. The choice is saved
+/// at once; a saved value that is not an unlocked decal reads as none.
+class TruckDecal {
 public:
     static constexpr int NONE = -1;
 
     struct Decal {
         std::string m_name;
         int m_stars = 0;        // stars earned in all from which it can be chosen
-        engine::Prefab m_decal; // the pieces, in the mount's frame
-        engine::Color m_color;  // how the start screen's chooser shows it
-        engine::UIGeometry::Shape m_icon = engine::UIGeometry::Shape::RECTANGLE;
+        std::string m_template; // the pieces, in the mount's frame; loaded when first worn
         static void Reflect(engine::TypeBuilder<Decal>& t);
     };
 
     static void Reflect(engine::TypeBuilder<TruckDecal>& t);
 
-    void Start() override;
+    /// Puts on the saved choice for `totalStars`.
+    void Start(int totalStars) { PutOn(Chosen(totalStars)); }
 
     const std::vector<Decal>& Decals() const { return m_decals; }
     std::vector<int> Thresholds() const;

@@ -40,7 +40,6 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
-#include "game/ui/DecalButton.h"
 #include "game/ui/PaintButton.h"
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckDecal.h"
@@ -772,12 +771,9 @@ TEST_F(SavedCoinsTest, AChosenPaintAndDecalSurviveAQuitAndAKillRightAfterChoosin
                 for (int level = 0; level < 9; ++level)
                     engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
                 auto* button = engine::FindObjectOfType<PaintButton>();
-                auto* decalButton = engine::FindObjectOfType<DecalButton>();
-                if (!button || !decalButton) _exit(4);
-                button->OnPress();
-                button->OnPress();
-                decalButton->OnPress();
-                decalButton->OnPress();
+                if (!button) _exit(4);
+                // Through the three colours bare, with the first decal and on to the second.
+                for (int press = 0; press < 8; ++press) button->OnPress();
                 if (c.levelComplete && !OpenLevelComplete(false)) _exit(5);
                 note << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0) << ' '
                      << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_DECAL, TruckDecal::NONE);
@@ -797,9 +793,7 @@ TEST_F(SavedCoinsTest, AChosenPaintAndDecalSurviveAQuitAndAKillRightAfterChoosin
         EXPECT_EQ(wall->sharedMaterial()->m_color, chosen->m_color) << "the body wears it";
         auto* cab = ScreensTestAccess::FindDeep(paint->gameObject(), "Cab")->GetComponent<engine::MeshRenderer>();
         EXPECT_NE(cab->sharedMaterial()->m_color, chosen->m_color) << "the cab keeps its power level's paint";
-        auto* decal = paint->GetComponent<TruckDecal>();
-        ASSERT_NE(decal, nullptr);
-        EXPECT_EQ(decal->Shown(), 1);
-        EXPECT_NE(decal->Worn(), nullptr) << "the container wears it";
+        EXPECT_EQ(paint->Decal().Shown(), 1);
+        EXPECT_NE(paint->Decal().Worn(), nullptr) << "the container wears it";
     }
 }

@@ -5,7 +5,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/flow/GameManager.h"
@@ -52,19 +51,19 @@ TEST_F(ScreensTest, TheLevelCompleteScreenDrawsEveryUnearnedStarAsADimOutlineAnd
             engine::GameObject* slot = FindDeep(screen->gameObject(), "Star" + std::to_string(s));
             ASSERT_NE(slot, nullptr);
             engine::GameObject* lit = FindDeep(slot, "Lit");
-            engine::GameObject* hollow = FindDeep(slot, "Hollow");
-            ASSERT_TRUE(lit && hollow);
+            ASSERT_NE(lit, nullptr);
             EXPECT_EQ(lit->activeInHierarchy(), s <= c.stars) << "bright when earned";
-            // Unearned, the slot still shows: a light rim round a dark inside, smaller than it.
-            ASSERT_TRUE(slot->activeInHierarchy() && hollow->activeInHierarchy());
-            const engine::Color rim = slot->GetComponent<engine::Image>()->color();
-            const engine::Color inside = hollow->GetComponent<engine::Image>()->color();
-            const engine::Color bright = lit->GetComponent<engine::Image>()->color();
+            // Unearned, the slot still shows: a dim outline of the star, the bright one drawn over it.
+            ASSERT_TRUE(slot->activeInHierarchy());
+            const auto* outline = slot->GetComponent<engine::Image>();
+            const auto* bright = lit->GetComponent<engine::Image>();
+            EXPECT_EQ(outline->shape(), engine::Image::Shape::STAR_RING);
+            EXPECT_GT(outline->ringThickness(), 0.1f) << "a rim that reads";
+            EXPECT_LT(outline->ringThickness(), 0.5f) << "and a hollow inside";
+            EXPECT_EQ(bright->shape(), engine::Image::Shape::STAR);
             const auto brightness = [](const engine::Color& k) { return k.r + k.g + k.b; };
-            EXPECT_GT(brightness(rim), brightness(inside) + 0.6f) << "the outline stands out";
-            EXPECT_GT(brightness(bright), brightness(rim)) << "an earned star is the brightest";
-            EXPECT_LT(hollow->GetComponent<engine::RectTransform>()->rect().width,
-                      slot->GetComponent<engine::RectTransform>()->rect().width * 0.8f);
+            EXPECT_GT(brightness(outline->color()), 1.2f) << "the outline stands out from the dark backdrop";
+            EXPECT_GT(brightness(bright->color()), brightness(outline->color())) << "an earned star is the brightest";
         }
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/ui/UpgradeButton.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelMap.h"
+#include "game/ui/PaintButton.h"
 #include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"
 #include "engine/ui/Image.h"
@@ -207,7 +209,6 @@ TEST_F(ScreensTest, ATrainLevelsStartScreenSpeaksOfTheTrainAndSellsOnlyWhatWorks
         for (const char* card : {"UpgradeFuel", "UpgradePower"})
             EXPECT_EQ(ScreensTestAccess::Find(start, card)->activeSelf(), !c.train) << card;
         EXPECT_EQ(ScreensTestAccess::Find(start, "Paint")->activeSelf(), !c.train) << "a train has no truck to paint";
-        EXPECT_EQ(ScreensTestAccess::Find(start, "Decal")->activeSelf(), !c.train) << "nor one to wear a decal";
         engine::GameObject* offline = ScreensTestAccess::Find(start, "UpgradeOffline");
         EXPECT_TRUE(offline->activeSelf());
         const float x = offline->GetComponent<engine::RectTransform>()->anchoredPosition().x;
@@ -325,8 +326,8 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
                     ScreensTestAccess::FindDeep(node, "Star" + std::to_string(s))->GetComponent<engine::Image>();
                 if (star->color() == levelMap->StarLitColor()) ++lit;
                 // Unearned, it is drawn as its outline.
-                EXPECT_EQ(ScreensTestAccess::FindDeep(star->gameObject(), "Hollow")->activeSelf(),
-                          s > c.stars[static_cast<size_t>(i)]);
+                EXPECT_EQ(star->shape(), s > c.stars[static_cast<size_t>(i)] ? engine::Image::Shape::STAR_RING
+                                                                             : engine::Image::Shape::STAR);
             }
             EXPECT_EQ(lit, c.stars[static_cast<size_t>(i)]);
             const float scale = ScreensTestAccess::FindDeep(node, "Dot")->transform()->localScale().x;
@@ -335,21 +336,13 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
     }
 }
 
-TEST_F(ScreensTest, APressOnTheMapThePaintOrTheDecalButtonDoesNotDriveAndAHoldElsewhereDoes) {
+TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereDoes) {
     struct Case {
         const char* element;
         int starsSaved; // on the first level, as bests of five levels of 3
         int paintAfter; // the paint chosen once it was pressed
-        int decalAfter; // and the decal
-        const char* decalLabel;
     };
-    const Case cases[] = {
-        {"Map", 15, 0, TruckDecal::NONE, "NO DECAL"},
-        {"Paint", 0, 0, TruckDecal::NONE, "NO DECAL"},
-        {"Paint", 15, 1, TruckDecal::NONE, "NO DECAL"},
-        {"Decal", 0, 0, TruckDecal::NONE, "NO DECAL"},
-        {"Decal", 15, 0, 0, "STRIPES"},
-    };
+    const Case cases[] = {{"Map", 15, 0}, {"Paint", 0, 0}, {"Paint", 15, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element + std::string(" with ") + std::to_string(c.starsSaved) + " stars");
         TearDown();
@@ -374,14 +367,60 @@ TEST_F(ScreensTest, APressOnTheMapThePaintOrTheDecalButtonDoesNotDriveAndAHoldEl
         ASSERT_NE(paint, nullptr);
         EXPECT_EQ(paint->Shown(), c.paintAfter);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0), c.paintAfter);
-        auto* decal = TruckCtl()->GetComponentInParent<TruckDecal>();
-        ASSERT_NE(decal, nullptr);
-        EXPECT_EQ(decal->Shown(), c.decalAfter);
-        EXPECT_EQ(engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_DECAL, TruckDecal::NONE),
-                  c.decalAfter);
-        EXPECT_EQ(LabelText(start, "Decal"), c.decalLabel) << "the button names what the truck wears";
 
         TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
         EXPECT_EQ(CountOf("GameStarted"), 1);
     }
+}
+
+// One button chooses the whole look: each press the next paint; past the last paint the paints
+// start again and the decal moves on, so every paint meets every decal the stars unlock.
+TEST_F(ScreensTest, PressesOnThePaintButtonGoThroughEveryPaintWithEveryDecalAndSayWhatIsNext) {
+    struct Case {
+        int stars;                       // as bests of 3 on the levels before the current one
+        std::vector<const char*> labels; // at the start, then after each press
+        const char* needs;               // under the button at the start ("" when hidden)
+    };
+    const Case cases[] = {
+        {0, {"CLASSIC", "CLASSIC"}, "STRIPES AT 5 STARS"},
+        {6, {"CLASSIC", "CLASSIC + STRIPES", "CLASSIC"}, "CHERRY AT 10 STARS"},
+        {12, {"CLASSIC", "CHERRY", "CLASSIC + STRIPES", "CHERRY + STRIPES", "CLASSIC", "CHERRY"}, "FLAMES AT 15 STARS"},
+        {60, {"CLASSIC", "CHERRY", "MINT", "GOLD", "CLASSIC + STRIPES", "CHERRY + STRIPES"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stars) + " stars");
+        TearDown();
+        SetUp();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, std::min(c.stars / 3, 19)); // the last truck level
+        for (int level = 0; level < c.stars / 3; ++level)
+            engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
+        Launch();
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* pill = ScreensTestAccess::Find(start, "Paint");
+        ASSERT_NE(pill, nullptr);
+        auto* button = pill->GetComponentInParent<PaintButton>();
+        ASSERT_NE(button, nullptr);
+        engine::GameObject* needs = ScreensTestAccess::FindDeep(pill, "Needs");
+        EXPECT_EQ(needs->activeSelf() ? needs->GetComponentInChildren<engine::Text>()->text() : std::string(), c.needs);
+        auto* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            SCOPED_TRACE("press " + std::to_string(i));
+            if (i > 0) button->OnPress();
+            EXPECT_EQ(LabelText(start, "Paint"), c.labels[i]);
+            EXPECT_EQ(paint->Decal().Worn() != nullptr, std::string(c.labels[i]).find('+') != std::string::npos)
+                << "the truck wears what the button names";
+        }
+    }
+    // The longest look the button can name fits its label.
+    engine::GameObject* label = ScreensTestAccess::FindDeep(ScreensTestAccess::Find(TopScreen(), "Paint"), "Label");
+    auto* text = label->GetComponent<engine::Text>();
+    const auto* rt = label->GetComponent<engine::RectTransform>();
+    const TruckPaint* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+    for (const TruckPaint::Paint& p : paint->Paints())
+        for (const TruckDecal::Decal& d : paint->Decal().Decals()) {
+            text->SetText(PaintButton::LookText(p.m_name, d.m_name));
+            EXPECT_LE(text->Layout(rt->placement()).width, rt->rect().width + 1.0f) << text->text();
+        }
 }

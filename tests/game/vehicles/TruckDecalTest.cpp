@@ -23,6 +23,7 @@
 #include "game/RegisterGameTypes.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckDecal.h"
+#include "game/vehicles/TruckPaint.h"
 #include "savedata/SavedKeys.h"
 #include "tests/game/vehicles/VehicleFixture.h"
 
@@ -92,8 +93,9 @@ TEST_F(TruckDecalTest, PressesCycleTheUnlockedDecalsThroughNoneAndAnythingElseSa
         else if (c.saved != NONE + 1)
             PlayerPrefs::SetInt(Keys::TRUCK_DECAL, c.saved);
         engine::GameObject* truck = SpawnTruck();
-        auto* decal = truck->GetComponent<TruckDecal>();
-        ASSERT_NE(decal, nullptr);
+        auto* paint = truck->GetComponent<TruckPaint>();
+        ASSERT_NE(paint, nullptr);
+        TruckDecal* decal = &paint->Decal();
         ASSERT_EQ(decal->Decals().size(), 4u);
         EXPECT_EQ(decal->Chosen(c.stars), c.chosen);
         for (size_t i = 0; i < c.presses.size(); ++i) {
@@ -112,8 +114,10 @@ TEST_F(TruckDecalTest, PressesCycleTheUnlockedDecalsThroughNoneAndAnythingElseSa
 // touch the cargo or the road, change the drive, or cover the paint's walls and the upgrade look.
 TEST_F(TruckDecalTest, EveryShippedDecalLiesOnTheContainersOuterSidesAndHasNoColliderOrBody) {
     engine::GameObject* truck = SpawnTruck();
-    auto* decal = truck->GetComponent<TruckDecal>();
-    ASSERT_NE(decal, nullptr);
+    auto* paint = truck->GetComponent<TruckPaint>();
+    ASSERT_NE(paint, nullptr);
+    TruckDecal* decal = &paint->Decal();
+    EXPECT_EQ(decal->Worn(), nullptr) << "nothing is made while none is worn";
     engine::GameObject* container = FindDeep(truck, "Container");
     engine::GameObject* wall = FindDeep(truck, "WallLeft");
     engine::GameObject* cab = FindDeep(truck, "Cab");

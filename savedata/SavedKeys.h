@@ -34,6 +34,9 @@ public:
     static constexpr const char* LEVEL_STARS_DUE = "level_stars_due";
     /// The index of the truck paint the player chose (used while the stars earned unlock it).
     static constexpr const char* TRUCK_PAINT = "truck_paint";
+    /// The index of the decal the player chose for the truck's container, or -1 for none (none
+    /// too while the stars earned do not unlock it).
+    static constexpr const char* TRUCK_DECAL = "truck_decal";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

@@ -66,7 +66,12 @@ void LevelMap::Show() {
             if (auto* text = number->GetComponent<engine::Text>())
                 text->SetText(std::to_string(static_cast<int64_t>(n.level) + 1)); // the last level number too
         engine::GameObject* stars = Child(node, "Stars");
-        for (int s = 0; stars && s < LevelStars::MAX_STARS; ++s)
-            Tint(Child(stars, "Star" + std::to_string(s + 1)), s < n.stars ? m_starLit : m_starDark);
+        for (int s = 0; stars && s < LevelStars::MAX_STARS; ++s) {
+            engine::GameObject* star = Child(stars, "Star" + std::to_string(s + 1));
+            Tint(star, s < n.stars ? m_starLit : m_starDark);
+            // An unearned star is drawn as its outline, so 1 of 3 reads at a glance.
+            if (auto* image = star ? star->GetComponent<engine::Image>() : nullptr)
+                image->SetShape(s < n.stars ? engine::Image::Shape::STAR : engine::Image::Shape::STAR_RING);
+        }
     }
 }

@@ -29,15 +29,19 @@ bool MainLoopPacedByHost() {
 #endif
 }
 
-void ReportRenderScaleToHost(float scale) {
+void ReportRenderLevelToHost(float scale, float pixelsPerPoint) {
 #ifdef __EMSCRIPTEN__
     EM_ASM(
         {
-            if (window.haul) window.haul.renderScale = $0;
+            if (window.haul) {
+                window.haul.renderScale = $0;
+                window.haul.pixelsPerPoint = $1;
+            }
         },
-        scale);
+        scale, pixelsPerPoint);
 #else
     (void)scale;
+    (void)pixelsPerPoint;
 #endif
 }
 

@@ -192,10 +192,12 @@ private:
         const engine::RenderLevel level = m_renderer->currentLevel();
         m_window.SetDensity(level.density);
         const float ppp = engine::Display::pixelsPerPoint() * engine::Display::density();
-        if (level.scale != m_reportedScale || ppp != m_reportedPixelsPerPoint) {
+        const bool low = level.quality == engine::RenderQuality::Low;
+        if (level.scale != m_reportedScale || low != m_reportedLow || ppp != m_reportedPixelsPerPoint) {
             m_reportedScale = level.scale;
+            m_reportedLow = low;
             m_reportedPixelsPerPoint = ppp;
-            engine::ReportRenderLevelToHost(level.scale, ppp);
+            engine::ReportRenderLevelToHost(level.scale, low, ppp);
         }
     }
 
@@ -221,6 +223,7 @@ private:
     Clock::time_point m_stepStart{};
     Clock::duration m_slept{};
     float m_reportedScale = 0.0f;
+    bool m_reportedLow = false;
     float m_reportedPixelsPerPoint = -1.0f;
 };
 

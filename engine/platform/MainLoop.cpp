@@ -29,18 +29,20 @@ bool MainLoopPacedByHost() {
 #endif
 }
 
-void ReportRenderLevelToHost(float scale, float pixelsPerPoint) {
+void ReportRenderLevelToHost(float scale, bool lowQuality, float pixelsPerPoint) {
 #ifdef __EMSCRIPTEN__
     EM_ASM(
         {
             if (window.haul) {
                 window.haul.renderScale = $0;
-                window.haul.pixelsPerPoint = $1;
+                window.haul.renderQuality = $1 ? 'low' : 'high';
+                window.haul.pixelsPerPoint = $2;
             }
         },
-        scale, pixelsPerPoint);
+        scale, lowQuality, pixelsPerPoint);
 #else
     (void)scale;
+    (void)lowQuality;
     (void)pixelsPerPoint;
 #endif
 }

@@ -257,10 +257,10 @@ async function phoneAppChecks() {
     await waitFor('the next start screen', async () => (await trace(p)).filter(screenIs(START)).length >= 2, 30000);
     await sleep(1500);
     await shot(p, '7-offline-next-level');
-    // The fuel upgrade (top left of the three, affordable with the level's pay) is pressed
-    // with a medium pulse.
+    // The fuel upgrade (the left of the three cards in the row at the bottom, affordable with
+    // the level's pay) is pressed with a medium pulse.
     await p.evaluate(() => { window.vibrations = []; });
-    await p.touchscreen.tap(153 * VIEW.width / 720, 508 * VIEW.height / 1280);
+    await p.touchscreen.tap(160 * VIEW.width / 720, 1110 * VIEW.height / 1280);
     const bought = await waitFor('the upgrade press to be felt', () => p.evaluate((medium) =>
       window.vibrations.includes(medium) && window.vibrations.slice(), MEDIUM_PATTERN), 5000, 100)
       .catch(() => p.evaluate(() => window.vibrations.slice()));
@@ -708,7 +708,8 @@ try {
   log('the game\'s WebGL context attributes:', JSON.stringify(attributes));
   await sleep(12000); // the render governor settles
   await sampleFps(drive, 'driving at 390 x 844 x 3, Auto', 8);
-  const drawn = await drive.evaluate(() => ({ scale: haul.renderScale ?? 1, ppp: haul.pixelsPerPoint ?? devicePixelRatio,
+  const drawn = await drive.evaluate(() => ({ scale: haul.renderScale ?? 1, quality: haul.renderQuality ?? 'high',
+                                              ppp: haul.pixelsPerPoint ?? devicePixelRatio,
                                               canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height] }));
   await shot(drive, '8-tall-phone-driving-auto');
   await drive.close();
@@ -727,7 +728,7 @@ try {
   await capPage.close();
   const cap = fps['cleared 1170 x 2532 canvas (the cap)'].median, got = fps['driving at 390 x 844 x 3, Auto'].median;
   fps['driving at 390 x 844 x 3, Auto'].level = drawn;
-  log(`driving at 390 x 844 x 3 under Auto: ${got} fps (3D at ${Math.round(drawn.scale * 100)} % of a ` +
+  log(`driving at 390 x 844 x 3 under Auto: ${got} fps (3D at ${Math.round(drawn.scale * 100)} %, ${drawn.quality} quality, of a ` +
       `${drawn.canvas.join(' x ')} canvas, ${+drawn.ppp.toFixed(2)} pixels per point), the cap ${cap} fps: ` +
       `${Math.round((100 * got) / cap)} % of it`);
   const target = Math.min(55, 0.9 * cap);

@@ -707,11 +707,11 @@ try {
   });
   log('the game\'s WebGL context attributes:', JSON.stringify(attributes));
   await sleep(12000); // the render governor settles
+  await shot(drive, '8-tall-phone-driving-auto');
   await sampleFps(drive, 'driving at 390 x 844 x 3, Auto', 8);
   const drawn = await drive.evaluate(() => ({ scale: haul.renderScale ?? 1, quality: haul.renderQuality ?? 'high',
                                               ppp: haul.pixelsPerPoint ?? devicePixelRatio,
                                               canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height] }));
-  await shot(drive, '8-tall-phone-driving-auto');
   await drive.close();
   const capPage = await browser.newPage();
   await capPage.emulate(PHONE3);

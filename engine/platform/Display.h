@@ -27,16 +27,12 @@ public:
     static void SetSafeAreaInsetsPixels(float left, float top, float right, float bottom);
     /// The safe area in pixels (bottom-left origin); the whole screen without insets.
     static Rect safeArea();
-    /// No insets (what a run starts with).
+    /// No insets (what a run starts with: the insets are the current run's).
     static void ResetSafeArea();
 
 private:
     static inline int s_width = 540;
     static inline int s_height = 960;
-    static inline float s_left = 0.0f;
-    static inline float s_top = 0.0f;
-    static inline float s_right = 0.0f;
-    static inline float s_bottom = 0.0f;
 };
 
 } // namespace engine

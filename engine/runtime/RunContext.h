@@ -25,6 +25,15 @@ struct TimeState {
     bool inFixed = false;
 };
 
+/// The application's state during one run (read through Application).
+struct ApplicationState {
+    bool quitting = false;
+    bool focused = true;
+    bool paused = false;
+    bool quitRequested = false;
+    int exitCode = 0;
+};
+
 /// The input of one run: the frame's fixed state and what the sources reported since the last
 /// frame (read and fed through Input).
 struct InputState {
@@ -61,6 +70,7 @@ public:
 
     TimeState time;
     InputState input;
+    ApplicationState app;
 
     /// This run's T, default-made on first use: one per type per context.
     template <class T>

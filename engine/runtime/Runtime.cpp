@@ -349,10 +349,9 @@ void Runtime::Clear() {
     m_unloads.clear();
     m_fixedAccumulator = 0.0;
     m_quitSent = false;
-    Application::s_quitting = false;
-    Application::s_quitRequested = false;
-    Application::s_exitCode = 0;
-    Application::s_paused = false;
+    ApplicationState& app = m_context->app;
+    app.quitting = app.quitRequested = app.paused = false;
+    app.exitCode = 0;
     TimeState& clock = m_context->time;
     clock.time = clock.fixedTime = clock.levelLoadTime = 0.0;
     clock.frameCount = 0;
@@ -437,8 +436,8 @@ void Runtime::RemoveSubsystem(Subsystem* s) {
 }
 
 void Runtime::SetApplicationPaused(bool paused) {
-    if (Application::s_paused == paused) return;
-    Application::s_paused = paused;
+    if (m_context->app.paused == paused) return;
+    m_context->app.paused = paused;
     if (m_pauseObserver) m_pauseObserver(paused);
     ++m_iterating[IDX_PAUSE];
     auto& v = m_hooks[IDX_PAUSE];
@@ -448,12 +447,12 @@ void Runtime::SetApplicationPaused(bool paused) {
     Compact(IDX_PAUSE);
 }
 
-void Runtime::SetApplicationFocused(bool focused) { Application::s_focused = focused; }
+void Runtime::SetApplicationFocused(bool focused) { m_context->app.focused = focused; }
 
 void Runtime::Quit() {
     if (m_quitSent) return;
     m_quitSent = true;
-    Application::s_quitting = true;
+    m_context->app.quitting = true;
     ++m_iterating[IDX_QUIT];
     auto& v = m_hooks[IDX_QUIT];
     for (size_t i = 0; i < v.size(); ++i)

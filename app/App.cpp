@@ -43,7 +43,6 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/ResetRegistry.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
@@ -420,9 +419,9 @@ void App::QuitSequence() {
     m_audioSystem.reset();
     engine::AudioEngine::Get().Reset();
     engine::Physics::Uninstall();
-    // Single instances, event lists, hooks and input start again: the same resets the tests
-    // run between games.
-    engine::ResetRegistry::ResetAll();
+    // The run's context goes, and with it everything the run left behind (single instances,
+    // event lists, hooks, input); the tests start each game the same way.
+    rt.NewContext();
     if (std::string error; !m_recording.Finish(error)) {
         std::fprintf(stderr, "haul: %s\n", error.c_str());
         m_outputFailed = true;

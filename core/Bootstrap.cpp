@@ -7,13 +7,13 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 
 namespace VTCore {
 namespace {
-// The boot component sends the core's events, so their handlers are dropped with it.
-const engine::ResetRegistry::Entry kReset{&Bootstrap::ResetForTests};
-const engine::ResetRegistry::Entry kEventsReset{&CoreEvents::ResetForTests};
+struct LiveBoot {
+    engine::Ref<Bootstrap> boot;
+};
 
 Bootstrap::SaveDataStoreFactory& StoreFactory() {
     static Bootstrap::SaveDataStoreFactory f;
@@ -40,16 +40,19 @@ void Bootstrap::Reflect(engine::TypeBuilder<Bootstrap>& t) {
 }
 
 void Bootstrap::SetSaveDataStoreFactory(SaveDataStoreFactory factory) { StoreFactory() = std::move(factory); }
+
+engine::Ref<Bootstrap>& Bootstrap::Live() { return engine::RunContext::Current().Get<LiveBoot>().boot; }
+
 void Bootstrap::SetAudioManagerFactory(AudioManagerFactory factory) { AudioFactory() = std::move(factory); }
 void Bootstrap::SetHapticsManagerFactory(HapticsManagerFactory factory) { HapticsFactory() = std::move(factory); }
 
 void Bootstrap::Awake() {
-    if (Bootstrap* live = s_instance.Get(); live && live != this && !live->IsDestroying()) {
+    if (Bootstrap* live = Live().Get(); live && live != this && !live->IsDestroying()) {
         // Marks the object and its components as going at once, so nothing of it runs.
         engine::Destroy(gameObject());
         return;
     }
-    s_instance = this;
+    Live() = this;
     engine::DontDestroyOnLoad(gameObject());
 
     Debugger::Start({"Core", "SaveData", "UseStats", "Audio", "Haptics", "Gameplay", "UI"});

@@ -53,9 +53,9 @@ public:
     void OnDestroy() override;
 
     /// The live boot component, or null.
-    static Bootstrap* Instance() { return s_instance.Get(); }
-    /// Forgets the live instance (test support: a new "process").
-    static void ResetForTests() { s_instance.Reset(); }
+    static Bootstrap* Instance() { return Live().Get(); }
+    /// Forgets the live instance (test support; a new run's context starts without one).
+    static void ResetForTests() { Live().Reset(); }
 
     // Scene data.
     engine::Ref<Interface::CoreUIInterface> m_coreUIInterface;
@@ -84,7 +84,8 @@ private:
     /// Writes the store (when there is one) and flushes the preferences store.
     void SaveAll();
 
-    static inline engine::Ref<Bootstrap> s_instance;
+    /// This run's boot component.
+    static engine::Ref<Bootstrap>& Live();
 };
 
 } // namespace VTCore

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 
 namespace VTCore {
 
@@ -10,13 +10,13 @@ class CoreEvents {
 public:
     CoreEvents() = delete;
 
-    static inline Utils::MulticastEvent<bool> HighPriorityPause;
-    static inline Utils::MulticastEvent<bool> Pause;
-    static inline Utils::MulticastEvent<> HighPriorityQuit;
-    static inline Utils::MulticastEvent<> Quit;
+    static inline Utils::RunEvent<bool> HighPriorityPause;
+    static inline Utils::RunEvent<bool> Pause;
+    static inline Utils::RunEvent<> HighPriorityQuit;
+    static inline Utils::RunEvent<> Quit;
     /// The system back button (the phone's back key, Escape on a desktop), sent by the boot
     /// component.
-    static inline Utils::MulticastEvent<> BackButton;
+    static inline Utils::RunEvent<> BackButton;
 
     static void SendHighPriorityPause(bool paused) { HighPriorityPause.Invoke(paused); }
     static void SendPause(bool paused) { Pause.Invoke(paused); }

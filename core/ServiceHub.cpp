@@ -1,17 +1,19 @@
 #include "core/ServiceHub.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 
 namespace VTCore {
 namespace {
-const engine::ResetRegistry::Entry kReset{&ServiceHub::ResetForTests};
+// The run's hub, made on first use.
+struct HubSlot {
+    std::unique_ptr<ServiceHub> hub;
+};
+HubSlot& Slot() { return engine::RunContext::Current().Get<HubSlot>(); }
 } // namespace
 
-
-std::unique_ptr<ServiceHub> ServiceHub::s_instance;
-
 ServiceHub& ServiceHub::Instance() {
-    if (!s_instance) s_instance.reset(new ServiceHub());
-    return *s_instance;
+    HubSlot& slot = Slot();
+    if (!slot.hub) slot.hub.reset(new ServiceHub());
+    return *slot.hub;
 }
 
 void ServiceHub::InitialiseCoreServiceHub(std::unique_ptr<CoreAccess> access) {
@@ -26,6 +28,6 @@ void ServiceHub::InitialiseHapticsServiceHub(engine::Component* manager) {
     if (!m_hapticsAccess) m_hapticsAccess = std::make_unique<HapticsAccess>(manager);
 }
 
-void ServiceHub::ResetForTests() { s_instance.reset(); }
+void ServiceHub::ResetForTests() { Slot().hub.reset(); }
 
 } // namespace VTCore

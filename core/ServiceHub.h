@@ -27,7 +27,7 @@ public:
     /// only when none is set yet; a later call keeps the first manager.
     void InitialiseHapticsServiceHub(engine::Component* manager);
 
-    /// Empties the hub (test support: a new "process").
+    /// Empties the hub (test support; a new run's context starts without one).
     static void ResetForTests();
 
 private:
@@ -35,7 +35,6 @@ private:
 
     std::unique_ptr<AudioAccess> m_audioAccess;
     std::unique_ptr<CoreAccess> m_coreAccess;
-    static std::unique_ptr<ServiceHub> s_instance;
     std::unique_ptr<HapticsAccess> m_hapticsAccess;
 };
 

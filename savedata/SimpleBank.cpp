@@ -4,13 +4,11 @@
 #include <string>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "savedata/BucketGameplaySubmodule.h"
+#include "savedata/Vantor.h"
 
 namespace VTGameplay {
 namespace {
-const engine::ResetRegistry::Entry kReset{[] { SimpleBank::MoneyValueChanged.Clear(); }};
-
-
 // Money stops at the ends of the long range rather than wrapping round.
 int64_t SaturatingAdd(int64_t a, int64_t b) {
     int64_t sum = 0;

@@ -3,7 +3,7 @@
 
 #include "core/utils/Delegate.h"
 #include "core/utils/MonoSingleton.h"
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 #include "savedata/BucketGameplaySubmodule.h"
 #include "savedata/SaveStore.h"
 
@@ -17,7 +17,7 @@ public:
     using LongDelegate = VTCore::Utils::Delegate<int64_t>;
     /// Raised after every change with the new amount, and once at set-up. Listeners subscribe
     /// when created and unsubscribe when destroyed.
-    static inline VTCore::Utils::MulticastEvent<int64_t> MoneyValueChanged;
+    static inline VTCore::Utils::RunEvent<int64_t> MoneyValueChanged;
     /// Where the money is saved.
     static constexpr VTCore::SaveData::SaveKey<int64_t> MONEY{BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0};
 

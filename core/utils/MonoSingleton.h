@@ -2,7 +2,7 @@
 #include "core/BaseBehaviour.h"
 #include "core/utils/TypeName.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -13,13 +13,15 @@ namespace VTCore::Utils {
 ///
 /// Per type there is one stored instance (weak: a destroyed instance reads as absent), an
 /// initialised flag and a quitting flag. Init and the survive-scene-loads marking happen once
-/// per type for the whole run, even if the first instance is destroyed later.
+/// per type for the whole run, even if the first instance is destroyed later. They are the
+/// current run's (engine::RunContext): a new run starts with none.
 template <class T>
 class MonoSingleton : public BaseBehaviour {
 public:
     static T* Instance() {
-        if (T* live = s_instance.Get(); IsLive(live)) return live;
-        if (s_quitting || engine::Application::isQuitting()) return nullptr;
+        State& s = S();
+        if (T* live = s.instance.Get(); IsLive(live)) return live;
+        if (s.quitting || engine::Application::isQuitting()) return nullptr;
         T* found = nullptr;
         for (T* candidate : engine::FindObjectsOfType<T>())
             if (IsLive(candidate)) {
@@ -27,52 +29,45 @@ public:
                 break;
             }
         if (found) {
-            s_instance = found;
+            S().instance = found;
         } else {
             engine::GameObject* go = engine::GameObject::Create(FullTypeName<T>());
             go->isTemporary = true;
             // Its Awake stores it and runs the first-time step.
             found = go->AddComponent<T>();
-            s_instance = found;
+            S().instance = found;
         }
         FirstTimeSetup();
-        return s_instance.Get();
+        return S().instance.Get();
     }
 
     /// Whether a live instance is stored, without creating one.
-    static bool HasInstance() { return IsLive(s_instance.Get()); }
+    static bool HasInstance() { return IsLive(S().instance.Get()); }
     /// The live instance, or nullptr: for callers that only look. Never creates one (Instance
     /// would make a stray manager where none belongs, for example between levels).
     static T* Existing() {
-        T* live = s_instance.Get();
+        T* live = S().instance.Get();
         return IsLive(live) ? live : nullptr;
     }
 
     void Awake() override {
-        T* live = s_instance.Get();
+        T* live = S().instance.Get();
         if (live && live != static_cast<T*>(this) && IsLive(live)) {
             // A second instance removes itself (the component, not its object).
             engine::Destroy(this);
             return;
         }
-        s_instance = static_cast<T*>(this);
+        S().instance = static_cast<T*>(this);
         FirstTimeSetup();
     }
 
-    void OnApplicationQuit() override {
-        Register();
-        s_quitting = true;
-    }
+    void OnApplicationQuit() override { S().quitting = true; }
 
     /// Called once per type, the first time an instance is established.
     virtual void Init() {}
 
-    /// Test support: forget every per-type flag (a new "run").
-    static void ResetForTests() {
-        s_instance.Reset();
-        s_initialised = false;
-        s_quitting = false;
-    }
+    /// Test support: forget every per-type flag, as a new run's context does.
+    static void ResetForTests() { S() = State{}; }
 
 protected:
     /// Types whose instance must not outlive its scene override this to return false. Such an
@@ -89,27 +84,23 @@ private:
         return !scene || scene->isLoaded();
     }
 
-    static void Register() {
-        if (s_registered) return;
-        s_registered = true;
-        engine::ResetRegistry::Add(&MonoSingleton::ResetForTests);
-    }
+    struct State {
+        engine::Ref<T> instance;
+        bool initialised = false;
+        bool quitting = false;
+    };
+    static State& S() { return engine::RunContext::Current().Get<State>(); }
 
     static void FirstTimeSetup() {
-        Register();
-        if (s_initialised) return;
-        T* inst = s_instance.Get();
+        State& s = S();
+        if (s.initialised) return;
+        T* inst = s.instance.Get();
         if (!inst) return;
-        s_initialised = true;
+        s.initialised = true;
         if (static_cast<const MonoSingleton*>(inst)->SurvivesSceneLoads())
             engine::DontDestroyOnLoad(inst->gameObject());
         inst->Init();
     }
-
-    static inline engine::Ref<T> s_instance;
-    static inline bool s_initialised = false;
-    static inline bool s_quitting = false;
-    static inline bool s_registered = false;
 };
 
 } // namespace VTCore::Utils

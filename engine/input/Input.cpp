@@ -5,79 +5,68 @@
 #include <optional>
 
 #include "engine/input/TextLines.h"
-#include "engine/runtime/ResetRegistry.h"
 
 namespace engine {
-namespace {
-const ResetRegistry::Entry kReset{&Input::Reset};
-} // namespace
-
-
 void Input::SetHeld(InputChannel channel, bool held) {
+    InputState& in = S();
     unsigned bit = 1u << static_cast<unsigned>(channel);
-    bool before = s_channels != 0;
+    bool before = in.channels != 0;
     if (held)
-        s_channels |= bit;
+        in.channels |= bit;
     else
-        s_channels &= ~bit;
-    bool after = s_channels != 0;
-    if (!before && after) s_pressedBetween = true;
-    if (before && !after) s_releasedBetween = true;
+        in.channels &= ~bit;
+    bool after = in.channels != 0;
+    if (!before && after) in.pressedBetween = true;
+    if (before && !after) in.releasedBetween = true;
 }
 
-void Input::SetPosition(const glm::vec2& pixels) { s_position = pixels; }
+void Input::SetPosition(const glm::vec2& pixels) { S().position = pixels; }
 
 void Input::BeginFrame() {
-    bool was = s_held;
-    s_held = s_channels != 0;
-    s_down = (!was && s_held) || (s_pressedBetween && !was);
-    s_up = (was && !s_held) || (s_releasedBetween && s_pressedBetween && !was);
-    s_pressedBetween = s_releasedBetween = false;
-    s_back = s_backBetween;
-    s_backBetween = false;
-    s_nav = s_navBetween;
-    s_navBetween = NavDirection::None;
-    s_submit = s_submitBetween;
-    s_submitBetween = false;
+    InputState& in = S();
+    bool was = in.held;
+    in.held = in.channels != 0;
+    in.down = (!was && in.held) || (in.pressedBetween && !was);
+    in.up = (was && !in.held) || (in.releasedBetween && in.pressedBetween && !was);
+    in.pressedBetween = in.releasedBetween = false;
+    in.back = in.backBetween;
+    in.backBetween = false;
+    in.nav = in.navBetween;
+    in.navBetween = NavDirection::None;
+    in.submit = in.submitBetween;
+    in.submitBetween = false;
 }
 
 Input::FrameState Input::frameState() {
+    const InputState& in = S();
     FrameState f;
-    f.held = s_held;
-    f.down = s_down;
-    f.up = s_up;
-    f.back = s_back;
-    f.submit = s_submit;
-    f.nav = s_nav;
-    f.position = s_position;
+    f.held = in.held;
+    f.down = in.down;
+    f.up = in.up;
+    f.back = in.back;
+    f.submit = in.submit;
+    f.nav = in.nav;
+    f.position = in.position;
     return f;
 }
 
 void Input::ApplyFrameState(const FrameState& f) {
-    s_held = f.held;
-    s_down = f.down;
-    s_up = f.up;
-    s_back = f.back;
-    s_submit = f.submit;
-    s_nav = f.nav;
-    s_position = f.position;
+    InputState& in = S();
+    in.held = f.held;
+    in.down = f.down;
+    in.up = f.up;
+    in.back = f.back;
+    in.submit = f.submit;
+    in.nav = f.nav;
+    in.position = f.position;
     // The recording decides what is held; the next BeginFrame must start from it.
-    s_channels = f.held ? 1u << static_cast<unsigned>(InputChannel::Replay) : 0u;
-    s_pressedBetween = s_releasedBetween = false;
-    s_backBetween = s_submitBetween = false;
-    s_navBetween = NavDirection::None;
+    in.channels = f.held ? 1u << static_cast<unsigned>(InputChannel::Replay) : 0u;
+    in.pressedBetween = in.releasedBetween = false;
+    in.backBetween = in.submitBetween = false;
+    in.navBetween = NavDirection::None;
 }
 
-void Input::Reset() {
-    s_held = s_down = s_up = false;
-    s_channels = 0;
-    s_pressedBetween = s_releasedBetween = false;
-    s_position = {0.0f, 0.0f};
-    s_back = s_backBetween = false;
-    s_nav = s_navBetween = NavDirection::None;
-    s_submit = s_submitBetween = false;
-    s_navigationActive = false;
-}
+void Input::Reset() { S() = InputState{}; }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
     std::error_code ec;

@@ -4,39 +4,39 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/runtime/RunContext.h"
+
 namespace engine {
 
 /// Where a press comes from. The pointer is held while any source holds it.
 enum class InputChannel { Mouse = 0, Touch = 1, Key = 2, Scripted = 3, Bot = 4, Gamepad = 5, Replay = 6 };
 
-/// A step of menu navigation (a gamepad's D-pad): moves the UI's current selection.
-enum class NavDirection { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
-
 /// The primary pointer as game code sees it during a frame: held, went down this frame, went
 /// up this frame, and its position in pixels (origin bottom-left). Sources feed it between
 /// frames; the frame's state is fixed by BeginFrame, which the Runtime calls first in every tick.
+/// The state is the current run's (RunContext), so a new run starts with nothing held.
 class Input {
 public:
-    static bool pointerHeld() { return s_held; }
-    static bool pointerDown() { return s_down; }
-    static bool pointerUp() { return s_up; }
-    static glm::vec2 pointerPosition() { return s_position; }
+    static bool pointerHeld() { return S().held; }
+    static bool pointerDown() { return S().down; }
+    static bool pointerUp() { return S().up; }
+    static glm::vec2 pointerPosition() { return S().position; }
     /// Unity-style names for the primary button.
-    static bool GetMouseButton(int button) { return button == 0 && s_held; }
-    static bool GetMouseButtonDown(int button) { return button == 0 && s_down; }
-    static bool GetMouseButtonUp(int button) { return button == 0 && s_up; }
-    static glm::vec2 mousePosition() { return s_position; }
-    static int touchCount() { return s_held ? 1 : 0; }
+    static bool GetMouseButton(int button) { return button == 0 && S().held; }
+    static bool GetMouseButtonDown(int button) { return button == 0 && S().down; }
+    static bool GetMouseButtonUp(int button) { return button == 0 && S().up; }
+    static glm::vec2 mousePosition() { return S().position; }
+    static int touchCount() { return S().held ? 1 : 0; }
     /// The system back button (a phone's back key, Escape on a desktop) went down this frame.
-    static bool backPressed() { return s_back; }
+    static bool backPressed() { return S().back; }
     /// A navigation step (D-pad) arrived for this frame, or None.
-    static NavDirection navigation() { return s_nav; }
+    static NavDirection navigation() { return S().nav; }
     /// The submit button (a gamepad's south button over a selected control) went down this frame.
-    static bool submitPressed() { return s_submit; }
+    static bool submitPressed() { return S().submit; }
     /// Set by the UI while a control chosen by navigation is selected: a gamepad's south button
     /// then presses that control instead of holding the pointer.
-    static bool navigationActive() { return s_navigationActive; }
-    static void SetNavigationActive(bool active) { s_navigationActive = active; }
+    static bool navigationActive() { return S().navigationActive; }
+    static void SetNavigationActive(bool active) { S().navigationActive = active; }
 
     /// The whole of one frame's input, as a recording stores it and a replay applies it.
     struct FrameState {
@@ -55,11 +55,11 @@ public:
     static void SetHeld(InputChannel channel, bool held);
     static void SetPosition(const glm::vec2& pixels);
     /// A source reports a press of the back button; the next frame sees it once.
-    static void PressBack() { s_backBetween = true; }
+    static void PressBack() { S().backBetween = true; }
     /// A source reports a navigation step / a submit press; the next frame sees it once (the
     /// latest step wins when several arrive between two frames).
-    static void PressNavigate(NavDirection dir) { s_navBetween = dir; }
-    static void PressSubmit() { s_submitBetween = true; }
+    static void PressNavigate(NavDirection dir) { S().navBetween = dir; }
+    static void PressSubmit() { S().submitBetween = true; }
 
     /// Fixes this frame's state from what the sources reported (step 1 of Runtime::Tick).
     static void BeginFrame();
@@ -67,15 +67,7 @@ public:
     static void Reset();
 
 private:
-    static inline bool s_held = false, s_down = false, s_up = false;
-    static inline glm::vec2 s_position{0.0f};
-    static inline unsigned s_channels = 0;       // bit per held channel
-    static inline bool s_pressedBetween = false; // went down since the last frame
-    static inline bool s_releasedBetween = false;
-    static inline bool s_back = false, s_backBetween = false;
-    static inline NavDirection s_nav = NavDirection::None, s_navBetween = NavDirection::None;
-    static inline bool s_submit = false, s_submitBetween = false;
-    static inline bool s_navigationActive = false;
+    static InputState& S() { return RunContext::Current().input; }
 };
 
 /// A scripted source: timed presses read from a file and played by game time. Lines:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -12,8 +12,11 @@ namespace engine {
 
 namespace {
 
-const ResetRegistry::Entry kReset{&Display::ResetSafeArea};
-const ResetRegistry::Entry kResetDensity{&Display::ResetDensity};
+// The insets as shares of the screen; a run starts without any.
+struct Insets {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+Insets& In() { return RunContext::Current().Get<Insets>(); }
 
 // An inset this large would leave no screen to lay out in: a wrong reading, not a real notch.
 constexpr float MAX_INSET_SHARE = 0.45f;
@@ -23,10 +26,11 @@ float Share(float v) { return v > 0.0f ? std::min(v, MAX_INSET_SHARE) : 0.0f; } 
 } // namespace
 
 void Display::SetSafeAreaInsets(float left, float top, float right, float bottom) {
-    s_left = Share(left);
-    s_top = Share(top);
-    s_right = Share(right);
-    s_bottom = Share(bottom);
+    Insets& in = In();
+    in.left = Share(left);
+    in.top = Share(top);
+    in.right = Share(right);
+    in.bottom = Share(bottom);
 }
 
 void Display::SetSafeAreaInsetsPixels(float left, float top, float right, float bottom) {
@@ -36,7 +40,8 @@ void Display::SetSafeAreaInsetsPixels(float left, float top, float right, float 
 
 Rect Display::safeArea() {
     const auto w = static_cast<float>(s_width), h = static_cast<float>(s_height);
-    return Rect(s_left * w, s_bottom * h, (1.0f - s_left - s_right) * w, (1.0f - s_top - s_bottom) * h);
+    const Insets& in = In();
+    return Rect(in.left * w, in.bottom * h, (1.0f - in.left - in.right) * w, (1.0f - in.top - in.bottom) * h);
 }
 
 void Display::SetDensity(float pixelsPerPoint, float density, int fullWidth) {
@@ -51,7 +56,7 @@ void Display::ResetDensity() {
     s_fullWidth = 0;
 }
 
-void Display::ResetSafeArea() { s_left = s_top = s_right = s_bottom = 0.0f; }
+void Display::ResetSafeArea() { In() = Insets{}; }
 
 } // namespace engine
 

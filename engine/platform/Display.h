@@ -40,7 +40,7 @@ public:
     static void SetSafeAreaInsetsPixels(float left, float top, float right, float bottom);
     /// The safe area in pixels (bottom-left origin); the whole screen without insets.
     static Rect safeArea();
-    /// No insets (what a run starts with).
+    /// No insets (what a run starts with: the insets are the current run's).
     static void ResetSafeArea();
 
 private:
@@ -49,10 +49,6 @@ private:
     static inline float s_pixelsPerPoint = 0.0f;
     static inline float s_density = 1.0f;
     static inline int s_fullWidth = 0;
-    static inline float s_left = 0.0f;
-    static inline float s_top = 0.0f;
-    static inline float s_right = 0.0f;
-    static inline float s_bottom = 0.0f;
 };
 
 } // namespace engine

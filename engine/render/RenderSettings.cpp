@@ -5,16 +5,21 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/LoadContext.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 
 namespace engine {
 
 namespace {
 
-struct State {
+// The tuning is the project's, loaded with its settings; the mode and the levels are a run's.
+struct RunChoice {
     GraphicsMode mode = GraphicsMode::Auto;
     std::optional<RenderLevel> fixed;
     RenderLevel drawn;
+};
+RunChoice& Run() { return RunContext::Current().Get<RunChoice>(); }
+
+struct State {
     RenderGovernor::Settings governor;
     RenderSettings::LowQuality low;
     RenderSettings::Ladder ladder;
@@ -27,8 +32,6 @@ State& S() {
     static State s;
     return s;
 }
-
-const ResetRegistry::Entry kReset{&RenderSettings::ResetForTests};
 
 /// A number at `key` of `obj` within [lo, hi], or `fallback` when the key is left out.
 float Number(const LoadContext& ctx, const nlohmann::json& obj, const std::string& base, const char* key, float lo,
@@ -45,8 +48,8 @@ float Number(const LoadContext& ctx, const nlohmann::json& obj, const std::strin
 
 } // namespace
 
-GraphicsMode RenderSettings::mode() { return S().mode; }
-void RenderSettings::SetMode(GraphicsMode mode) { S().mode = mode; }
+GraphicsMode RenderSettings::mode() { return Run().mode; }
+void RenderSettings::SetMode(GraphicsMode mode) { Run().mode = mode; }
 
 const char* RenderSettings::ModeName(GraphicsMode mode) {
     switch (mode) {
@@ -63,11 +66,11 @@ std::optional<GraphicsMode> RenderSettings::ParseMode(const std::string& name) {
     return std::nullopt;
 }
 
-const std::optional<RenderLevel>& RenderSettings::fixedLevel() { return S().fixed; }
-void RenderSettings::SetFixedLevel(std::optional<RenderLevel> level) { S().fixed = level; }
+const std::optional<RenderLevel>& RenderSettings::fixedLevel() { return Run().fixed; }
+void RenderSettings::SetFixedLevel(std::optional<RenderLevel> level) { Run().fixed = level; }
 
-const RenderLevel& RenderSettings::drawnLevel() { return S().drawn; }
-void RenderSettings::NoteDrawnLevel(const RenderLevel& level) { S().drawn = level; }
+const RenderLevel& RenderSettings::drawnLevel() { return Run().drawn; }
+void RenderSettings::NoteDrawnLevel(const RenderLevel& level) { Run().drawn = level; }
 
 const RenderGovernor::Settings& RenderSettings::governor() { return S().governor; }
 const RenderSettings::LowQuality& RenderSettings::lowQuality() { return S().low; }
@@ -189,10 +192,6 @@ void RenderSettings::ResetTuning() {
     ++s.version;
 }
 
-void RenderSettings::ResetForTests() {
-    S().mode = GraphicsMode::Auto;
-    S().fixed.reset();
-    S().drawn = RenderLevel{};
-}
+void RenderSettings::ResetForTests() { Run() = RunChoice{}; }
 
 } // namespace engine

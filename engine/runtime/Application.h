@@ -1,39 +1,37 @@
 #pragma once
 #include <string>
 
+#include "engine/runtime/RunContext.h"
+
 namespace engine {
 
-/// Process-wide facts and requests about the running application.
+/// Facts and requests about the running application: its quit, focus and pause are the current
+/// run's; the rest holds for the process.
 class Application {
 public:
-    static bool isQuitting() { return s_quitting; }
-    static bool isFocused() { return s_focused; }
-    static bool isPaused() { return s_paused; }
+    static bool isQuitting() { return S().quitting; }
+    static bool isFocused() { return S().focused; }
+    static bool isPaused() { return S().paused; }
     static int targetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
     /// Where saved state lives (the data directory).
     static const std::string& persistentDataPath() { return s_dataPath; }
     static void SetPersistentDataPath(const std::string& p) { s_dataPath = p; }
     /// Asks the main loop to run the quit sequence and stop after the current frame.
-    static void Quit() { s_quitRequested = true; }
+    static void Quit() { S().quitRequested = true; }
     /// Quit because the game cannot go on (no level can be played): the process ends with
     /// `exitCode` instead of 0.
     static void QuitWithFailure(int exitCode) {
-        s_quitRequested = true;
-        s_exitCode = exitCode;
+        S().quitRequested = true;
+        S().exitCode = exitCode;
     }
-    static bool quitRequested() { return s_quitRequested; }
-    static int exitCode() { return s_exitCode; }
+    static bool quitRequested() { return S().quitRequested; }
+    static int exitCode() { return S().exitCode; }
     static bool isHeadless() { return s_headless; }
     static void SetHeadless(bool h) { s_headless = h; }
 
 private:
-    friend class Runtime;
-    static inline bool s_quitting = false;
-    static inline bool s_focused = true;
-    static inline bool s_paused = false;
-    static inline bool s_quitRequested = false;
-    static inline int s_exitCode = 0;
+    static ApplicationState& S() { return RunContext::Current().app; }
     static inline bool s_headless = true;
     static inline int s_targetFrameRate = -1;
     static inline std::string s_dataPath;

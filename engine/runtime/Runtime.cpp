@@ -23,6 +23,18 @@ Runtime& Runtime::Get() {
     return r;
 }
 
+Runtime::Runtime() : m_context(std::make_unique<RunContext>()) { RunContext::s_current = m_context.get(); }
+
+void Runtime::NewContext() {
+    auto next = std::make_unique<RunContext>();
+    next->time.fixedDeltaTime = m_context->time.fixedDeltaTime;
+    // The new one is current before the old one's state is destroyed, so nothing destroyed
+    // there can reach the run that ended.
+    std::swap(next, m_context);
+    RunContext::s_current = m_context.get();
+    next.reset();
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Runtime::NewObject(const std::string& name, Transform* parent, Scene* scene) {
@@ -337,14 +349,15 @@ void Runtime::Clear() {
     m_unloads.clear();
     m_fixedAccumulator = 0.0;
     m_quitSent = false;
-    Application::s_quitting = false;
-    Application::s_quitRequested = false;
-    Application::s_exitCode = 0;
-    Application::s_paused = false;
-    Time::s_time = Time::s_fixedTime = Time::s_levelLoadTime = 0.0;
-    Time::s_frameCount = 0;
-    Time::s_deltaTime = Time::s_unscaledDeltaTime = 0.0f;
-    Time::s_timeScale = 1.0f;
+    ApplicationState& app = m_context->app;
+    app.quitting = app.quitRequested = app.paused = false;
+    app.exitCode = 0;
+    TimeState& clock = m_context->time;
+    clock.time = clock.fixedTime = clock.levelLoadTime = 0.0;
+    clock.frameCount = 0;
+    clock.deltaTime = clock.unscaledDeltaTime = 0.0f;
+    clock.timeScale = 1.0f;
+    clock.inFixed = false;
 }
 
 // ---------------------------------------------------------------- frame
@@ -383,24 +396,27 @@ void Runtime::Tick(float dt) {
     Input::BeginFrame();
     if (m_inputHook) dt = m_inputHook(dt);
     if (dt < 0) dt = 0;
-    Time::s_unscaledDeltaTime = dt;
-    Time::s_deltaTime = dt * Time::s_timeScale;
-    Time::s_time += Time::s_deltaTime;
-    ++Time::s_frameCount;
+    TimeState& clock = m_context->time;
+    clock.unscaledDeltaTime = dt;
+    clock.deltaTime = dt * clock.timeScale;
+    clock.time += clock.deltaTime;
+    ++clock.frameCount;
 
     for (Subsystem* s : m_subsystems) s->OnFrameBegin();
     RunStarts();
 
-    m_fixedAccumulator += std::min<double>(Time::s_deltaTime, MAX_FRAME_FOR_PHYSICS);
-    const double step = Time::s_fixedDeltaTime;
+    m_fixedAccumulator += std::min<double>(clock.deltaTime, MAX_FRAME_FOR_PHYSICS);
+    const double step = clock.fixedDeltaTime;
     // Tolerance: 0.02 s frames must give exactly one step each despite rounding.
     while (step > 0 && m_fixedAccumulator + 1e-9 >= step) {
         m_fixedAccumulator -= step;
-        Time::s_fixedTime += step;
-        Time::s_inFixed = true;
+        clock.fixedTime += step;
+        clock.inFixed = true;
         RunHook(IDX_FIXED);
         for (Subsystem* s : m_subsystems) s->OnFixedStep(static_cast<float>(step));
-        Time::s_inFixed = false;
+        // The step's delivery point.
+        m_context->DeliverQueued();
+        clock.inFixed = false;
     }
     if (m_fixedAccumulator < 0) m_fixedAccumulator = 0;
 
@@ -420,8 +436,8 @@ void Runtime::RemoveSubsystem(Subsystem* s) {
 }
 
 void Runtime::SetApplicationPaused(bool paused) {
-    if (Application::s_paused == paused) return;
-    Application::s_paused = paused;
+    if (m_context->app.paused == paused) return;
+    m_context->app.paused = paused;
     if (m_pauseObserver) m_pauseObserver(paused);
     ++m_iterating[IDX_PAUSE];
     auto& v = m_hooks[IDX_PAUSE];
@@ -431,12 +447,12 @@ void Runtime::SetApplicationPaused(bool paused) {
     Compact(IDX_PAUSE);
 }
 
-void Runtime::SetApplicationFocused(bool focused) { Application::s_focused = focused; }
+void Runtime::SetApplicationFocused(bool focused) { m_context->app.focused = focused; }
 
 void Runtime::Quit() {
     if (m_quitSent) return;
     m_quitSent = true;
-    Application::s_quitting = true;
+    m_context->app.quitting = true;
     ++m_iterating[IDX_QUIT];
     auto& v = m_hooks[IDX_QUIT];
     for (size_t i = 0; i < v.size(); ++i)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/Coroutine.h"
+#include "engine/runtime/RunContext.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -28,7 +29,8 @@ public:
     virtual void OnObjectDestroying(GameObject* /*go*/) {}
 };
 
-/// The scheduler and owner of all scene objects. One per process.
+/// The scheduler and owner of all scene objects, and of the current run's context. One per
+/// process.
 class Runtime {
 public:
     static Runtime& Get();
@@ -39,7 +41,9 @@ public:
     ///      clock; subsystems' frame begin
     ///   2. pending Start calls
     ///   3. fixed steps at Time::fixedDeltaTime from an accumulator: FixedUpdate of every
-    ///      component, then subsystems' fixed step (kinematic sync, physics, triggers)
+    ///      component, then subsystems' fixed step (kinematic sync, physics, triggers), then
+    ///      the step's delivery point: what was queued during the step (gameplay events) is
+    ///      delivered, in the order sent, still inside the step (Time::deltaTime is the step)
     ///   4. pending Start calls (components created during the fixed steps)
     ///   5. Update
     ///   6. staged sequences (coroutines)
@@ -67,6 +71,13 @@ public:
     void Quit();
     /// Destroys every object and scene at once and clears all queues (process end, tests).
     void Clear();
+
+    /// The current run's context (clock, input, single instances, event lists, hooks).
+    RunContext& context() { return *m_context; }
+    /// Ends the run's context and starts a fresh one: everything a run left behind goes with
+    /// it (the app at the end of its quit sequence, tests between games). The fixed step is a
+    /// project setting and carries over.
+    void NewContext();
 
     /// Every live object not queued for destruction, in creation order.
     std::vector<GameObject*> AllObjects() const;
@@ -133,7 +144,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
 
 private:
-    Runtime() = default;
+    Runtime();
+    std::unique_ptr<RunContext> m_context;
     std::function<void(bool)> m_pauseObserver;
     std::function<float(float)> m_inputHook;
     void Activate(Component* c);

@@ -131,7 +131,7 @@ Scene* SceneManager::LoadSceneChecked(const std::string& name, LoadSceneMode mod
         return nullptr;
     }
     if (mode == LoadSceneMode::Single || !rt.activeScene() || rt.activeScene()->m_unloading) rt.SetActiveScene(scene);
-    Time::s_levelLoadTime = Time::s_time;
+    RunContext::Current().time.levelLoadTime = RunContext::Current().time.time;
     // References inside the scene are all set before the first Awake runs.
     for (GameObject* root : scene->GetRootGameObjects()) rt.ActivateTree(root);
     detail::NotifySceneListeners(scene, true);

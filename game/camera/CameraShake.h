@@ -16,7 +16,7 @@ public:
     static void Kick(float trauma);
     /// Stops any shake at once (a restart, the end of the level).
     static void Clear();
-    static float Trauma() { return s_trauma; }
+    static float Trauma() { return S().trauma; }
     /// Advances the shake by dt and gives the offset to add to the camera, along its right and
     /// up directions. No offset once the level has ended.
     static glm::vec3 Step(float dt, const glm::vec3& right, const glm::vec3& up);
@@ -24,6 +24,10 @@ public:
 private:
     static bool LevelHasEnded();
 
-    static inline float s_trauma = 0.0f;
-    static inline float s_time = 0.0f;
+    // The current run's shake: a new run starts still.
+    struct State {
+        float trauma = 0.0f;
+        float time = 0.0f;
+    };
+    static State& S();
 };

@@ -25,7 +25,7 @@ bool Wallet::CanAfford(int64_t cost) {
     return bank && bank->CanAfford(cost);
 }
 
-VTCore::Utils::MulticastEvent<int64_t>& Wallet::MoneyChanged() { return SimpleBank::MoneyValueChanged; }
+VTCore::Utils::RunEvent<int64_t>& Wallet::MoneyChanged() { return SimpleBank::MoneyValueChanged; }
 
 int64_t Wallet::LevelEarnings(bool won, float share, float coinValue, bool bonus, float lossShare) {
     int64_t amount = engine::Saturate::ToInt32(share * coinValue);

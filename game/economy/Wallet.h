@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 #include "game/economy/UpgradeManager.h"
 #include "savedata/SaveStore.h"
 #include "savedata/SavedKeys.h"
@@ -27,7 +27,7 @@ public:
     static int64_t Money();
     static bool CanAfford(int64_t cost);
     /// Raised with the new balance after every change.
-    static VTCore::Utils::MulticastEvent<int64_t>& MoneyChanged();
+    static VTCore::Utils::RunEvent<int64_t>& MoneyChanged();
 
     // --- What a level pays ---
     /// `share` (0..1) of the track driven times the level's coin value, doubled for a quick

@@ -4,105 +4,55 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/ResetRegistry.h"
-
 namespace {
-GameplayEvents::TraceHook& Hook() {
-    static GameplayEvents::TraceHook hook;
-    return hook;
+// This run's trace hook.
+struct TraceSlot {
+    GameplayEvents::TraceHook hook;
+};
+TraceSlot& Slot() { return engine::RunContext::Current().Get<TraceSlot>(); }
+
+// The table of declared events: made on first use, as the events join it while the statics
+// of every file are initialised.
+std::vector<GameplayEventBase*>& Declared() {
+    static std::vector<GameplayEventBase*> events;
+    return events;
 }
-const nlohmann::json NO_ARGS = nlohmann::json::object();
-const engine::ResetRegistry::Entry kReset{&GameplayEvents::ResetForTests};
 } // namespace
 
-void GameplayEvents::SetTraceHook(TraceHook hook) { Hook() = std::move(hook); }
+GameplayTraceArgs::GameplayTraceArgs() : m_json(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+GameplayTraceArgs::~GameplayTraceArgs() = default;
 
-void GameplayEvents::Trace(const char* eventName, const nlohmann::json& args) {
-    if (auto& hook = Hook()) hook(eventName, args);
+void AddTraceArg(GameplayTraceArgs& args, const char* name, bool value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, int value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, int64_t value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, float value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, const std::string& value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* /*name*/, const glm::vec3& value) {
+    args.json()["x"] = value.x;
+    args.json()["y"] = value.y;
+    args.json()["z"] = value.z;
+}
+void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeManager::UpgradeType value) {
+    args.json()[name] = UpgradeManager::UpgradeTypeName(value);
 }
 
-void GameplayEvents::SendDummyEvent() {
-    Trace("DummyEvent", NO_ARGS);
-    DummyEvent.Invoke();
+GameplayEventBase::GameplayEventBase(const char* name) : m_name(name) { Declared().push_back(this); }
+
+const std::vector<GameplayEventBase*>& GameplayEventBase::All() { return Declared(); }
+
+bool GameplayEventBase::Tracing() {
+    const TraceSlot* slot = engine::RunContext::Current().Find<TraceSlot>();
+    return slot && slot->hook;
 }
 
-void GameplayEvents::SendUpgraded(UpgradeManager::UpgradeType upgradeType, int level) {
-    Trace("UpgradePurchased", {{"upgradeType", UpgradeManager::UpgradeTypeName(upgradeType)}, {"level", level}});
-    UpgradePurchased.Invoke(upgradeType, level);
+void GameplayEventBase::Trace(const GameplayTraceArgs& args) const {
+    // Called where it is kept: the app's hook keeps state between calls.
+    if (auto& hook = Slot().hook) hook(m_name, args.json());
 }
 
-void GameplayEvents::SendFireworksEvent() {
-    Trace("FireworksEvent", NO_ARGS);
-    FireworksEvent.Invoke();
-}
-
-void GameplayEvents::SendTutorialShowTouchToGoEvent() {
-    Trace("TutorialShowTouchToTurn", NO_ARGS);
-    TutorialShowTouchToTurn.Invoke();
-}
-
-void GameplayEvents::SendTutorialKeepHoldingEvent() {
-    Trace("TutorialKeepHolding", NO_ARGS);
-    TutorialKeepHolding.Invoke();
-}
-
-void GameplayEvents::SendTutorialReleaseNowEvent() {
-    Trace("TutorialReleaseNow", NO_ARGS);
-    TutorialReleaseNow.Invoke();
-}
-
-void GameplayEvents::SendTutorialClearAllEvent() {
-    Trace("TutorialClearAll", NO_ARGS);
-    TutorialClearAll.Invoke();
-}
-
-void GameplayEvents::SendContainerIsEmptyEvent() {
-    Trace("ContainerIsEmpty", NO_ARGS);
-    ContainerIsEmpty.Invoke();
-}
-
-void GameplayEvents::SendCrossedFinishLineEvent() {
-    Trace("CrossedFinishLine", NO_ARGS);
-    CrossedFinishLine.Invoke();
-}
-
-void GameplayEvents::SendPausedEvent(bool paused) {
-    Trace("Paused", {{"paused", paused}});
-    Paused.Invoke(paused);
-}
-
-void GameplayEvents::SendLevelCompleteEvent() {
-    Trace("LevelComplete", NO_ARGS);
-    LevelComplete.Invoke();
-}
-
-void GameplayEvents::SendGameOverEvent() {
-    Trace("GameOver", NO_ARGS);
-    GameOver.Invoke();
-}
-
-void GameplayEvents::SendRestartGameEvent() {
-    Trace("RestartedGame", NO_ARGS);
-    RestartedGame.Invoke();
-}
-
-void GameplayEvents::SendGameStartedEvent() {
-    Trace("GameStarted", NO_ARGS);
-    GameStarted.Invoke();
-}
-
-void GameplayEvents::SendCargoSpilledEvent(const glm::vec3& where) {
-    Trace("CargoSpilled", {{"x", where.x}, {"y", where.y}, {"z", where.z}});
-    CargoSpilled.Invoke(where);
-}
+void GameplayEvents::SetTraceHook(TraceHook hook) { Slot().hook = std::move(hook); }
 
 void GameplayEvents::ResetForTests() {
-    for (BasicEvent* e : {&DummyEvent, &FireworksEvent, &TutorialShowTouchToTurn, &TutorialKeepHolding,
-                          &TutorialReleaseNow, &TutorialClearAll, &ContainerIsEmpty, &CrossedFinishLine, &LevelComplete,
-                          &GameOver, &RestartedGame, &GameStarted})
-        e->Clear();
-    UpgradePurchased.Clear();
-    Paused.Clear();
-    CargoSpilled.Clear();
-    Hook() = nullptr;
+    for (GameplayEventBase* e : GameplayEventBase::All()) e->Clear();
+    Slot().hook = nullptr;
 }

@@ -1,12 +1,8 @@
 #include "game/ui/GameScreenManager.h"
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 #include "game/ui/ScreenManager.h"
-
-namespace {
-const engine::ResetRegistry::Entry kReset{[] { GameScreenManager::SetTraceHook({}); }};
-} // namespace
 
 const std::array<std::string, 7> GameScreenManager::ScreenNames = {
     "NONE",
@@ -19,10 +15,11 @@ const std::array<std::string, 7> GameScreenManager::ScreenNames = {
 };
 
 namespace {
-GameScreenManager::TraceHook& Hook() {
-    static GameScreenManager::TraceHook hook;
-    return hook;
-}
+// This run's hook.
+struct TraceSlot {
+    GameScreenManager::TraceHook hook;
+};
+GameScreenManager::TraceHook& Hook() { return engine::RunContext::Current().Get<TraceSlot>().hook; }
 void Trace(const char* op, const std::string& name) {
     if (auto& h = Hook()) h(op, name);
 }

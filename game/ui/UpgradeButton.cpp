@@ -6,6 +6,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/runtime/RunContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -32,9 +33,20 @@ void UpgradeButton::Reflect(engine::TypeBuilder<UpgradeButton>& t) {
         .Method("Refresh", &UpgradeButton::Refresh);
 }
 
+namespace {
+struct SharedManagerSlot {
+    engine::Ref<UpgradeManager> manager;
+};
+} // namespace
+
+engine::Ref<UpgradeManager>& UpgradeButton::SharedManager() {
+    return engine::RunContext::Current().Get<SharedManagerSlot>().manager;
+}
+
 UpgradeManager* UpgradeButton::Manager() {
-    if (!s_upgradeManager.Get()) s_upgradeManager = UpgradeManager::Instance();
-    return s_upgradeManager.Get();
+    engine::Ref<UpgradeManager>& shared = SharedManager();
+    if (!shared.Get()) shared = UpgradeManager::Instance();
+    return shared.Get();
 }
 
 void UpgradeButton::Awake() {

@@ -73,6 +73,6 @@ private:
     glm::vec2 m_restPosition{0.0f};
     bool m_refusedOnPress = false; // the click that ends this press refuses no more
     int m_needFontSize = 0;        // the template's size, the largest the sum is drawn
-    /// Shared by all buttons; taken again when the manager it names is gone.
-    static inline engine::Ref<UpgradeManager> s_upgradeManager;
+    /// Shared by all buttons of the run; taken again when the manager it names is gone.
+    static engine::Ref<UpgradeManager>& SharedManager();
 };

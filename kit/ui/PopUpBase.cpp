@@ -7,14 +7,18 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 #include "engine/scene/Transform.h"
 #include "kit/audio/AudioSoundList.h"
 
 namespace VTCore::UI {
 namespace {
-const engine::ResetRegistry::Entry kReset{&PopUpBase::ResetForTests};
+struct OpenCount {
+    int open = 0;
+};
 } // namespace
+
+int& PopUpBase::PopupsActive() { return engine::RunContext::Current().Get<OpenCount>().open; }
 
 void PopUpBase::Reflect(engine::TypeBuilder<PopUpBase>& t) {
     t.Method("Close", &PopUpBase::Close).Method("OnClosedPopUpPressed", &PopUpBase::OnClosedPopUpPressed);
@@ -44,14 +48,14 @@ void PopUpBase::InitialiseBase(std::function<void()> closedCallback) {
     if (m_initialised) return;
     m_initialised = true;
     m_closedcallback = std::move(closedCallback);
-    ++s_popupsActive;
+    ++PopupsActive();
     m_uiAnimator = GetComponent<engine::UIAnimator>();
-    PopupsActiveChanged.Invoke(s_popupsActive);
+    PopupsActiveChanged.Invoke(PopupsActive());
     CoreEvents::BackButton.Subscribe({this, &PopUpBase::OnHardBackButton});
 }
 
 void PopUpBase::OnHardBackButton() {
-    if (s_popupsActive == 1 && AllowHardBackButtonPress()) Close();
+    if (PopupsActive() == 1 && AllowHardBackButtonPress()) Close();
 }
 
 void PopUpBase::OnClosedPopUpPressed() { Close(); }
@@ -100,8 +104,8 @@ void PopUpBase::LateUpdate() {
 void PopUpBase::OnDestroy() {
     if (!m_initialised) return;
     m_initialised = false;
-    if (s_popupsActive > 0) --s_popupsActive;
-    PopupsActiveChanged.Invoke(s_popupsActive);
+    if (PopupsActive() > 0) --PopupsActive();
+    PopupsActiveChanged.Invoke(PopupsActive());
     CoreEvents::BackButton.Unsubscribe({this, &PopUpBase::OnHardBackButton});
 }
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 #include "engine/anim/UIAnimator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -47,19 +47,19 @@ public:
     /// Whether the system back button may close this pop-up.
     virtual bool AllowHardBackButtonPress() const { return true; }
 
-    static bool IsTherePopupActive() { return s_popupsActive > 0; }
-    static int NumPopupsActive() { return s_popupsActive; }
+    static bool IsTherePopupActive() { return PopupsActive() > 0; }
+    static int NumPopupsActive() { return PopupsActive(); }
     /// Raised with the number of open pop-ups whenever one opens or goes.
-    static inline Utils::MulticastEvent<int> PopupsActiveChanged;
+    static inline Utils::RunEvent<int> PopupsActiveChanged;
 
     bool IsClosing() const { return m_closing; }
 
     void LateUpdate() override;
     void OnDestroy() override;
 
-    /// Forgets the open-pop-up count (test support: the count is static).
+    /// Forgets the open-pop-up count (test support; a new run's context starts so).
     static void ResetForTests() {
-        s_popupsActive = 0;
+        PopupsActive() = 0;
         PopupsActiveChanged.Clear();
     }
 
@@ -68,7 +68,8 @@ protected:
     /// listens to the back button.
     void InitialiseBase(std::function<void()> closedCallback);
 
-    static inline int s_popupsActive = 0;
+    /// The number of open pop-ups in this run.
+    static int& PopupsActive();
     std::function<void()> m_closedcallback;
     engine::Ref<engine::UIAnimator> m_uiAnimator;
 

@@ -86,3 +86,13 @@ TEST_F(Singleton, AScopedTypeDoesNotSurviveSceneLoads) {
     LevelScoped* s = LevelScoped::Instance();
     EXPECT_NE(s->gameObject()->scene()->name(), "DontDestroyOnLoad");
 }
+
+TEST_F(Singleton, ANewRunForgetsTheInstanceAndItsFirstTimeSetup) {
+    Counter* first = Counter::Instance();
+    Runtime::Get().NewContext();
+    EXPECT_FALSE(Counter::HasInstance());
+    // The object is still in the scene: the new run finds it and sets it up as its own.
+    EXPECT_EQ(Counter::Instance(), first);
+    EXPECT_EQ(Counter::s_inits, 2);
+    Runtime::Get().NewContext();
+}

@@ -8,12 +8,15 @@ namespace haul::test {
 
 HeadlessWorld::HeadlessWorld(float dt) : m_dt(dt) {
     engine::Runtime::Get().Clear();
+    engine::Runtime::Get().NewContext();
     engine::Random::InitState(1);
     m_sink = engine::Debug::AddSink([this](engine::LogLevel, const std::string& line) { m_log.push_back(line); });
 }
 
 HeadlessWorld::~HeadlessWorld() {
+    // The objects go first, so what they undo on the way (unsubscribing) reaches their run.
     engine::Runtime::Get().Clear();
+    engine::Runtime::Get().NewContext();
     engine::Debug::RemoveSink(m_sink);
 }
 

@@ -8,7 +8,8 @@
 
 namespace haul::test {
 
-/// A clean engine for one test: fixed frame time, empty runtime, captured log.
+/// A clean engine for one test: fixed frame time, empty runtime, a fresh run context (input,
+/// clock, single instances, event lists), captured log.
 /// Simulate(seconds) steps frames deterministically.
 class HeadlessWorld {
 public:

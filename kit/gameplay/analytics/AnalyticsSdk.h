@@ -9,12 +9,9 @@ public:
     AnalyticsSdk() = delete;
 
     static void Initialize();
-    static bool IsInitialized() { return s_initialized; }
-    /// Test support: back to not initialised.
-    static void ResetForTests() { s_initialized = false; }
-
-private:
-    static inline bool s_initialized = false;
+    static bool IsInitialized();
+    /// Test support: back to not initialised (as a new run's context starts).
+    static void ResetForTests();
 };
 
 } // namespace VTGameplay

@@ -1,23 +1,32 @@
 #include "kit/gameplay/analytics/SocialSdk.h"
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/RunContext.h"
 
 namespace VTGameplay {
 namespace {
-const engine::ResetRegistry::Entry kReset{&SocialSdk::ResetForTests};
+// What this run has told the SDK.
+struct SocialState {
+    bool initialized = false;
+    int activations = 0;
+};
+SocialState& S() { return engine::RunContext::Current().Get<SocialState>(); }
 } // namespace
 
+bool SocialSdk::IsInitialized() { return S().initialized; }
+int SocialSdk::ActivationCount() { return S().activations; }
+void SocialSdk::ResetForTests() { S() = SocialState{}; }
+
 void SocialSdk::Init(const std::function<void()>& onInitComplete) {
-    if (!s_initialized) {
-        s_initialized = true;
+    if (!S().initialized) {
+        S().initialized = true;
         engine::Debug::Log("Social SDK: initialised (local layer, nothing is sent)");
     }
     if (onInitComplete) onInitComplete();
 }
 
 void SocialSdk::ActivateApp() {
-    ++s_activations;
+    ++S().activations;
     engine::Debug::Log("Social SDK: app activation");
 }
 

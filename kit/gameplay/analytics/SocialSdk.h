@@ -10,19 +10,12 @@ public:
     SocialSdk() = delete;
 
     static void Init(const std::function<void()>& onInitComplete);
-    static bool IsInitialized() { return s_initialized; }
+    static bool IsInitialized();
     /// Reports an app activation (a launch or a return to the app).
     static void ActivateApp();
-    static int ActivationCount() { return s_activations; }
-    /// Test support: back to not initialised.
-    static void ResetForTests() {
-        s_initialized = false;
-        s_activations = 0;
-    }
-
-private:
-    static inline bool s_initialized = false;
-    static inline int s_activations = 0;
+    static int ActivationCount();
+    /// Test support: back to not initialised (as a new run's context starts).
+    static void ResetForTests();
 };
 
 } // namespace VTGameplay

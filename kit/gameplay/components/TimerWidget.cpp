@@ -6,10 +6,21 @@
 #include <fmt/format.h>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/runtime/RunContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Text.h"
 
 namespace VTGameplay {
+
+namespace {
+// The second of the latest action fired in this run.
+struct LastAction {
+    int second = 0;
+};
+} // namespace
+
+int TimerWidget::ActionTime() { return LastActionTime(); }
+int& TimerWidget::LastActionTime() { return engine::RunContext::Current().Get<LastAction>().second; }
 
 void TimerWidget::TimeAction::Reflect(engine::TypeBuilder<TimeAction>& t) {
     t.Field("time", &TimeAction::time).Field("action", &TimeAction::action);
@@ -91,7 +102,7 @@ void TimerWidget::RunTimeActions() {
     const int s = static_cast<int>(std::floor(m_timer));
     if (s == m_lastSecond) return;
     if (m_timeActions.front().time >= s) {
-        s_actionTime = s;
+        LastActionTime() = s;
         // Taken out before it runs, so an action that adds or clears actions is safe.
         TimeAction fired = std::move(m_timeActions.front());
         m_timeActions.erase(m_timeActions.begin());

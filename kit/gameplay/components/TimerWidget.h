@@ -47,7 +47,7 @@ public:
     void AddTime(float seconds) { m_timer += seconds; }
 
     /// The whole second at which the latest action fired (any timer).
-    static int ActionTime() { return s_actionTime; }
+    static int ActionTime();
 
     void SetDisplayFormat(Format f) { m_displayFormat = f; }
     /// Adds an action (code-made timers; content sets the list). Keeps the largest-first order.
@@ -70,7 +70,7 @@ private:
     float m_time = 0.0f;
     int m_lastSecond = -1;
     std::function<void()> m_countDownFinishedCallback;
-    static inline int s_actionTime = 0;
+    static int& LastActionTime();
 };
 
 } // namespace VTGameplay

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/utils/MonoSingleton.h"
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -21,9 +21,9 @@ public:
     static constexpr const char* CURRENT_LEVEL = "current_level";
 
     /// Progress through the current level, 0..1, after every GiveXP.
-    static inline VTCore::Utils::MulticastEvent<float> XPChanged;
+    static inline VTCore::Utils::RunEvent<float> XPChanged;
     /// The new level and its reward.
-    static inline VTCore::Utils::MulticastEvent<int, int> LevelUp;
+    static inline VTCore::Utils::RunEvent<int, int> LevelUp;
 
     static void Reflect(engine::TypeBuilder<ExperienceManager>& t);
 

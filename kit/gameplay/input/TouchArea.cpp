@@ -4,14 +4,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RaycastArea.h"
-#include "engine/runtime/ResetRegistry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace VTGameplay {
-namespace {
-const engine::ResetRegistry::Entry kReset{[] { TouchArea::Input.Clear(); }};
-} // namespace
-
 void TouchArea::Reflect(engine::TypeBuilder<TouchArea>& /*t*/) {}
 
 void TouchArea::Awake() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -23,7 +23,7 @@ public:
 
     /// One listener list for all touch areas (add and remove are safe against concurrent
     /// changes: the list is swapped by compare-and-swap).
-    static inline VTCore::Utils::MulticastEvent<PressType> Input;
+    static inline VTCore::Utils::RunEvent<PressType> Input;
     /// Invokes Input with the press type; nothing happens without listeners.
     static void SendInputEvent(PressType pressType) { Input.Invoke(pressType); }
 

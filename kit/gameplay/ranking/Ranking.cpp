@@ -2,19 +2,31 @@
 
 #include <algorithm>
 
+#include "engine/runtime/RunContext.h"
 #include "kit/gameplay/ranking/RankedPlayer.h"
 
 namespace VTGameplay {
 
+namespace {
+// The run's players: a new run starts with none listed.
+struct RankedList {
+    std::vector<RankedPlayer*> players;
+};
+} // namespace
+
+std::vector<RankedPlayer*>& Ranking::RankedPlayers() { return engine::RunContext::Current().Get<RankedList>().players; }
+
 void Ranking::RegisterElement(RankedPlayer* player) {
-    if (!player || std::find(s_ranking.begin(), s_ranking.end(), player) != s_ranking.end()) return;
-    s_ranking.push_back(player);
+    std::vector<RankedPlayer*>& players = RankedPlayers();
+    if (!player || std::find(players.begin(), players.end(), player) != players.end()) return;
+    players.push_back(player);
     ScoreChanged();
 }
 
 void Ranking::DeregisterElement(RankedPlayer* player) {
-    auto it = std::find(s_ranking.begin(), s_ranking.end(), player);
-    if (it != s_ranking.end()) s_ranking.erase(it);
+    std::vector<RankedPlayer*>& players = RankedPlayers();
+    auto it = std::find(players.begin(), players.end(), player);
+    if (it != players.end()) players.erase(it);
 }
 
 void Ranking::ScoreChanged() {
@@ -44,7 +56,7 @@ int Ranking::Compare(const RankedPlayer* x, const RankedPlayer* y) {
 
 void Ranking::LateUpdate() {
     if (!m_scoreChanged) return;
-    std::sort(s_ranking.begin(), s_ranking.end(),
+    std::sort(RankedPlayers().begin(), RankedPlayers().end(),
               [](const RankedPlayer* x, const RankedPlayer* y) { return Compare(x, y) < 0; });
     SendRankingChangedEvent();
     m_scoreChanged = false;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/utils/MonoSingleton.h"
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 
 namespace VTGameplay {
 
@@ -17,15 +17,15 @@ class RankedPlayer;
 class Ranking : public VTCore::Utils::MonoSingleton<Ranking> {
 public:
     /// Raised after each re-sort.
-    static inline VTCore::Utils::MulticastEvent<> RankingChanged;
+    static inline VTCore::Utils::RunEvent<> RankingChanged;
 
     /// The shared list, best first after the latest re-sort.
-    static std::vector<RankedPlayer*>& RankedPlayers() { return s_ranking; }
+    static std::vector<RankedPlayer*>& RankedPlayers();
     /// Appends a player not yet listed and asks for a re-sort.
     static void RegisterElement(RankedPlayer* player);
     /// Removes a listed player (no re-sort).
     static void DeregisterElement(RankedPlayer* player);
-    static void Clear() { s_ranking.clear(); }
+    static void Clear() { RankedPlayers().clear(); }
     /// Asks the existing instance for a re-sort at the end of the frame.
     static void ScoreChanged();
     /// Sort order: below 0 when x ranks before y. Higher points first; at equal points the
@@ -42,7 +42,6 @@ public:
     void LateUpdate() override;
 
 private:
-    static inline std::vector<RankedPlayer*> s_ranking;
     bool m_scoreChanged = false;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/utils/MonoSingleton.h"
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 
 namespace VTGameplay {
 
@@ -21,7 +21,7 @@ public:
     static constexpr const char* PREFS_RESOURCE = "Resource_";
 
     /// The resource id and its new value.
-    static inline VTCore::Utils::MulticastEvent<std::string, int64_t> ResourceValueChanged;
+    static inline VTCore::Utils::RunEvent<std::string, int64_t> ResourceValueChanged;
 
     /// Reads the stored value (default 0) and announces it.
     void RegisterResource(const std::string& id);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/utils/MonoSingleton.h"
-#include "core/utils/MulticastEvent.h"
+#include "core/utils/RunEvent.h"
 
 namespace engine {
 template <class T>
@@ -21,9 +21,9 @@ public:
     static constexpr const char* BEST_SCORE = "bestScore";
 
     /// Raised with the new score whenever the score changes.
-    static inline VTCore::Utils::MulticastEvent<int> ScoreChanged;
+    static inline VTCore::Utils::RunEvent<int> ScoreChanged;
     /// Raised after the placement switched (and the scores were re-read for it).
-    static inline VTCore::Utils::MulticastEvent<> PlacementChanged;
+    static inline VTCore::Utils::RunEvent<> PlacementChanged;
 
     static void Reflect(engine::TypeBuilder<ScoreManager>& t);
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "game/flow/GameplayEvents.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -140,6 +144,81 @@ TEST_F(GameplayEventsTest, TraceHookSeesEverySendWithItsArguments) {
     GameplayEvents::SendUpgraded(UpgradeManager::FUEL, 3);
     EXPECT_EQ(trace, (std::vector<std::string>{"TutorialShowTouchToTurn {}", "Paused {\"paused\":true}",
                                                "UpgradePurchased {\"level\":3,\"upgradeType\":\"FUEL\"}"}));
+}
+
+// Sends from its FixedUpdate and its Update, noting what its listeners had heard by then.
+struct StepSender : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    bool sendInUpdate = false;
+    void FixedUpdate() override {
+        GameplayEvents::SendLevelCompleteEvent();
+        GameplayEvents::SendCrossedFinishLineEvent();
+        log->push_back("step sent, heard " + std::to_string(log->size()));
+    }
+    void Update() override {
+        if (!sendInUpdate) return;
+        GameplayEvents::SendPausedEvent(true);
+        log->push_back("update sent");
+    }
+};
+
+struct StepListener {
+    std::vector<std::string>* log;
+    void OnLevelComplete() {
+        log->push_back("LevelComplete");
+        // Sent at the delivery point: heard at once, before what the step sent after it.
+        GameplayEvents::SendRestartGameEvent();
+    }
+    void OnCrossed() { log->push_back("CrossedFinishLine"); }
+    void OnRestarted() { log->push_back("RestartedGame"); }
+    void OnPaused(bool paused) { log->push_back(paused ? "Paused" : "Resumed"); }
+};
+
+TEST_F(GameplayEventsTest, SendsInAFixedStepAreHeardAtItsEndInTheOrderSentAndOthersAtOnce) {
+    haul::test::HeadlessWorld world{0.02f}; // one step per frame
+    StepListener listener{&log};
+    GameplayEvents::LevelComplete.Subscribe({&listener, &StepListener::OnLevelComplete});
+    GameplayEvents::CrossedFinishLine.Subscribe({&listener, &StepListener::OnCrossed});
+    GameplayEvents::RestartedGame.Subscribe({&listener, &StepListener::OnRestarted});
+    GameplayEvents::Paused.Subscribe({&listener, &StepListener::OnPaused});
+    std::vector<std::string> trace;
+    GameplayEvents::SetTraceHook([&](const char* name, const nlohmann::json&) { trace.emplace_back(name); });
+    auto* sender = engine::GameObject::Create("sender")->AddComponent<StepSender>();
+    sender->log = &log;
+    world.Step();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"step sent, heard 0", "LevelComplete", "RestartedGame", "CrossedFinishLine"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"LevelComplete", "RestartedGame", "CrossedFinishLine"}))
+        << "the trace sees each event as it is heard";
+    log.clear();
+    sender->sendInUpdate = true;
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"step sent, heard 0", "LevelComplete", "RestartedGame",
+                                             "CrossedFinishLine", "Paused", "update sent"}));
+}
+
+// An event of the test's own: its declaration is all it needs to be sent, heard and traced.
+struct Coins {
+    static inline GameplayEvent<int, const std::string&> CoinsCounted{"CoinsCounted", "coins", "who"};
+};
+struct CoinsListener {
+    std::vector<std::string>* log;
+    void OnCoins(int coins, const std::string& who) { log->push_back(who + ":" + std::to_string(coins)); }
+};
+
+TEST_F(GameplayEventsTest, ADeclaredEventIsSentHeardTracedAndDroppedWithTheOthers) {
+    const auto& all = GameplayEventBase::All();
+    EXPECT_NE(std::find(all.begin(), all.end(), &Coins::CoinsCounted), all.end());
+    std::vector<std::string> trace;
+    GameplayEvents::SetTraceHook(
+        [&](const char* name, const nlohmann::json& args) { trace.push_back(std::string(name) + " " + args.dump()); });
+    CoinsListener listener{&log};
+    Coins::CoinsCounted.Subscribe({&listener, &CoinsListener::OnCoins});
+    Coins::CoinsCounted.Send(3, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:3"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"CoinsCounted {\"coins\":3,\"who\":\"a\"}"}));
+    GameplayEvents::ResetForTests();
+    EXPECT_TRUE(Coins::CoinsCounted.Empty());
 }
 
 } // namespace

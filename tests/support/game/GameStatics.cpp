@@ -3,13 +3,13 @@
 #include "engine/RegisterEngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/physics/Physics.h"
-#include "engine/runtime/ResetRegistry.h"
+#include "engine/runtime/Runtime.h"
 #include "game/RegisterGameTypes.h"
 
 namespace haul::test {
 
-// The same resets the app runs at the end of its quit sequence.
-void ResetGameStatics() { engine::ResetRegistry::ResetAll(); }
+// What the app does at the end of its quit sequence.
+void ResetGameStatics() { engine::Runtime::Get().NewContext(); }
 
 void PrepareGameContent(const std::string& assetsDir) {
     engine::RegisterEngineTypes();

@@ -3,9 +3,9 @@
 
 namespace haul::test {
 
-/// Forgets everything a previous game left in static state (single instances, event lists,
-/// the service hub, boot flags, input: every engine::ResetRegistry entry). Every fixture that boots the real game calls
-/// it before and after, since those statics outlive a test.
+/// Starts a fresh run context, so nothing a previous game left behind (single instances, event
+/// lists, the service hub, boot flags, input) reaches the next. Every fixture that boots the
+/// real game calls it before and after.
 void ResetGameStatics();
 
 /// Registers every engine and game type and points the content root (with its layer names and

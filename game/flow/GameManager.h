@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/LevelReport.h"
+#include "game/flow/LevelSession.h"
 #include "game/flow/LevelStars.h"
+#include "game/flow/Progression.h"
 #include "game/ui/LevelCompleteScreen.h"
 
 namespace engine {
@@ -31,11 +34,15 @@ class Vehicle;
 class VehicleController;
 
 /// Drives the cycle of a level. It loads the level scene of the saved level number, and when
-/// that scene's Level registers it spawns the truck, wires camera, trailers, container and
-/// pickups to it, and opens the start screen or goes straight into driving. It answers the end
-/// of a level (success, failure, empty container) with the right screen, reloads the level
-/// scene on restart, advances and saves the level number, and forwards the truck's state to
-/// the HUD, screens and camera.
+/// that scene's Level registers it starts the level's session (which spawns the truck, wires
+/// camera, trailers, container and pickups to it) and opens the start screen or goes straight
+/// into driving. It answers the end of a level (success, failure, empty container) with the
+/// right screen, reloads the level scene on restart and moves the progression on.
+///
+/// The state lives in two parts it owns: the LevelSession of the level in play (made anew at
+/// every registration) and the Progression of the whole run (level numbers, train levels,
+/// saving). The queries below forward to them, so the HUD, screens and camera keep asking the
+/// game manager.
 ///
 /// Lives in the main scene for the whole run. Its set-up runs when the boot component switches
 /// its object on, so the core services exist by then.
@@ -43,13 +50,10 @@ class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
 public:
     /// Preferences key of the level index (int, 0 for the first level).
     static constexpr const char* LEVEL_KEY = "LevelNum";
-    /// Preferences key of the train's own progress: train levels won (int, 0 at first).
-    static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
-    /// Preferences key set to 1 when a train level is due next, 0 once it is won.
-    static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
+    static constexpr const char* TRAIN_LEVEL_KEY = Progression::TRAIN_LEVEL_KEY;
+    static constexpr const char* TRAIN_DUE_KEY = Progression::TRAIN_DUE_KEY;
     static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
-    /// The process exit code when no level scene of the list can be loaded.
-    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
+    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = Progression::NO_PLAYABLE_LEVEL_EXIT_CODE;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
@@ -75,15 +79,15 @@ public:
     /// The stars of the level just played: 0 until it is won, then what the finish line (a
     /// train level) or the delivery (a truck level) decided; while the delivery runs, what the
     /// cargo aboard at the finish would earn.
-    int LevelStarsEarned() const { return m_levelStars; }
-    bool LevelStarsFinal() const { return m_levelStarsFinal; }
+    int LevelStarsEarned() const { return m_session->LevelStarsEarned(); }
+    bool LevelStarsFinal() const { return m_session->LevelStarsFinal(); }
     LevelStars::Rules StarRules() const;
     /// Re-reads the saved level index.
     int CurrentLevelNum();
     /// Train levels won so far (the train's saved progress).
     int TrainLevelNum() const;
     /// Whether the level in play is a train level met between truck levels.
-    bool IsPlayingTrainLevel() const { return m_playingTrain; }
+    bool IsPlayingTrainLevel() const { return m_progression.IsPlayingTrainLevel(); }
     /// Whether the next level to load is a train level.
     bool TrainLevelIsDue() const;
     /// The order this main scene plays its levels in.
@@ -123,8 +127,8 @@ public:
     const std::vector<std::string>& TrainScenarioNames() const { return m_trainScenarioNames; }
     OverheadCam2* Camera() const;
     engine::Transform* UnitHUDParent() const;
-    bool GotTimeBonus() const { return m_gotTimeBonus; }
-    void SetGotTimeBonus(bool value) { m_gotTimeBonus = value; }
+    bool GotTimeBonus() const { return m_session->GotTimeBonus(); }
+    void SetGotTimeBonus(bool value) { m_session->SetGotTimeBonus(value); }
 
     TruckController* GetTruckController() const;
     Truck* GetTruck() const;
@@ -134,8 +138,11 @@ public:
     /// The vehicle the level is played with: the truck's controller, else the train; none
     /// between levels. The vehicle queries above ask it.
     Vehicle* GetVehicle() const;
-    bool HasCompletedLevel() const { return m_completedLevel; }
-    int LevelNum() const { return m_levelNum; }
+    bool HasCompletedLevel() const { return m_progression.HasCompletedLevel(); }
+    int LevelNum() const { return m_progression.LevelNum(); }
+    /// The level in play (an empty session before the first registration).
+    const LevelSession& Session() const { return *m_session; }
+    Progression& GetProgression() { return m_progression; }
 
     // --- Run report ---
     /// Every level registered in this run, in order; the last one may still be in play.
@@ -146,20 +153,10 @@ public:
     void LevelCoinsPaid(int64_t coins);
 
 private:
-    /// Sets the keys of a place in the level order that change, without saving yet.
-    void WriteProgress(const LevelProgress& progress);
     void OnRestartedGame();
-    /// Loads the train level when one is due, else the truck level of m_levelNum, skipping (and
-    /// logging) scenes that cannot be loaded.
-    void LoadLevelScene();
-    /// Goes on with the next level, as if this one had been played.
-    void SkipLevel();
     static std::string SceneNameOf(const Level* level);
     void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void OnContainerIsEmpty();
-    void SpawnTruck(Level* level);
-    void DestroyTruck();
-    void RecordOutcome(const char* outcome);
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<OverheadCam2> m_camera;
@@ -172,28 +169,14 @@ private:
     // levels won (0: never), in turn from this list.
     std::vector<std::string> m_trainScenarioNames;
     int m_truckLevelsPerTrainLevel = 0;
-    bool m_playingTrain = false;
-    engine::Ref<Level> m_level;
-    engine::Ref<PickupManager> m_pickupManager;
-    int m_levelNum = 0;
-    engine::Ref<TruckController> m_truckController;
-    engine::Ref<Truck> m_truck;
-    engine::Ref<Train> m_train;
-    engine::Ref<CargoVolume> m_truckCargoVolume;
-    engine::Ref<engine::BoxCollider> m_truckContainerVolume;
-    bool m_completedLevel = true;
-    float m_truckStartTime = 0.0f;
-    bool m_truckHasStarted = false;
-    bool m_gotTimeBonus = false;
-    // Stars: the content's thresholds, and the level in play's result and best key.
+    // The stars' thresholds.
     float m_twoStarCargoShare = 0.7f;
     float m_threeStarCargoShare = 0.95f;
     int m_threeStarTrainWarnings = 0;
     int m_twoStarTrainWarnings = 2;
-    std::string m_levelStarsKey;
-    int m_levelStars = 0;
-    bool m_levelStarsFinal = false;
 
+    // Reads the settings above, so it is declared after them.
+    Progression m_progression{m_levelKey, m_trainScenarioNames, m_truckLevelsPerTrainLevel, m_loadScenarios};
+    std::unique_ptr<LevelSession> m_session = std::make_unique<LevelSession>();
     std::vector<LevelReport> m_reports;
-    float m_levelRegisteredAt = 0.0f;
 };

@@ -22,7 +22,7 @@
 #include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/ui/LevelCompleteScreen.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "savedata/Vantor.h"
 
 bool WriteRunReport(const std::string& path, int64_t coinsSpent) {

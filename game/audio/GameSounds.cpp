@@ -14,10 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
-#include "game/ui/ScreenManager.h"
-#include "game/ui/StartScreen.h"
 #include "kit/audio/AudioChannel.h"
 #include "kit/audio/AudioManager.h"
 #include "kit/audio/AudioSoundList.h"
@@ -129,11 +127,13 @@ void GameSounds::OnSuccess() {
 void GameSounds::OnLevelLost() { Vantor::PlayOneShotSFX(m_fail); }
 
 GameSounds::Music GameSounds::WantedMusic() const {
-    if (!UI::ScreenManager::HasInstance()) return Music::NONE;
-    UI::Screen* screen = UI::ScreenManager::Instance()->GetCurrentScreen();
-    if (!screen) return Music::NONE;
-    auto* start = dynamic_cast<StartScreen*>(screen);
-    return start && !start->GameHasStarted() ? Music::MENU : Music::DRIVE;
+    const LevelView* flow = LevelView::Existing();
+    switch (flow ? flow->ScreenShowing() : LevelView::Showing::NOTHING) {
+    case LevelView::Showing::START_SCREEN_WAITING: return Music::MENU;
+    case LevelView::Showing::OTHER_SCREEN: return Music::DRIVE;
+    case LevelView::Showing::NOTHING: break;
+    }
+    return Music::NONE;
 }
 
 void GameSounds::Update() {
@@ -143,7 +143,7 @@ void GameSounds::Update() {
 
     // The warning sounds when the low-fuel message starts blinking and again while it blinks:
     // one beep under the music was easy to miss.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     const bool low =
         gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
     m_sinceLowFuelWarning += dt;
@@ -209,7 +209,7 @@ void GameSounds::WatchCargo(float dt) {
         m_watched.clear();
         return;
     }
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
     // Last step's entries by handle (the first entry of a handle first): one search through the

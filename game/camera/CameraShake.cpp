@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 bool CameraShake::LevelHasEnded() {
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (!gm) return false;
     // A derailment ends a train level too, but it is the moment the shake is for; the failed
     // screen comes long after the shake has died away.

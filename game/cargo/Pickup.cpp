@@ -15,11 +15,11 @@
 #include "game/audio/GameSounds.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "savedata/Vantor.h"
 
 namespace {
-GameManager* Gm() { return GameManager::Existing(); }
+LevelView* Gm() { return LevelView::Existing(); }
 } // namespace
 
 void Pickup::Reflect(engine::TypeBuilder<Pickup>& t) {
@@ -74,7 +74,7 @@ void Pickup::JumpStep(float dt) {
 void Pickup::Land(const glm::vec3& worldPoint) {
     m_jumpTimer = -1.0f;
     m_landed = true;
-    GameManager* gm = Gm();
+    LevelView* gm = Gm();
     if (gm) gm->RemovePickup(this);
     // Also when no manager listed it: a landed pickup never stays behind.
     engine::Destroy(gameObject());
@@ -100,6 +100,6 @@ void Pickup::Land(const glm::vec3& worldPoint) {
 void Pickup::Discard() {
     m_jumpTimer = -1.0f;
     m_landed = true;
-    if (GameManager* gm = Gm()) gm->RemovePickup(this);
+    if (LevelView* gm = Gm()) gm->RemovePickup(this);
     engine::Destroy(gameObject());
 }

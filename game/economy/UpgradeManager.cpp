@@ -13,7 +13,8 @@
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeScriptable.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
+#include "game/flow/Progression.h"
 #include "game/flow/GameplayEvents.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -112,8 +113,8 @@ int UpgradeManager::GetEarningsPerMinute() const {
 
 float UpgradeManager::GetLevelCoinValue() const {
     // The game manager's level number is the saved one; read it directly when there is none.
-    int n = GameManager::HasInstance() ? GameManager::Instance()->CurrentLevelNum()
-                                       : engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
+    int n = LevelView::HasInstance() ? LevelView::Instance()->CurrentLevelNum()
+                                     : engine::PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0);
     float base = m_economySettings ? m_economySettings->levelCoinValueBase : 100.0f;
     float inc = m_economySettings ? m_economySettings->levelCoinValueInc : 10.0f;
     return base + inc * static_cast<float>(static_cast<int64_t>(n) - 1);

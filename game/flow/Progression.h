@@ -13,6 +13,8 @@
 /// level comes), held by reference so that a loaded but not yet started manager answers too.
 class Progression {
 public:
+    /// Preferences key of the level index (int, 0 for the first level).
+    static constexpr const char* LEVEL_KEY = "LevelNum";
     /// Preferences key of the train's own progress: train levels won (int, 0 at first).
     static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
     /// Preferences key set to 1 when a train level is due next, 0 once it is won.

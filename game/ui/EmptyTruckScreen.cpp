@@ -6,10 +6,9 @@
 #include "engine/math/Saturate.h"
 
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/vehicles/TruckController.h"
 
 void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
     t.Base<UI::Screen>()
@@ -18,12 +17,14 @@ void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
 }
 
 void EmptyTruckScreen::Config() {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
-    TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+    // The truck's distance: the empty container ends a truck level only.
+    const bool truck = gm && gm->GetTruckController();
     Track* track = Track::Existing();
     const float finish = track ? track->FinishPos() : 0.0f;
-    const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
+    const float share =
+        finish > 0.0f && truck ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     m_moneyEarnt = engine::Saturate::ToInt32(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
     m_shownAmount = "$" + std::to_string(m_moneyEarnt);
     if (engine::Text* label = m_earningsText.Get()) label->SetText(m_shownAmount);
@@ -32,6 +33,6 @@ void EmptyTruckScreen::Config() {
 void EmptyTruckScreen::RestartLevel() {
     if (m_restarted) return;
     m_restarted = true;
-    if (GameManager* gm = GameManager::Instance()) gm->CompletedLevel(false);
+    if (LevelView* gm = LevelView::Instance()) gm->CompletedLevel(false);
     GameplayEvents::SendRestartGameEvent();
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/flow/LevelOutcome.h"
 #include "game/ui/Screen.h"
 
 /// The screen after a finished or failed drive: shows the coins earned (the share of the track
@@ -25,7 +26,10 @@
 /// process that stops before it is paid pays it at its next start.
 class LevelCompleteScreen : public UI::Screen {
 public:
-    enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
+    // The level flow decides the status; the screen shows it.
+    using LevelCompleteStatus = LevelOutcome::LevelCompleteStatus;
+    static constexpr LevelCompleteStatus LEVEL_FAIL = LevelOutcome::LEVEL_FAIL;
+    static constexpr LevelCompleteStatus LEVEL_COMPLETE = LevelOutcome::LEVEL_COMPLETE;
     static constexpr float TIME_BONUS_MULTIPLIER = 2.0f;
     static constexpr const char* BONUS_STATE = "bonus multiplier";
     /// Seconds between the bonus animation starting and the amount doubling again.

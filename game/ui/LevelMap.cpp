@@ -8,7 +8,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/Progression.h"
 #include "game/flow/LevelStars.h"
 
 void LevelMap::Reflect(engine::TypeBuilder<LevelMap>& t) {
@@ -52,7 +52,7 @@ void Tint(engine::GameObject* go, const engine::Color& c) {
 } // namespace
 
 void LevelMap::Show() {
-    const int levelNum = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
+    const int levelNum = engine::PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0);
     m_shown = GroupOf(levelNum, static_cast<int>(m_nodes.size()));
     if (engine::Text* caption = m_caption.Get()) caption->SetText(Caption(m_shown));
     for (size_t i = 0; i < m_nodes.size() && i < m_shown.size(); ++i) {

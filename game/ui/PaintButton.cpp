@@ -2,7 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/scene/GameObject.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/TruckPaint.h"
 
@@ -20,7 +20,7 @@ std::string PaintButton::NeedText(const std::string& name, int stars) {
 }
 
 TruckPaint* PaintButton::Truck() const {
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     TruckController* truck = gm ? gm->GetTruckController() : nullptr;
     return truck ? truck->GetComponentInParent<TruckPaint>() : nullptr;
 }

@@ -8,7 +8,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/flow/ScenarioManager.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "game/camera/ChaseCam.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/train/TrainLevel.h"

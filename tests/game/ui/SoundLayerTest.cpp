@@ -26,7 +26,7 @@
 #include "game/audio/TrainSounds.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/train/Train.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"

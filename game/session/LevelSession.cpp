@@ -1,4 +1,4 @@
-#include "game/flow/LevelSession.h"
+#include "game/session/LevelSession.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/BoxCollider.h"

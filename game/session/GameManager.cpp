@@ -1,4 +1,4 @@
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -9,9 +9,10 @@
 #include "game/audio/GameSounds.h"
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoManager.h"
+#include "game/train/Train.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
-#include "game/flow/LevelNeeds.h"
+#include "game/session/LevelNeeds.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/ui/EmptyTruckScreen.h"
 #include "game/ui/GameScreenManager.h"
@@ -132,7 +133,7 @@ void GameManager::ShowStartScreen(bool push) {
     }
 }
 
-void GameManager::ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus) {
+void GameManager::ShowLevelCompleteScreen(LevelOutcome::LevelCompleteStatus completeStatus) {
     m_session->RecordOutcome(completeStatus == LevelCompleteScreen::LEVEL_COMPLETE ? "complete" : "fail");
     if (completeStatus == LevelCompleteScreen::LEVEL_FAIL)
         if (GameSounds* sounds = GameSounds::Current()) sounds->OnLevelLost();
@@ -263,6 +264,50 @@ float GameManager::CameraRestAngle() const {
     return level ? level->CameraRestAngle() : 0.0f;
 }
 
+bool GameManager::TrainHasFallenOff() const {
+    const Train* train = GetTruckController() ? nullptr : GetTrain();
+    return train && train->HasFallenOff();
+}
+
+LevelView::Showing GameManager::ScreenShowing() const {
+    if (!UI::ScreenManager::HasInstance()) return Showing::NOTHING;
+    UI::Screen* screen = UI::ScreenManager::Instance()->GetCurrentScreen();
+    if (!screen) return Showing::NOTHING;
+    auto* start = dynamic_cast<StartScreen*>(screen);
+    return start && !start->GameHasStarted() ? Showing::START_SCREEN_WAITING : Showing::OTHER_SCREEN;
+}
+
+engine::Camera* GameManager::WorldCamera() const {
+    OverheadCam2* follow = Camera();
+    return follow ? follow->Camera() : nullptr;
+}
+
+bool GameManager::HasCargo() const { return CargoManager::HasInstance(); }
+int GameManager::CargoLoaded() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo ? cargo->RegisteredCount() : 0;
+}
+int GameManager::CargoAboard() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo ? cargo->NumberOfItemsInTruck() : 0;
+}
+int GameManager::FruitAboard() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo ? cargo->NumberOfFruitInTruck() : 0;
+}
+float GameManager::CargoDeliveredShareOfLoad() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo ? cargo->DeliveredShareOfLoad() : 0.0f;
+}
+bool GameManager::CargoJumpingIntoBin() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo && cargo->JumpingIntoBin();
+}
+bool GameManager::CargoDeliveryIsComplete() const {
+    const CargoManager* cargo = CargoManager::Existing();
+    return cargo && cargo->ItemDeliveryIsComplete();
+}
+
 glm::vec3 GameManager::TruckContainerVelocity() const { return m_session->TruckContainerVelocity(); }
 void GameManager::RemovePickup(Pickup* pickup) { m_session->RemovePickup(pickup); }
 void GameManager::CheckForNearbyPickups(VehicleController* truckController) {
@@ -283,4 +328,17 @@ int GameManager::OutcomeCount() const {
     int n = 0;
     for (const auto& r : m_reports) n += !r.outcome.empty();
     return n;
+}
+
+// ---------------------------------------------------------------- the view's accessors
+
+// The modules below the game manager reach it through LevelView: these are its own accessors,
+// so they find, create or miss it exactly as GameManager's do.
+LevelView* LevelView::Instance() { return GameManager::Instance(); }
+LevelView* LevelView::Existing() { return GameManager::Existing(); }
+bool LevelView::HasInstance() { return GameManager::HasInstance(); }
+
+void LevelView::CheckPlayable(const Level& level, const engine::FieldFail& fail) {
+    // The upgrades are the first scene's, in place before any level is built.
+    LevelNeeds::Check(level, LevelNeeds::Supply::AtStart(UpgradeManager::Existing()), fail);
 }

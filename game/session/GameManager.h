@@ -11,11 +11,12 @@
 #include "engine/scene/Ref.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/LevelOrder.h"
+#include "game/flow/LevelOutcome.h"
 #include "game/flow/LevelReport.h"
-#include "game/flow/LevelSession.h"
+#include "game/session/LevelSession.h"
 #include "game/flow/LevelStars.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/Progression.h"
-#include "game/ui/LevelCompleteScreen.h"
 
 namespace engine {
 class BoxCollider;
@@ -46,14 +47,17 @@ class VehicleController;
 ///
 /// Lives in the main scene for the whole run. Its set-up runs when the boot component switches
 /// its object on, so the core services exist by then.
-class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
+class GameManager : public VTCore::Utils::MonoSingleton<GameManager>, public LevelView {
 public:
-    /// Preferences key of the level index (int, 0 for the first level).
-    static constexpr const char* LEVEL_KEY = "LevelNum";
+    static constexpr const char* LEVEL_KEY = Progression::LEVEL_KEY;
     static constexpr const char* TRAIN_LEVEL_KEY = Progression::TRAIN_LEVEL_KEY;
     static constexpr const char* TRAIN_DUE_KEY = Progression::TRAIN_DUE_KEY;
-    static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
     static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = Progression::NO_PLAYABLE_LEVEL_EXIT_CODE;
+
+    // The game manager's own accessors (LevelView's forward to these).
+    using MonoSingleton::Existing;
+    using MonoSingleton::HasInstance;
+    using MonoSingleton::Instance;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
@@ -61,33 +65,33 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void RegisterLevel(Level* level);
+    void RegisterLevel(Level* level) override;
     /// push: push the start screen (replacing a finished level's end screen instead of covering
     /// it) and run the while-away check; otherwise replace the top screen.
     void ShowStartScreen(bool push);
-    void ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus);
+    void ShowLevelCompleteScreen(LevelOutcome::LevelCompleteStatus completeStatus) override;
     void ShowTruckIsEmptyScreen();
     /// Sets whether the next registration shows the start screen.
-    void CompletedLevel(bool completed);
+    void CompletedLevel(bool completed) override;
     /// Saves the next level index at once. `won`: the level in play has just been won, and the
     /// coins its level-complete screen will pay are kept as due in the same write, so that a
     /// process stopped before the screen pays them pays them at its next start.
-    void AdvanceToNextLevel(bool won = false);
+    void AdvanceToNextLevel(bool won = false) override;
     /// The truck's cargo delivery into the bin has completed: the level's stars are final now
     /// and raise its saved best, in one write (once per level).
-    void CargoDelivered();
+    void CargoDelivered() override;
     /// The stars of the level just played: 0 until it is won, then what the finish line (a
     /// train level) or the delivery (a truck level) decided; while the delivery runs, what the
     /// cargo aboard at the finish would earn.
-    int LevelStarsEarned() const { return m_session->LevelStarsEarned(); }
+    int LevelStarsEarned() const override { return m_session->LevelStarsEarned(); }
     bool LevelStarsFinal() const { return m_session->LevelStarsFinal(); }
-    LevelStars::Rules StarRules() const;
+    LevelStars::Rules StarRules() const override;
     /// Re-reads the saved level index.
-    int CurrentLevelNum();
+    int CurrentLevelNum() override;
     /// Train levels won so far (the train's saved progress).
-    int TrainLevelNum() const;
+    int TrainLevelNum() const override;
     /// Whether the level in play is a train level met between truck levels.
-    bool IsPlayingTrainLevel() const { return m_progression.IsPlayingTrainLevel(); }
+    bool IsPlayingTrainLevel() const override { return m_progression.IsPlayingTrainLevel(); }
     /// Whether the next level to load is a train level.
     bool TrainLevelIsDue() const;
     /// The order this main scene plays its levels in.
@@ -97,44 +101,54 @@ public:
     /// Saves a place in that order at once (the keys that change).
     void SaveProgress(const LevelProgress& progress);
     /// The label of the level in play: "LEVEL 5", or "TRAIN 2" on a train level.
-    std::string LevelLabel();
-    Level* CurrentLevel() const;
+    std::string LevelLabel() override;
+    Level* CurrentLevel() const override;
     /// Debug jump: clears the pickups, destroys the truck and loads the named level scene.
     void LoadNewLevel(const std::string& levelName);
-    void TruckHasStartedMoving();
+    void TruckHasStartedMoving() override;
     /// Whether the time since the truck's first thrust is within the level's bonus limit.
-    bool IsWithinTimeLimit() const;
+    bool IsWithinTimeLimit() const override;
     /// Seconds of the level's quick-delivery limit still left (the whole limit before the
     /// first thrust); negative when the level has no limit or it has run out.
-    float BonusTimeLeft() const;
+    float BonusTimeLeft() const override;
 
     // The state of the level's vehicle (GetVehicle), with defaults when there is none.
-    float FuelTankLevel() const;
-    bool TruckIsDriving() const;
-    bool TrainHasLowFuel() const;
-    bool TrainIsOutOfFuel() const;
-    float DistanceTrainHasTravelled() const;
-    bool TruckHasFinished() const;
+    float FuelTankLevel() const override;
+    bool TruckIsDriving() const override;
+    bool TrainHasLowFuel() const override;
+    bool TrainIsOutOfFuel() const override;
+    float DistanceTrainHasTravelled() const override;
+    bool TruckHasFinished() const override;
 
-    float CameraAngleRangeOverride() const;
-    float CameraRestAngle() const;
-    glm::vec3 TruckContainerVelocity() const;
-    void RemovePickup(Pickup* pickup);
-    void CheckForNearbyPickups(VehicleController* truckController);
-    float FinishLinePositionAdjust() const { return m_finishLinePositionAdjust; }
-    bool ShouldLoadScenarios() const { return m_loadScenarios; }
+    float CameraAngleRangeOverride() const override;
+    float CameraRestAngle() const override;
+    bool TrainHasFallenOff() const override;
+    glm::vec3 TruckContainerVelocity() const override;
+    void RemovePickup(Pickup* pickup) override;
+    void CheckForNearbyPickups(VehicleController* truckController) override;
+    float FinishLinePositionAdjust() const override { return m_finishLinePositionAdjust; }
+    bool ShouldLoadScenarios() const override { return m_loadScenarios; }
     /// The train level scenes that come between truck levels (checked at start-up too).
     const std::vector<std::string>& TrainScenarioNames() const { return m_trainScenarioNames; }
-    OverheadCam2* Camera() const;
-    engine::Transform* UnitHUDParent() const;
-    bool GotTimeBonus() const { return m_session->GotTimeBonus(); }
-    void SetGotTimeBonus(bool value) { m_session->SetGotTimeBonus(value); }
+    Showing ScreenShowing() const override;
+    OverheadCam2* Camera() const override;
+    engine::Camera* WorldCamera() const override;
+    bool HasCargo() const override;
+    int CargoLoaded() const override;
+    int CargoAboard() const override;
+    int FruitAboard() const override;
+    float CargoDeliveredShareOfLoad() const override;
+    bool CargoJumpingIntoBin() const override;
+    bool CargoDeliveryIsComplete() const override;
+    engine::Transform* UnitHUDParent() const override;
+    bool GotTimeBonus() const override { return m_session->GotTimeBonus(); }
+    void SetGotTimeBonus(bool value) override { m_session->SetGotTimeBonus(value); }
 
-    TruckController* GetTruckController() const;
+    TruckController* GetTruckController() const override;
     Truck* GetTruck() const;
     /// A train level's train (its owner hands it over; none clears it).
-    void SetTrain(Train* train);
-    Train* GetTrain() const;
+    void SetTrain(Train* train) override;
+    Train* GetTrain() const override;
     /// The vehicle the level is played with: the truck's controller, else the train; none
     /// between levels. The vehicle queries above ask it.
     Vehicle* GetVehicle() const;
@@ -150,7 +164,7 @@ public:
     /// Number of levels that reached an outcome.
     int OutcomeCount() const;
     /// The level-complete screen's continue reports what it paid into the bank.
-    void LevelCoinsPaid(int64_t coins);
+    void LevelCoinsPaid(int64_t coins) override;
 
 private:
     void OnRestartedGame();

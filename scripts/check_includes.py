@@ -57,10 +57,6 @@ KNOWN = {
     # The event bus names the upgrade type in its delegates, and the upgrade manager sends on
     # the bus: the type is to move to a header of the bus's own.
     ("game/flow/GameplayEvents.h", "game/economy/UpgradeManager.h"),
-    # The sounds of a vehicle read its controller (speed, throttle, danger): they belong with
-    # their vehicles, or the vehicles' query face is to answer them.
-    ("game/audio/EngineSound.cpp", "game/vehicles/TruckController.h"),
-    ("game/audio/TrainSounds.cpp", "game/train/Train.h"),
     # The cargo's impact sounds watch the cargo bodies.
     ("game/audio/GameSounds.cpp", "game/cargo/CargoItem.h"),
     ("game/audio/GameSounds.cpp", "game/cargo/CargoManager.h"),

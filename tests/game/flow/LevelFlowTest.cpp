@@ -264,6 +264,30 @@ TEST_F(LevelFlowTest, QuickFinishEarnsTheTimeBonusAndDoublesThePay) {
     EXPECT_EQ(screen->FinalAmount(), shown * 2);
 }
 
+TEST_F(LevelFlowTest, NothingOfAWonLevelsPlayReachesTheNextLevel) {
+    StartDriving();
+    LevelCompleteScreen* screen = DriveToTheFinish();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Gm()->LevelStarsFinal(); }, 10.0f));
+    ASSERT_TRUE(Gm()->GotTimeBonus());
+    const int stars = Gm()->LevelStarsEarned();
+    screen->OnContinuePressed();
+    screen->OnContinuePressed();
+    Step();
+    ASSERT_EQ(Current(), "Level02");
+    // The new level's session starts clean: no bonus, stars or outcome of the last one.
+    EXPECT_FALSE(Gm()->GotTimeBonus());
+    EXPECT_EQ(Gm()->LevelStarsEarned(), 0);
+    EXPECT_FALSE(Gm()->LevelStarsFinal());
+    EXPECT_EQ(Gm()->Session().CurrentLevel(), Gm()->CurrentLevel());
+    EXPECT_EQ(Gm()->GetVehicle(), TruckCtl());
+    ASSERT_EQ(Gm()->LevelReports().size(), 2u);
+    EXPECT_TRUE(Gm()->LevelReports().back().outcome.empty());
+    // The last level's line keeps what it recorded.
+    EXPECT_EQ(Gm()->LevelReports().front().outcome, "complete");
+    EXPECT_EQ(Gm()->LevelReports().front().stars, stars);
+}
+
 TEST_F(LevelFlowTest, PowerUpgradeDuringALevelKeepsThePowerTheTruckWasSpawnedWith) {
     Launch();
     float power = TruckCtl()->Power();

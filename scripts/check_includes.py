@@ -57,9 +57,6 @@ KNOWN = {
     # The event bus names the upgrade type in its delegates, and the upgrade manager sends on
     # the bus: the type is to move to a header of the bus's own.
     ("game/flow/GameplayEvents.h", "game/economy/UpgradeManager.h"),
-    # The cargo's impact sounds watch the cargo bodies.
-    ("game/audio/GameSounds.cpp", "game/cargo/CargoItem.h"),
-    ("game/audio/GameSounds.cpp", "game/cargo/CargoManager.h"),
     # The follow camera follows the truck's controller along the spline (its state, gradient,
     # speed, positions ahead): the vehicles' query face is to answer it.
     ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),

@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/assets/TypeInfo.h"
+#include "engine/scene/Object.h"
 #include "game/flow/LevelOutcome.h"
 #include "game/flow/LevelStars.h"
 
 namespace engine {
 class Camera;
+class Rigidbody;
 class Transform;
 } // namespace engine
 class Level;
@@ -95,6 +98,15 @@ public:
     virtual float CargoDeliveredShareOfLoad() const = 0;
     virtual bool CargoJumpingIntoBin() const = 0;
     virtual bool CargoDeliveryIsComplete() const = 0;
+    /// A cargo item of the level with a body, as the sounds watch it.
+    struct CargoBody {
+        engine::Handle item;
+        engine::Rigidbody* body = nullptr;
+        bool inTruck = false;
+        float jumpTimer = -1.0f;
+    };
+    /// The registered items that have a body, in the cargo manager's order (`out` is replaced).
+    virtual void CargoBodies(std::vector<CargoBody>& out) const = 0;
 
     // --- The screens ---
     /// What the screen stack shows: nothing yet, the start screen before its start, or any

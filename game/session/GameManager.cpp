@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/audio/GameSounds.h"
 #include "game/camera/OverheadCam2.h"
+#include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/train/Train.h"
 #include "game/flow/GameplayEvents.h"
@@ -306,6 +307,17 @@ bool GameManager::CargoJumpingIntoBin() const {
 bool GameManager::CargoDeliveryIsComplete() const {
     const CargoManager* cargo = CargoManager::Existing();
     return cargo && cargo->ItemDeliveryIsComplete();
+}
+
+void GameManager::CargoBodies(std::vector<CargoBody>& out) const {
+    out.clear();
+    const CargoManager* cargo = CargoManager::Existing();
+    if (!cargo) return;
+    for (const engine::Ref<CargoItem>& ref : cargo->Cargos()) {
+        CargoItem* item = ref.Get();
+        engine::Rigidbody* body = item ? item->Body() : nullptr;
+        if (body) out.push_back({ref.GetHandle(), body, item->IsInTruck(), item->JumpTimer()});
+    }
 }
 
 glm::vec3 GameManager::TruckContainerVelocity() const { return m_session->TruckContainerVelocity(); }

@@ -140,6 +140,7 @@ public:
     float CargoDeliveredShareOfLoad() const override;
     bool CargoJumpingIntoBin() const override;
     bool CargoDeliveryIsComplete() const override;
+    void CargoBodies(std::vector<CargoBody>& out) const override;
     engine::Transform* UnitHUDParent() const override;
     bool GotTimeBonus() const override { return m_session->GotTimeBonus(); }
     void SetGotTimeBonus(bool value) override { m_session->SetGotTimeBonus(value); }

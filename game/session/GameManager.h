@@ -13,10 +13,10 @@
 #include "game/flow/LevelOrder.h"
 #include "game/flow/LevelOutcome.h"
 #include "game/flow/LevelReport.h"
-#include "game/session/LevelSession.h"
 #include "game/flow/LevelStars.h"
 #include "game/flow/LevelView.h"
 #include "game/flow/Progression.h"
+#include "game/session/LevelSession.h"
 
 namespace engine {
 class BoxCollider;
@@ -42,8 +42,9 @@ class VehicleController;
 ///
 /// The state lives in two parts it owns: the LevelSession of the level in play (made anew at
 /// every registration) and the Progression of the whole run (level numbers, train levels,
-/// saving). The queries below forward to them, so the HUD, screens and camera keep asking the
-/// game manager.
+/// saving). The queries below forward to them. The modules below this one (the HUD, screens,
+/// camera, sounds, vehicles, cargo) ask through LevelView, which it implements, so they need
+/// none of the modules it drives.
 ///
 /// Lives in the main scene for the whole run. Its set-up runs when the boot component switches
 /// its object on, so the core services exist by then.
@@ -157,7 +158,6 @@ public:
     int LevelNum() const { return m_progression.LevelNum(); }
     /// The level in play (an empty session before the first registration).
     const LevelSession& Session() const { return *m_session; }
-    Progression& GetProgression() { return m_progression; }
 
     // --- Run report ---
     /// Every level registered in this run, in order; the last one may still be in play.

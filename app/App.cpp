@@ -94,7 +94,7 @@ void App::SetUp() {
     // A recording that cannot be written is an output; a replay's saved state that cannot be
     // restored is bad input.
     if (std::string error; !m_recording.Begin(m_opts, error))
-        throw ExitError(m_recording.replaying() ? ExitCode::BAD_INPUT : ExitCode::OUTPUT_FAILED, error);
+        throw ExitError(m_recording.IsReplaying() ? ExitCode::BAD_INPUT : ExitCode::OUTPUT_FAILED, error);
     engine::Runtime::Get().SetInputHook([this](float dt) { return m_recording.FrameStart(dt); });
     RegisterAllTypes();
     engine::AssetDatabase::SetRoot(m_opts.assetsDir);

@@ -22,6 +22,7 @@
 #include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
+#include "game/economy/Wallet.h"
 #include "game/session/GameManager.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/ScenarioManager.h"
@@ -127,11 +128,10 @@ std::vector<EconomyPlay> SimulateEconomy(const AppOptions& base, const PlayerMod
                 // and the level-complete screen then prices the drive by the level number, which
                 // a train level leaves as it was.
                 if (e.won) gm->SaveProgress(order.AfterWin(at, e.train));
-                const auto status = e.won ? LevelCompleteScreen::LEVEL_COMPLETE : LevelCompleteScreen::LEVEL_FAIL;
-                e.coinsPaid = LevelCompleteScreen::Earnings(status, e.share, um->GetLevelCoinValue(), e.bonus,
-                                                            um->GetPercentageForLoss());
+                e.coinsPaid =
+                    Wallet::LevelEarnings(e.won, e.share, um->GetLevelCoinValue(), e.bonus, um->GetPercentageForLoss());
                 // The player waits for the bonus doubling before pressing continue.
-                if (e.bonus) e.coinsPaid = LevelCompleteScreen::AfterBonusDoubling(e.coinsPaid);
+                if (e.bonus) e.coinsPaid = Wallet::AfterBonusDoubling(e.coinsPaid);
                 bank->AddMoney(e.coinsPaid);
                 if (model.hoursAway > 0.0f && p % model.playsPerSession == 0 && um->m_offlineUpgrade) {
                     const int64_t away = static_cast<int64_t>(model.hoursAway * 3600000.0);

@@ -15,7 +15,7 @@ constexpr int NOTHING_PLAYED = 4; // no level scene loads, or the bot saw no lev
 class ExitError : public std::runtime_error {
 public:
     ExitError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
-    int code() const { return m_code; }
+    int Code() const { return m_code; }
 
 private:
     int m_code;

@@ -36,7 +36,7 @@
 #include "game/train/Train.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/Vehicle.h"
-#include "savedata/Vantor.h"
+#include "savedata/SaveStore.h"
 
 namespace fs = std::filesystem;
 
@@ -304,11 +304,11 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
         app.AddFrameHook([&]() {
             // The upgrade levels go into the save store before the level spawns its vehicle.
             if (!upgradesSet && VTCore::ServiceHub::Instance().Core()) {
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.fuel,
-                               UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.power,
+                using VTCore::SaveData::SaveStore;
+                SaveStore::Set(UpgradeManager::LEVEL, plan.fuel, UpgradeManager::UpgradeTypeName(UpgradeManager::FUEL));
+                SaveStore::Set(UpgradeManager::LEVEL, plan.power,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::POWER));
-                Vantor::SetInt(UpgradeManager::LEVEL_KEY, plan.offline,
+                SaveStore::Set(UpgradeManager::LEVEL, plan.offline,
                                UpgradeManager::UpgradeTypeName(UpgradeManager::OFFLINE_EARNINGS));
                 upgradesSet = true;
             }
@@ -327,20 +327,19 @@ PlayResult PlayLevel(const std::string& assetsDir, const PlayPlan& plan) {
             Track* track = Track::Existing();
             if (vehicle) {
                 r.tank = vehicle->MaxFuel();
+                r.power = vehicle->Power();
                 const bool driving = vehicle->IsDriving();
                 if (driving && thrustAt < 0.0f && vehicle->Fuel() < vehicle->MaxFuel()) thrustAt = engine::Time::time();
                 const bool careful = plan.driver == Driver::CAREFUL;
                 // Not driving, a careful player answers the start screen with a press.
                 bool hold = engine::Time::time() > 0.6f;
                 if (tc) {
-                    r.power = tc->Power();
                     if (careful && driving)
                         hold = CarefulTruckHold(*tc, track ? track->FinishPos() - tc->DistanceAlongSpline() : 1e9f);
                     else
                         hold = hold && tc->State() == TruckController::TruckState::WAITING_AT_START;
                 } else if (train) {
                     r.train = true;
-                    r.power = train->Power();
                     if (careful && driving) hold = CarefulTrainHold(*train);
                 }
                 if (careful) engine::Input::SetHeld(engine::InputChannel::Scripted, hold);

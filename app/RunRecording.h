@@ -34,8 +34,8 @@ public:
     /// could not be written completely.
     bool Finish(std::string& error);
 
-    bool recording() const { return m_recorder.IsOpen(); }
-    bool replaying() const { return m_replaying; }
+    bool IsRecording() const { return m_recorder.IsOpen(); }
+    bool IsReplaying() const { return m_replaying; }
 
 private:
     void InstallClock();

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/session/GameManager.h"
-#include "savedata/Vantor.h"
+#include "savedata/SavedKeys.h"
+#include "savedata/SimpleBank.h"
 
 bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
     nlohmann::ordered_json report;
@@ -29,8 +29,8 @@ bool WriteRunReport(const std::string& path, int64_t coinsSpent) {
             l["stars"] = r.stars;
             report["levels"].push_back(l);
         }
-    report["levelNum"] = engine::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0);
-    report["money"] = Vantor::GetLong("simple_bank_money", 0);
+    report["levelNum"] = VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
+    report["money"] = VTCore::SaveData::SaveStore::Get(VTGameplay::SimpleBank::MONEY);
     report["coinsSpent"] = coinsSpent;
     FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!f) return false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/platform/Display.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
@@ -186,10 +187,17 @@ private:
         }
         m_stepStart = now;
         m_slept = Clock::duration::zero();
-        const float scale = m_renderer->currentLevel().scale;
-        if (scale != m_reportedScale) {
-            m_reportedScale = scale;
-            engine::ReportRenderScaleToHost(scale);
+        // The level's density before the frame is laid out and drawn (only a browser's canvas
+        // changes it).
+        const engine::RenderLevel level = m_renderer->currentLevel();
+        m_window.SetDensity(level.density);
+        const float ppp = engine::Display::pixelsPerPoint() * engine::Display::density();
+        const bool low = level.quality == engine::RenderQuality::Low;
+        if (level.scale != m_reportedScale || low != m_reportedLow || ppp != m_reportedPixelsPerPoint) {
+            m_reportedScale = level.scale;
+            m_reportedLow = low;
+            m_reportedPixelsPerPoint = ppp;
+            engine::ReportRenderLevelToHost(level.scale, low, ppp);
         }
     }
 
@@ -215,6 +223,8 @@ private:
     Clock::time_point m_stepStart{};
     Clock::duration m_slept{};
     float m_reportedScale = 0.0f;
+    bool m_reportedLow = false;
+    float m_reportedPixelsPerPoint = -1.0f;
 };
 
 } // namespace

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         return ExitCode::BAD_INPUT;
     } catch (const ExitError& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
-        return e.code();
+        return e.Code();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
         return ExitCode::OTHER_ERROR;

@@ -67,17 +67,26 @@ function(haul_web_executable target)
   set(site ${CMAKE_BINARY_DIR}/site)
   set(fonts ${HAUL_FONT_DIR})
   # Late: these paths in the page's file system, from these files.
-  set(late_sources ${CMAKE_SOURCE_DIR}/assets/sounds/MusicMain.ogg ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
-  set(late_paths /assets/sounds/MusicMain.ogg ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
+  # The driving loops: the start screen plays MusicMenu, so none of these is needed at once.
+  set(late_music MusicMain MusicDust MusicFrost MusicNight)
+  set(late_sources)
+  set(late_paths)
+  set(excludes)
+  foreach(m ${late_music})
+    list(APPEND late_sources ${CMAKE_SOURCE_DIR}/assets/sounds/${m}.ogg)
+    list(APPEND late_paths /assets/sounds/${m}.ogg)
+    list(APPEND excludes "SHELL:--exclude-file */assets/sounds/${m}.ogg")
+  endforeach()
+  list(APPEND late_sources ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
+  list(APPEND late_paths ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
   set(late_list ${CMAKE_BINARY_DIR}/late-files.txt)
   list(JOIN late_paths "\n" late_text)
   file(WRITE ${late_list} "${late_text}\n")
-  set(excludes)
   # Not in the first package: the late files, and the WAVs the Ogg sounds were encoded from.
   foreach(n ${HAUL_SOUND_OGG_NAMES})
     list(APPEND excludes "SHELL:--exclude-file */assets/sounds/${n}.wav")
   endforeach()
-  list(APPEND excludes "SHELL:--exclude-file */assets/sounds/MusicMain.ogg" "SHELL:--exclude-file */assets/sounds/*.ogg.*")
+  list(APPEND excludes "SHELL:--exclude-file */assets/sounds/*.ogg.*")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608 -sFORCE_FILESYSTEM=1 -lidbfs.js

@@ -15,6 +15,10 @@ namespace {
 const engine::ResetRegistry::Entry kReset{&Bootstrap::ResetForTests};
 const engine::ResetRegistry::Entry kEventsReset{&CoreEvents::ResetForTests};
 
+Bootstrap::SaveDataStoreFactory& StoreFactory() {
+    static Bootstrap::SaveDataStoreFactory f;
+    return f;
+}
 Bootstrap::AudioManagerFactory& AudioFactory() {
     static Bootstrap::AudioManagerFactory f;
     return f;
@@ -35,6 +39,7 @@ void Bootstrap::Reflect(engine::TypeBuilder<Bootstrap>& t) {
         .Required("the game's own start-up hangs off it: nothing else of the scene is switched on");
 }
 
+void Bootstrap::SetSaveDataStoreFactory(SaveDataStoreFactory factory) { StoreFactory() = std::move(factory); }
 void Bootstrap::SetAudioManagerFactory(AudioManagerFactory factory) { AudioFactory() = std::move(factory); }
 void Bootstrap::SetHapticsManagerFactory(HapticsManagerFactory factory) { HapticsFactory() = std::move(factory); }
 
@@ -57,8 +62,9 @@ void Bootstrap::Awake() {
 }
 
 void Bootstrap::StartCore() {
-    m_saveDataManager = std::make_shared<SaveData::SaveDataManager>();
-    m_saveDataManager->Initialise(m_saveDataInterface.Get());
+    // Without a factory the store is absent: reads give their defaults, writes do nothing.
+    m_saveDataManager = StoreFactory() ? StoreFactory()() : nullptr;
+    if (m_saveDataManager) m_saveDataManager->Initialise(m_saveDataInterface.Get());
 
     m_useStatsManager = std::make_shared<UseStatsManager>(m_saveDataManager);
     m_useStatsManager->StartUp();

@@ -6,6 +6,7 @@
 #include "core/BaseBehaviour.h"
 #include "core/IAudioManager.h"
 #include "core/IHapticsManager.h"
+#include "core/ISaveDataStore.h"
 #include "core/UseStatsManager.h"
 #include "core/interface/CoreUIInterface.h"
 #include "core/interface/SaveDataInterface.h"
@@ -16,7 +17,6 @@
 #include "core/services/NetworkSettingsManager.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Ref.h"
-#include "savedata/SaveDataManager.h"
 
 namespace VTCore {
 
@@ -36,6 +36,9 @@ public:
     /// Adds the haptics manager component to `go` and returns it (it must implement
     /// IHapticsManager).
     using HapticsManagerFactory = std::function<engine::Component*(engine::GameObject* go)>;
+    /// The save-data store is made the same way, registered by savedata/ (above the core).
+    using SaveDataStoreFactory = std::function<std::shared_ptr<ISaveDataStore>()>;
+    static void SetSaveDataStoreFactory(SaveDataStoreFactory factory);
     static void SetAudioManagerFactory(AudioManagerFactory factory);
     static void SetHapticsManagerFactory(HapticsManagerFactory factory);
 
@@ -63,7 +66,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_sceneExecutionOrder;
 
     // Created by the boot.
-    std::shared_ptr<SaveData::SaveDataManager> m_saveDataManager;
+    std::shared_ptr<ISaveDataStore> m_saveDataManager;
     std::shared_ptr<UseStatsManager> m_useStatsManager;
     engine::Ref<AppDelegateLoudspeaker> m_appDelegateLoudspeaker;
     engine::Ref<DeviceSettingsManager> m_deviceSettingsManager;

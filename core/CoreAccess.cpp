@@ -2,7 +2,7 @@
 
 namespace VTCore {
 
-CoreAccess::CoreAccess(std::shared_ptr<SaveData::SaveDataManager> saveDataManager,
+CoreAccess::CoreAccess(std::shared_ptr<ISaveDataStore> saveDataManager,
                        std::shared_ptr<UseStatsManager> useStatsManager, DeviceSettingsManager* deviceSettingsManager,
                        std::shared_ptr<LocalPushNotification> localPushNotification, std::shared_ptr<CoreUI> coreUI,
                        std::shared_ptr<NetworkSettingsManager> networkSettingsManager)

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "core/ISaveDataStore.h"
 #include "core/UseStatsManager.h"
 #include "core/services/CoreUI.h"
 #include "core/services/DeviceSettingsManager.h"
 #include "core/services/LocalPushNotification.h"
 #include "core/services/NetworkSettingsManager.h"
 #include "engine/scene/Ref.h"
-#include "savedata/SaveDataManager.h"
 
 namespace VTCore {
 
@@ -22,8 +22,8 @@ namespace VTCore {
 /// weakly (the engine owns it).
 class CoreAccess {
 public:
-    CoreAccess(std::shared_ptr<SaveData::SaveDataManager> saveDataManager,
-               std::shared_ptr<UseStatsManager> useStatsManager, DeviceSettingsManager* deviceSettingsManager,
+    CoreAccess(std::shared_ptr<ISaveDataStore> saveDataManager, std::shared_ptr<UseStatsManager> useStatsManager,
+               DeviceSettingsManager* deviceSettingsManager,
                std::shared_ptr<LocalPushNotification> localPushNotification, std::shared_ptr<CoreUI> coreUI,
                std::shared_ptr<NetworkSettingsManager> networkSettingsManager);
 
@@ -44,7 +44,7 @@ public:
     void SaveBucketData();
 
     // --- Services ---
-    SaveData::SaveDataManager* GetSaveDataManager() const { return m_saveDataManager.get(); }
+    ISaveDataStore* GetSaveDataManager() const { return m_saveDataManager.get(); }
     UseStatsManager* GetUseStats() const { return m_useStatsManager.get(); }
     DeviceSettingsManager* GetDeviceSettings() const { return m_deviceSettingsManager.Get(); }
     LocalPushNotification* GetLocalPushNotification() const { return m_localPushNotification.get(); }
@@ -61,7 +61,7 @@ public:
     bool IsInAirplaneMode() const;
 
 private:
-    std::shared_ptr<SaveData::SaveDataManager> m_saveDataManager;
+    std::shared_ptr<ISaveDataStore> m_saveDataManager;
     std::shared_ptr<UseStatsManager> m_useStatsManager;
     engine::Ref<DeviceSettingsManager> m_deviceSettingsManager;
     std::shared_ptr<LocalPushNotification> m_localPushNotification;

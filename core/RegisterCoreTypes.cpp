@@ -5,10 +5,8 @@
 #include "core/services/AppDelegateLoudspeaker.h"
 #include "core/services/DeviceSettingsManager.h"
 #include "engine/assets/TypeRegistry.h"
-#include "savedata/RegisterSaveDataTypes.h"
 
 void RegisterCoreTypes() {
-    RegisterSaveDataTypes();
     using engine::TypeRegistry;
     TypeRegistry::Register<VTCore::Bootstrap>("Bootstrap");
     TypeRegistry::Register<VTCore::Interface::CoreUIInterface>("CoreUIInterface");

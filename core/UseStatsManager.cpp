@@ -4,14 +4,12 @@
 
 #include "core/utils/TimeUtils.h"
 #include "engine/math/Saturate.h"
-#include "savedata/BucketUseStats.h"
 
 namespace VTCore {
 
-using SaveData::BucketUseStats;
 using Utils::TimeUtils;
 
-UseStatsManager::UseStatsManager(std::shared_ptr<SaveData::SaveDataManager> saveData)
+UseStatsManager::UseStatsManager(std::shared_ptr<ISaveDataStore> saveData)
     : m_sessionStartTime(TimeUtils::GetEpochTimeMills()), m_saveData(std::move(saveData)) {}
 
 void UseStatsManager::AddToInt(const char* key, int amount) {
@@ -21,35 +19,32 @@ void UseStatsManager::AddToInt(const char* key, int amount) {
 
 void UseStatsManager::StartUp() {
     if (!m_saveData) return;
-    if (m_saveData->GetLongInternal(BucketUseStats::STATS_INSTALL_TIME, 0) == 0)
-        m_saveData->SetLongInternal(BucketUseStats::STATS_INSTALL_TIME, TimeUtils::GetEpochTimeMills());
-    AddToInt(BucketUseStats::STATS_BOOT_COUNT, 1);
-    AddToInt(BucketUseStats::STATS_BOOT_COUNT_THIS_VERSION, 1);
-    if (m_saveData->GetStringInternal(BucketUseStats::CURRENT_INSTALL_VERSION, "") != CURRENT_VERSION) {
-        m_saveData->SetIntInternal(BucketUseStats::STATS_SESSION_COUNT_THIS_VERSION, 0);
-        m_saveData->SetIntInternal(BucketUseStats::STATS_BOOT_COUNT_THIS_VERSION, 0);
-        m_saveData->SetStringInternal(BucketUseStats::CURRENT_INSTALL_VERSION, CURRENT_VERSION);
+    if (m_saveData->GetLongInternal(STATS_INSTALL_TIME, 0) == 0)
+        m_saveData->SetLongInternal(STATS_INSTALL_TIME, TimeUtils::GetEpochTimeMills());
+    AddToInt(STATS_BOOT_COUNT, 1);
+    AddToInt(STATS_BOOT_COUNT_THIS_VERSION, 1);
+    if (m_saveData->GetStringInternal(CURRENT_INSTALL_VERSION, "") != CURRENT_VERSION) {
+        m_saveData->SetIntInternal(STATS_SESSION_COUNT_THIS_VERSION, 0);
+        m_saveData->SetIntInternal(STATS_BOOT_COUNT_THIS_VERSION, 0);
+        m_saveData->SetStringInternal(CURRENT_INSTALL_VERSION, CURRENT_VERSION);
     }
-    if (m_saveData->GetStringInternal(BucketUseStats::ORIGINAL_INSTALL_VERSION, "").empty())
-        m_saveData->SetStringInternal(BucketUseStats::ORIGINAL_INSTALL_VERSION, CURRENT_VERSION);
+    if (m_saveData->GetStringInternal(ORIGINAL_INSTALL_VERSION, "").empty())
+        m_saveData->SetStringInternal(ORIGINAL_INSTALL_VERSION, CURRENT_VERSION);
 }
 
 void UseStatsManager::OnApplicationPause(bool paused) {
     if (paused) {
-        if (m_saveData)
-            m_saveData->SetLongInternal(BucketUseStats::STATS_SESSION_FINISHED_TIME_STAMP,
-                                        TimeUtils::GetEpochTimeMills());
+        if (m_saveData) m_saveData->SetLongInternal(STATS_SESSION_FINISHED_TIME_STAMP, TimeUtils::GetEpochTimeMills());
         return;
     }
-    AddToInt(BucketUseStats::STATS_SESSION_COUNT, 1);
-    AddToInt(BucketUseStats::STATS_SESSION_COUNT_THIS_VERSION, 1);
+    AddToInt(STATS_SESSION_COUNT, 1);
+    AddToInt(STATS_SESSION_COUNT_THIS_VERSION, 1);
     m_sessionStartTime = TimeUtils::GetEpochTimeMills();
 }
 
 int64_t UseStatsManager::GetLastSessionFinishedTimeStamp() const {
     if (!m_saveData) return 0;
-    const SaveData::SaveValue* v = m_saveData->GetValue(BucketUseStats::STATS_SESSION_FINISHED_TIME_STAMP);
-    const std::string* text = v ? v->AsString() : nullptr;
+    const std::string* text = m_saveData->GetTextInternal(STATS_SESSION_FINISHED_TIME_STAMP);
     if (!text) return 0;
     int64_t out = 0;
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), out);
@@ -58,7 +53,7 @@ int64_t UseStatsManager::GetLastSessionFinishedTimeStamp() const {
 }
 
 int64_t UseStatsManager::GetAccumulativeSessionTime() const {
-    int64_t saved = m_saveData ? m_saveData->GetLongInternal(BucketUseStats::ACCUMULATIVE_SESSION_TIME, 0) : 0;
+    int64_t saved = m_saveData ? m_saveData->GetLongInternal(ACCUMULATIVE_SESSION_TIME, 0) : 0;
     return engine::Saturate::Add(saved, engine::Saturate::Sub(TimeUtils::GetEpochTimeMills(), m_sessionStartTime));
 }
 

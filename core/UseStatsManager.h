@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "savedata/SaveDataManager.h"
+#include "core/ISaveDataStore.h"
 
 namespace VTCore {
 
@@ -14,8 +14,21 @@ class UseStatsManager {
 public:
     static constexpr const char* CURRENT_VERSION = "0.0.1.0";
 
+    // The keys it keeps (the use-statistics bucket registers them).
+    static constexpr const char* STATS_SESSION_FINISHED_TIME_STAMP = "stats_session_finished_time_stamp";
+    static constexpr const char* STATS_SESSION_COUNT = "stats_session_count";
+    static constexpr const char* STATS_BOOT_COUNT = "stats_boot_count";
+    static constexpr const char* STATS_INSTALL_TIME = "stats_install_time";
+    static constexpr const char* STATS_SESSION_COUNT_THIS_VERSION = "stats_session_count_this_version";
+    static constexpr const char* STATS_BOOT_COUNT_THIS_VERSION = "stats_boot_count_this_version";
+    static constexpr const char* ACCUMULATIVE_SESSION_TIME = "accumulative_session_time";
+    static constexpr const char* TOTAL_NUMBER_OF_PLAYS = "total_number_of_plays";
+    static constexpr const char* INTERSTITIALS_WATCHED = "interstitials_watched";
+    static constexpr const char* CURRENT_INSTALL_VERSION = "current_install_version";
+    static constexpr const char* ORIGINAL_INSTALL_VERSION = "original_install_version";
+
     /// `saveData` may be null. The session starts now.
-    explicit UseStatsManager(std::shared_ptr<SaveData::SaveDataManager> saveData);
+    explicit UseStatsManager(std::shared_ptr<ISaveDataStore> saveData);
 
     /// Boot bookkeeping: install time, boot counters, install versions.
     void StartUp();
@@ -33,7 +46,7 @@ public:
 private:
     void AddToInt(const char* key, int amount);
 
-    std::shared_ptr<SaveData::SaveDataManager> m_saveData;
+    std::shared_ptr<ISaveDataStore> m_saveData;
 };
 
 } // namespace VTCore

@@ -11,6 +11,7 @@
 #include "game/cargo/CargoCounter.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
+#include "game/cargo/CargoPickupEffect.h"
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/CoinPickup.h"
 #include "game/cargo/Pickup.h"
@@ -76,8 +77,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CargoCounter>("CargoCounter");
     TypeRegistry::Register<CargoManager>("CargoManager");
     TypeRegistry::Register<CargoBin>("CargoBin");
+    PickupPlacement::RegisterTypes();
     TypeRegistry::Register<PickupManager>("PickupManager");
     TypeRegistry::Register<Pickup>("Pickup");
+    TypeRegistry::Register<CargoPickupEffect>("CargoPickupEffect");
     TypeRegistry::Register<CoinPickup>("CoinPickup");
 
     // Economy.

@@ -3,6 +3,7 @@
 #include "core/Bootstrap.h"
 #include "core/RegisterCoreTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "savedata/RegisterSaveDataTypes.h"
 #include "kit/audio/AudioManager.h"
 #include "kit/audio/RegisterAudioKitTypes.h"
 #include "kit/gameplay/components/CameraAutoFit.h"
@@ -15,6 +16,7 @@
 
 void RegisterKitTypes() {
     RegisterCoreTypes();
+    RegisterSaveDataTypes();
     using engine::TypeRegistry;
     TypeRegistry::Register<VTHaptics::HapticsManager>("HapticsManager");
     TypeRegistry::Register<VTGameplay::CameraAutoFit>("CameraAutoFit");

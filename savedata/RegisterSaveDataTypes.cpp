@@ -1,8 +1,10 @@
 #include "savedata/RegisterSaveDataTypes.h"
 
+#include "core/Bootstrap.h"
 #include "engine/assets/TypeRegistry.h"
 #include "savedata/GameProgressManager.h"
 #include "savedata/ProjectSaveDataInterface.h"
+#include "savedata/SaveDataManager.h"
 #include "savedata/SimpleBank.h"
 
 void RegisterSaveDataTypes() {
@@ -10,4 +12,5 @@ void RegisterSaveDataTypes() {
     TypeRegistry::Register<ProjectSaveDataInterface>("ProjectSaveDataInterface");
     TypeRegistry::Register<VTGameplay::SimpleBank>("SimpleBank");
     TypeRegistry::Register<VTGameplay::GameProgressManager>("GameProgressManager");
+    VTCore::Bootstrap::SetSaveDataStoreFactory([] { return std::make_shared<VTCore::SaveData::SaveDataManager>(); });
 }

@@ -146,6 +146,11 @@ const SaveValue* SaveDataManager::GetValue(const std::string& key, const std::st
     return bucket ? bucket->GetValue(BucketBase::FullKey(key, subKey)) : nullptr;
 }
 
+const std::string* SaveDataManager::GetTextInternal(const std::string& key, const std::string& subKey) const {
+    const SaveValue* v = GetValue(key, subKey);
+    return v ? v->AsString() : nullptr;
+}
+
 void SaveDataManager::SetValue(const std::string& key, const std::string& subKey, SaveValue value) {
     if (BucketBase* bucket = BucketForWrite(key)) bucket->SetValue(BucketBase::FullKey(key, subKey), std::move(value));
 }

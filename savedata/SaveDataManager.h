@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ISaveDataStore.h"
 #include "savedata/BucketBase.h"
 #include "savedata/SaveValue.h"
 #include "savedata/SaveValueCodec.h"
@@ -22,25 +23,20 @@ namespace VTCore::SaveData {
 /// "<full key>.corrupt-<n>" in the same bucket, so nothing unreadable is silently overwritten. A key whose full key is
 /// absent from its bucket falls back (int, bool, float and string only) to a preferences entry named by the key alone.
 /// Main thread only.
-class SaveDataManager {
+class SaveDataManager : public ISaveDataStore {
 public:
     /// The game's hook for adding its own buckets after the core's.
-    class IDelegate {
-    public:
-        virtual ~IDelegate() = default;
-        /// Appends new buckets to `bucketsToAdd`; the store takes ownership.
-        virtual void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& bucketsToAdd) = 0;
-    };
+    using IDelegate = ISaveDataStore::IDelegate;
 
     SaveDataManager() = default;
-    virtual ~SaveDataManager() = default;
+    ~SaveDataManager() override = default;
     SaveDataManager(const SaveDataManager&) = delete;
     SaveDataManager& operator=(const SaveDataManager&) = delete;
 
     /// Creates the core's buckets, then the game's (`del` may be null), registers their keys
     /// and loads every bucket from the preferences store. Called once. The store does not own
     /// `del` and calls it only from here.
-    void Initialise(IDelegate* del);
+    void Initialise(IDelegate* del) override;
 
     virtual bool WantsServerTransfer() const { return false; }
 
@@ -51,22 +47,23 @@ public:
     /// Buckets in creation order.
     const std::vector<std::unique_ptr<BucketBase>>& Buckets() const { return m_buckets; }
 
-    int GetIntInternal(const std::string& key, int defaultValue, const std::string& subKey = "") const;
-    void SetIntInternal(const std::string& key, int value, const std::string& subKey = "");
+    int GetIntInternal(const std::string& key, int defaultValue, const std::string& subKey = "") const override;
+    void SetIntInternal(const std::string& key, int value, const std::string& subKey = "") override;
     /// Stored as int 1 or 0; true only for a stored 1.
-    bool GetBoolInternal(const std::string& key, bool defaultValue, const std::string& subKey = "") const;
-    void SetBoolInternal(const std::string& key, bool value, const std::string& subKey = "");
+    bool GetBoolInternal(const std::string& key, bool defaultValue, const std::string& subKey = "") const override;
+    void SetBoolInternal(const std::string& key, bool value, const std::string& subKey = "") override;
     /// Any stored number reads as a float.
-    float GetFloatInternal(const std::string& key, float defaultValue, const std::string& subKey = "") const;
-    void SetFloatInternal(const std::string& key, float value, const std::string& subKey = "");
+    float GetFloatInternal(const std::string& key, float defaultValue, const std::string& subKey = "") const override;
+    void SetFloatInternal(const std::string& key, float value, const std::string& subKey = "") override;
     std::string GetStringInternal(const std::string& key, const std::string& defaultValue,
-                                  const std::string& subKey = "") const;
-    void SetStringInternal(const std::string& key, const std::string& value, const std::string& subKey = "");
+                                  const std::string& subKey = "") const override;
+    void SetStringInternal(const std::string& key, const std::string& value, const std::string& subKey = "") override;
     /// Stored as decimal text. Text that means no whole number reads as 0; a stored number
     /// reads as itself when it is whole; any other value, or an absent one, reads as the
     /// default (no preferences fallback for longs).
-    int64_t GetLongInternal(const std::string& key, int64_t defaultValue, const std::string& subKey = "") const;
-    void SetLongInternal(const std::string& key, int64_t value, const std::string& subKey = "");
+    int64_t GetLongInternal(const std::string& key, int64_t defaultValue,
+                            const std::string& subKey = "") const override;
+    void SetLongInternal(const std::string& key, int64_t value, const std::string& subKey = "") override;
 
     /// The raw stored value, or null.
     const SaveValue* GetValue(const std::string& key, const std::string& subKey = "") const;
@@ -93,7 +90,8 @@ public:
     }
 
     /// Removes the full key from its bucket when held; otherwise changes nothing.
-    void DeleteKey(const std::string& key, const std::string& subKey = "");
+    void DeleteKey(const std::string& key, const std::string& subKey = "") override;
+    const std::string* GetTextInternal(const std::string& key, const std::string& subKey = "") const override;
     /// Removes `key` from its bucket and deletes a preferences entry of that name.
     void DeleteKeyInternal(const std::string& key);
     /// Every bucket empties itself, deletes its preferences entry and marks itself changed, so
@@ -101,9 +99,9 @@ public:
     void DeleteAll();
 
     /// Writes every changed bucket to the preferences store (no flush).
-    void SaveToDisk();
+    void SaveToDisk() override;
     /// SaveToDisk, then flushes the preferences store.
-    void Save();
+    void Save() override;
 
 protected:
     virtual void CreateBuckets();

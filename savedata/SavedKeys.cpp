@@ -49,6 +49,7 @@ const std::vector<SavedKeys::Entry>& SavedKeys::Table() {
         {LEVEL_STARS_PREFIX, nullptr, E::Int, "0", true},
         {TRAIN_LEVEL_STARS_PREFIX, nullptr, E::Int, "0", true},
         {TRUCK_PAINT, nullptr, E::Int, "0", false},
+        {TRUCK_DECAL, nullptr, E::Int, "-1", false},
         {CURRENT_LEVEL, nullptr, E::Int, "0", false},
         {CURRENT_XP, nullptr, E::Int, "0", false},
         {BEST_SCORE_PREFIX, nullptr, E::Int, "0", true},

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "savedata/SaveStore.h"
+
 namespace VTCore::SaveData {
 
 /// Every key the program saves, with where it lives, how it is encoded and its default: the
@@ -14,6 +16,8 @@ public:
 
     // Kept directly in the preferences store.
     static constexpr const char* LEVEL_NUM = "LevelNum";
+    /// The level index as an int (0 for the first level).
+    static constexpr SaveKey<int> LEVEL_NUM_KEY{LEVEL_NUM, 0, SavePlace::Prefs};
     static constexpr const char* TUTORIAL_SHOWN = "tutorialShown";
     /// Train levels won (the train's own progress), and whether one is due next.
     static constexpr const char* TRAIN_LEVEL_NUM = "train_level_num";
@@ -30,6 +34,9 @@ public:
     static constexpr const char* LEVEL_STARS_DUE = "level_stars_due";
     /// The index of the truck paint the player chose (used while the stars earned unlock it).
     static constexpr const char* TRUCK_PAINT = "truck_paint";
+    /// The index of the decal the player chose for the truck's container, or -1 for none (none
+    /// too while the stars earned do not unlock it).
+    static constexpr const char* TRUCK_DECAL = "truck_decal";
     static constexpr const char* CURRENT_LEVEL = "current_level";
     static constexpr const char* CURRENT_XP = "current_xp";
     /// Followed directly by the score placement name.

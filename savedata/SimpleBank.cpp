@@ -5,8 +5,6 @@
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/ResetRegistry.h"
-#include "savedata/BucketGameplaySubmodule.h"
-#include "savedata/Vantor.h"
 
 namespace VTGameplay {
 namespace {
@@ -28,7 +26,7 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
 } // namespace
 
 void SimpleBank::Init() {
-    m_money = Vantor::GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0);
+    m_money = VTCore::SaveData::SaveStore::Get(MONEY);
     if (m_money < 0) {
         // Nothing the game does takes the money below 0: such a balance is damage, and showing
         // or spending it would only carry the damage on.
@@ -58,7 +56,7 @@ bool SimpleBank::Purchase(int64_t cost) {
 void SimpleBank::SendMoneyValueChanged(int64_t newValue) { MoneyValueChanged.Invoke(newValue); }
 
 void SimpleBank::StoreAndAnnounce() {
-    Vantor::SetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, m_money);
+    VTCore::SaveData::SaveStore::Set(MONEY, m_money);
     SendMoneyValueChanged(m_money);
 }
 

@@ -4,6 +4,8 @@
 #include "core/utils/Delegate.h"
 #include "core/utils/MonoSingleton.h"
 #include "core/utils/MulticastEvent.h"
+#include "savedata/BucketGameplaySubmodule.h"
+#include "savedata/SaveStore.h"
 
 namespace VTGameplay {
 
@@ -16,6 +18,8 @@ public:
     /// Raised after every change with the new amount, and once at set-up. Listeners subscribe
     /// when created and unsubscribe when destroyed.
     static inline VTCore::Utils::MulticastEvent<int64_t> MoneyValueChanged;
+    /// Where the money is saved.
+    static constexpr VTCore::SaveData::SaveKey<int64_t> MONEY{BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0};
 
     int64_t Money() const { return m_money; }
 

@@ -2,6 +2,7 @@
 
 #include "core/ServiceHub.h"
 #include "engine/math/Saturate.h"
+#include "savedata/SaveStore.h"
 
 using VTCore::ServiceHub;
 
@@ -11,16 +12,20 @@ VTCore::CoreAccess* Core() { return ServiceHub::Instance().Core(); }
 
 VTCore::SaveData::SaveDataManager* Vantor::Store() {
     VTCore::CoreAccess* core = Core();
-    return core ? core->GetSaveDataManager() : nullptr;
+    // The store the boot published is the one savedata/ registered.
+    return core ? dynamic_cast<VTCore::SaveData::SaveDataManager*>(core->GetSaveDataManager()) : nullptr;
 }
 
+// The saved values go through the one typed store, keyed on the fly by the registered key.
+using VTCore::SaveData::SaveKey;
+using VTCore::SaveData::SaveStore;
+
 int Vantor::GetInt(const std::string& bucketKey, int defaultValue, const std::string& subKey) {
-    VTCore::CoreAccess* core = Core();
-    return core ? core->GetInt(bucketKey, defaultValue, subKey) : defaultValue;
+    return SaveStore::Get(SaveKey<int>{bucketKey.c_str(), defaultValue}, subKey);
 }
 
 void Vantor::SetInt(const std::string& bucketKey, int value, const std::string& subKey) {
-    if (VTCore::CoreAccess* core = Core()) core->SetInt(bucketKey, value, subKey);
+    SaveStore::Set(SaveKey<int>{bucketKey.c_str(), 0}, value, subKey);
 }
 
 int Vantor::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey, int increment) {
@@ -31,45 +36,39 @@ int Vantor::IncrementAndSetInt(const std::string& bucketKey, const std::string& 
 }
 
 float Vantor::GetFloat(const std::string& bucketKey, float defaultValue, const std::string& subKey) {
-    VTCore::CoreAccess* core = Core();
-    return core ? core->GetFloat(bucketKey, defaultValue, subKey) : defaultValue;
+    return SaveStore::Get(SaveKey<float>{bucketKey.c_str(), defaultValue}, subKey);
 }
 
 void Vantor::SetFloat(const std::string& bucketKey, float value, const std::string& subKey) {
-    if (VTCore::CoreAccess* core = Core()) core->SetFloat(bucketKey, value, subKey);
+    SaveStore::Set(SaveKey<float>{bucketKey.c_str(), 0.0f}, value, subKey);
 }
 
 bool Vantor::GetBool(const std::string& bucketKey, bool defaultValue, const std::string& subKey) {
-    VTCore::CoreAccess* core = Core();
-    return core ? core->GetBool(bucketKey, defaultValue, subKey) : defaultValue;
+    return SaveStore::Get(SaveKey<bool>{bucketKey.c_str(), defaultValue}, subKey);
 }
 
 void Vantor::SetBool(const std::string& bucketKey, bool value, const std::string& subKey) {
-    if (VTCore::CoreAccess* core = Core()) core->SetBool(bucketKey, value, subKey);
+    SaveStore::Set(SaveKey<bool>{bucketKey.c_str(), false}, value, subKey);
 }
 
 int64_t Vantor::GetLong(const std::string& bucketKey, int64_t defaultValue, const std::string& subKey) {
-    VTCore::CoreAccess* core = Core();
-    return core ? core->GetLong(bucketKey, defaultValue, subKey) : defaultValue;
+    return SaveStore::Get(SaveKey<int64_t>{bucketKey.c_str(), defaultValue}, subKey);
 }
 
 void Vantor::SetLong(const std::string& bucketKey, int64_t value, const std::string& subKey) {
-    if (VTCore::CoreAccess* core = Core()) core->SetLong(bucketKey, value, subKey);
+    SaveStore::Set(SaveKey<int64_t>{bucketKey.c_str(), 0}, value, subKey);
 }
 
 std::string Vantor::GetString(const std::string& bucketKey, const std::string& defaultValue,
                               const std::string& subKey) {
-    VTCore::CoreAccess* core = Core();
-    return core ? core->GetString(bucketKey, defaultValue, subKey) : defaultValue;
+    return SaveStore::Get(SaveKey<std::string>{bucketKey.c_str(), defaultValue}, subKey);
 }
 
 void Vantor::SetString(const std::string& bucketKey, const std::string& value, const std::string& subKey) {
-    if (VTCore::CoreAccess* core = Core()) core->SetString(bucketKey, value, subKey);
+    SaveStore::Set(SaveKey<std::string>{bucketKey.c_str(), ""}, value, subKey);
 }
 
-void Vantor::Save() {
-    if (VTCore::CoreAccess* core = Core()) core->SaveBucketData();
-}
+void Vantor::Save() { SaveStore::Commit(); }
 
 void Vantor::PlaySFX(const VTAudio::AudioClipReference& clipRef, uint64_t delay, bool force, bool looping,
                      std::function<void()> callback, int channel, float pitch) {

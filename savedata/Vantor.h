@@ -9,8 +9,10 @@
 #include "core/IHapticsManager.h"
 #include "savedata/SaveDataManager.h"
 
-/// The game's door to the core services: saved values, audio and haptics. A static class with
-/// no state; every call forwards to ServiceHub::Instance()'s core, audio or haptics access.
+/// The core services by their kit names: saved values, audio and haptics. A static class with
+/// no state; saved values forward to SaveStore (the one typed store), the rest to
+/// ServiceHub::Instance()'s core, audio or haptics access. The game's own code keeps its
+/// values through SaveStore and typed keys.
 ///
 /// `bucketKey` is the registered key (such as "simple_bank_money"), not the bucket's storage
 /// name; `subKey` is appended to it without a separator. Before the boot component has

@@ -12,8 +12,7 @@ Fails (exit 1), naming file and line, on
     .h and .cpp together) that reach one another through includes, the known crossings below
     left out (they are listed once, below; a circle inside one folder, a class and its registry,
     is that folder's own);
-  - a table that is not one way (a module allowed, directly or through others, to reach itself),
-    but for the pair in BOTH_WAYS.
+  - a table that is not one way (a module allowed, directly or through others, to reach itself).
 A module is a top folder (engine, core, savedata, kit, app) or, under game/, a game folder;
 the files right under game/ (the type registration) are the module "game".
 """
@@ -26,15 +25,15 @@ import sys
 # clang-format off
 TABLE = """
 engine          :
+core            : engine
 savedata        : engine core
-core            : engine savedata
 kit             : engine core savedata
 game/flow       : engine core savedata kit
 game/economy    : engine core savedata kit game/flow
 game/scenery    : engine core savedata kit game/flow
 game/camera     : engine core savedata kit game/flow game/economy
 game/audio      : engine core savedata kit game/flow game/economy
-game/ui         : engine core savedata kit game/flow game/economy game/camera game/audio
+game/ui         : engine core savedata kit game/flow game/economy game/audio
 game/cargo      : engine core savedata kit game/flow game/economy game/camera game/audio game/ui
 game/vehicles   : engine core savedata kit game/flow game/economy game/camera game/audio game/ui game/cargo
 game/train      : engine core savedata kit game/flow game/economy game/camera game/audio game/ui game/cargo game/vehicles
@@ -45,12 +44,6 @@ app             : engine core savedata kit game game/flow game/economy game/came
 """
 # clang-format on
 
-# Modules that still include each other both ways, with why; the pair is to be made one way.
-BOTH_WAYS = {
-    # The boot creates the save store, and the store's facade reaches the services through the hub.
-    ("core", "savedata"),
-}
-
 # Includes that go against the table and are still to be removed, each with its reason. The
 # check fails on one that is no longer there, so the list only shrinks.
 KNOWN = {
@@ -60,8 +53,8 @@ KNOWN = {
     # The follow camera follows the truck's controller along the spline (its state, gradient,
     # speed, positions ahead): the vehicles' query face is to answer it.
     ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),
-    # The pickups are checked against the passing vehicle's controller.
-    ("game/cargo/PickupManager.cpp", "game/vehicles/VehicleController.h"),
+    # The pickups are checked against the passing vehicle.
+    ("game/cargo/PickupManager.cpp", "game/vehicles/Vehicle.h"),
     # The paint button paints the level's truck; the start screen asks the train level which
     # upgrades change its train.
     ("game/ui/PaintButton.cpp", "game/vehicles/TruckController.h"),
@@ -95,16 +88,15 @@ def table_problems(allowed):
         for d in deps:
             if d not in allowed:
                 problems.append(f"table: {name} names unknown module {d}")
-    # One way: nothing reaches itself, except the pair the table still lets go both ways.
-    both = {(a, b) for a, b in BOTH_WAYS} | {(b, a) for a, b in BOTH_WAYS}
+    # One way: nothing reaches itself.
     for name in allowed:
-        seen, todo = set(), [d for d in allowed[name] if (name, d) not in both]
+        seen, todo = set(), list(allowed[name])
         while todo:
             m = todo.pop()
             if m in seen or m not in allowed:
                 continue
             seen.add(m)
-            todo.extend(d for d in allowed[m] if (m, d) not in both)
+            todo.extend(allowed[m])
         if name in seen:
             problems.append(f"table: {name} may reach itself through the modules it includes")
     return problems

@@ -128,7 +128,7 @@ public:
         return png;
     }
 
-    int size() const { return m_size; }
+    int Size() const { return m_size; }
 
 private:
     int m_size;
@@ -202,8 +202,8 @@ bool WriteIco(const std::string& path, const std::vector<Canvas>& frames) {
     u16(unsigned(frames.size()));
     size_t offset = 6 + 16 * frames.size();
     for (size_t i = 0; i < frames.size(); ++i) {
-        out.push_back(uint8_t(frames[i].size() >= 256 ? 0 : frames[i].size()));
-        out.push_back(uint8_t(frames[i].size() >= 256 ? 0 : frames[i].size()));
+        out.push_back(uint8_t(frames[i].Size() >= 256 ? 0 : frames[i].Size()));
+        out.push_back(uint8_t(frames[i].Size() >= 256 ? 0 : frames[i].Size()));
         out.push_back(0); // no palette
         out.push_back(0);
         u16(1);  // colour planes

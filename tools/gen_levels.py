@@ -15,6 +15,7 @@ import json
 import math
 import os
 import random
+import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -468,8 +469,9 @@ def pickup_templates():
                                                         {"time": 1, "value": 1, "inTangent": 1.5}]},
                             "m_jumpOnHeight": 5,
                             "m_jumpOnSpeed": 2.5,
-                            "m_cargoItemPrefab": asset(PICKUP_CARGO),
-                        }}],
+                        }},
+                        # What landing does: it becomes a parcel of cargo.
+                        {"type": "CargoPickupEffect", "fields": {"m_cargoItemPrefab": asset(PICKUP_CARGO)}}],
                         "children": [{"name": "Box", "layer": "Pickup", "position": [0, PICKUP_SIZE / 2, 0],
                                       "scale": [PICKUP_SIZE] * 3, "components": [
                                           {"type": "MeshRenderer", "fields": {
@@ -507,10 +509,43 @@ def coin_template(m):
         ]}}
 
 
-def pickup_manager(index, b):
-    """The level's pickup lay-out, or None on levels without pickups."""
+def float32_text(value):
+    """The shortest decimal that reads back as the same 32-bit float as `value`, so that a
+    fraction the game would compute in floats (g / n) is written as the game would have it."""
+    f32 = struct.unpack("f", struct.pack("f", value))[0]
+    for digits in range(1, 10):
+        text = float(f"{f32:.{digits}g}")
+        if struct.unpack("f", struct.pack("f", text))[0] == f32:
+            return text
+    return f32
+
+
+def placement(along, count=1, length=0.0, prefab=None, distance=0.0, side=None, from_track=None):
+    """One entry of a PickupManager's m_placements: `count` pickups sharing `length` of track,
+    the first `along` of the way from the track's StartPos to its FinishPos plus `distance`;
+    on a random side unless `side` is "LEFT" or "RIGHT"; `from_track` (default the manager's)
+    beside the track; `prefab` (default the manager's m_pickupPrefab)."""
+    p = {"m_along": float32_text(along)}
+    if distance:
+        p["m_distance"] = distance
+    if count != 1:
+        p["m_count"] = count
+    if length:
+        p["m_length"] = length
+    if side:
+        p["m_side"] = side
+    if from_track is not None:
+        p["m_distanceFromTrack"] = from_track
+    if prefab:
+        p["m_prefab"] = asset(prefab)
+    return p
+
+
+def parcel_groups(index, b):
+    """The level's parcels: groups spread evenly from the track's StartPos to its FinishPos
+    (the first one lies behind the waiting truck and boards at once), or none."""
     if index < PICKUP_FIRST_LEVEL or index in STACKED:
-        return None
+        return []
     t = (index - PICKUP_FIRST_LEVEL) / (LEVEL_COUNT - 1 - PICKUP_FIRST_LEVEL)
     groups = round(PICKUP_GROUPS[0] + (PICKUP_GROUPS[1] - PICKUP_GROUPS[0]) * t)
     if index in EMPTY_STOPS:
@@ -522,13 +557,26 @@ def pickup_manager(index, b):
         room = b.bumpy_start - PICKUP_BEND_MARGIN - PICKUP_GROUP_LENGTH - start
         while groups > 1 and spread * (groups - 1) / groups > room:
             groups -= 1
+    return [placement(g / groups, PICKUP_GROUP_SIZE, PICKUP_GROUP_LENGTH) for g in range(groups)]
+
+
+# Pickups placed one by one, by level index (0 is Level01): lists of placement(...) laid out
+# after the level's parcels, e.g. {5: [placement(0.5, prefab="templates/pickups/X", side="LEFT")]}.
+PLACED = {}
+
+
+def pickup_manager(index, b):
+    """The level's pickup lay-out, or None on levels without pickups."""
+    placements = parcel_groups(index, b) + PLACED.get(index, [])
+    if not placements:
+        return None
     return {"type": "PickupManager", "fields": {
         "m_pickupPrefab": asset(PICKUP),
         "m_embarkOffset": 8,
-        "m_numberOfGroups": groups,
-        "m_numberOfPickupsInAGroup": PICKUP_GROUP_SIZE,
-        "m_groupLength": PICKUP_GROUP_LENGTH,
+        # Everything is placed through m_placements; none of the manager's own even groups.
+        "m_numberOfGroups": 0,
         "m_pickupDistanceFromTrack": PICKUP_DISTANCE_FROM_TRACK,
+        "m_placements": placements,
     }}
 
 
@@ -562,6 +610,155 @@ def cargo_quantity(index):
     if index in STACKED:
         return 10 if index < 8 else 20  # whole layers: one, then two
     return 10 + index // 2
+
+
+# ---------------------------------------------------------------- truck decals
+
+# The emblems the stars buy for the sides of the truck's container (the truck template lists
+# them with the stars each needs; the start screen chooses). Flat coloured pieces on both outer
+# side faces, in the container's frame: the faces stand at x = -+DECAL_SIDE_X, from 0 to 1.6
+# high and from -2.3 to 2.3 long (+Z is forward). Only a look: no collider, no body.
+DECAL_SIDE_X = 1.2
+DECAL_ORIGIN = [0, 1.15, -0.9]  # the container's place on the truck's body, where a decal is copied
+DECAL_THICKNESS = 0.03
+DECAL_LAYER = 0.012  # a piece drawn over another stands this much further out
+DECAL_MATERIALS = {
+    "DecalWhite": {"m_color": "#F6F6F2"},
+    "DecalInk": {"m_color": "#1B2233"},
+    "DecalFlameRed": {"m_color": "#E8412C"},
+    "DecalFlameOrange": {"m_color": "#FF8A1F"},
+    "DecalFlameYellow": {"m_color": "#FFE03B"},
+    "DecalGold": {"m_color": "#FFD23F"},
+}
+
+
+def _decal_x(side, layer):
+    return round(side * (DECAL_SIDE_X + DECAL_THICKNESS / 2 + layer * DECAL_LAYER), 4)
+
+
+def _decal_box(name, side, z0, z1, y0, y1, material, layer=0):
+    return cube(name, [_decal_x(side, layer), round((y0 + y1) / 2, 4), round((z0 + z1) / 2, 4)],
+                [DECAL_THICKNESS, round(y1 - y0, 4), round(z1 - z0, 4)], "data/materials/" + material)
+
+
+def _decal_disc(name, side, z, y, radius, material, layer=0, sides=20):
+    # A prism's axis (Y) turned onto X: a round plate flat on the side.
+    return lowpoly(name, "Prism", [_decal_x(side, layer), y, z], [2 * radius, DECAL_THICKNESS / 2, 2 * radius],
+                   "data/materials/" + material, sides=sides, rotation=[0, 0, 90])
+
+
+def _right_triangle_wedge(name, side, right, a, b, material, layer):
+    """A wedge laid flat on the side as the right triangle with its right angle at `right` and
+    legs to `a` and `b` (points (z, y)). The wedge's own triangle has its right angle at
+    (y, z) = (-1/2, 1/2), one leg down -Z and one up +Y; it is scaled to the legs, turned about X
+    and, when the turn alone would mirror it, first turned half round Z."""
+    ry, rz = right[1], right[0]
+    ay, az = a[1] - ry, a[0] - rz
+    by, bz = b[1] - ry, b[0] - rz
+    la, lb = math.hypot(ay, az), math.hypot(by, bz)
+    if la < 1e-4 or lb < 1e-4:
+        return None
+    au, bu = (ay / la, az / la), (by / lb, bz / lb)
+    flip = 0
+    phi = math.atan2(bu[1], bu[0])
+    if abs(math.sin(phi) - au[0]) + abs(-math.cos(phi) - au[1]) > 1e-3:
+        flip = 180
+        phi = math.atan2(-bu[1], -bu[0])
+    c, s = math.cos(phi), math.sin(phi)
+    # The wedge's centre: `right` less the turned corner (-lb/2, la/2), mirrored in y when flipped.
+    ky, kz = (-lb / 2) * (-1 if flip else 1), la / 2
+    cy, cz = ry - (c * ky - s * kz), rz - (s * ky + c * kz)
+    node = mesh(name, "Wedge", [_decal_x(side, layer), round(cy, 4), round(cz, 4)],
+                [DECAL_THICKNESS, round(lb, 4), round(la, 4)], "data/materials/" + material)
+    node["rotation"] = [round(math.degrees(phi), 3), 0, flip]
+    return node
+
+
+def _decal_polygon(name, side, points, material, layer=0):
+    """A convex polygon of points (z, y) as flat triangles, each split at its longest side's
+    foot into the two right triangles the wedge draws."""
+    pieces = []
+    for i in range(1, len(points) - 1):
+        tri = [points[0], points[i], points[i + 1]]
+        # The corner facing the longest side: its foot falls inside that side.
+        k = max(range(3), key=lambda j: math.dist(tri[(j + 1) % 3], tri[(j + 2) % 3]))
+        apex, p, q = tri[k], tri[(k + 1) % 3], tri[(k + 2) % 3]
+        dz, dy = q[0] - p[0], q[1] - p[1]
+        t = ((apex[0] - p[0]) * dz + (apex[1] - p[1]) * dy) / (dz * dz + dy * dy)
+        foot = (p[0] + t * dz, p[1] + t * dy)
+        for j, end in enumerate((p, q)):
+            w = _right_triangle_wedge(f"{name}{i}_{j}", side, foot, end, apex, material, layer)
+            if w:
+                pieces.append(w)
+    return pieces
+
+
+def _stripes(side):
+    return [_decal_box("Band", side, -2.3, 2.3, 0.92, 1.2, "DecalWhite"),
+            _decal_box("Pin", side, -2.3, 2.3, 0.68, 0.78, "DecalWhite")]
+
+
+def _flames(side):
+    # Tongues licking back from the front edge, red under orange under yellow.
+    front = 2.3
+    tongues = [  # base centre and half height, tip (z, y), layer, colour
+        (0.55, 0.45, (-1.9, 1.05), 0, "DecalFlameRed"),
+        (0.75, 0.5, (-0.9, 1.35), 0, "DecalFlameRed"),
+        (0.45, 0.35, (-0.4, 0.3), 0, "DecalFlameRed"),
+        (0.6, 0.3, (-1.0, 0.95), 1, "DecalFlameOrange"),
+        (0.75, 0.32, (0.0, 1.2), 1, "DecalFlameOrange"),
+        (0.5, 0.22, (0.4, 0.45), 1, "DecalFlameOrange"),
+        (0.65, 0.16, (0.4, 0.9), 2, "DecalFlameYellow"),
+        (0.7, 0.14, (1.0, 1.1), 2, "DecalFlameYellow"),
+    ]
+    pieces = []
+    for n, (y, half, tip, layer, material) in enumerate(tongues):
+        # Bulged a little above the line to the tip, like a flame's belly.
+        mid = (front + (tip[0] - front) * 0.45, y + half * 0.9 + (tip[1] - y) * 0.45)
+        pieces += _decal_polygon(f"Tongue{n}_", side, [(front, y - half), (front, y + half), mid, tip], material, layer)
+    return pieces
+
+
+def _star_points(cz, cy, outer, inner):
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = math.radians(90 + 36 * k)
+        pts.append((cz + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def _star(side):
+    cz, cy = 0.0, 0.8
+    pts = _star_points(cz, cy, 0.62, 0.25)
+    pieces = [_decal_disc("Roundel", side, cz, cy, 0.74, "DecalInk")]
+    pieces += _decal_polygon("Middle", side, pts[1::2], "DecalGold", 1)
+    for k in range(5):
+        pieces += _decal_polygon(f"Point{k}_", side, [pts[(2 * k - 1) % 10], pts[2 * k], pts[2 * k + 1]], "DecalGold", 1)
+    return pieces
+
+
+def _checkers(side):
+    squares, rows, top, size = 20, 2, 1.5, 0.23
+    pieces = [_decal_box("Band", side, -2.3, 2.3, top - rows * size, top, "DecalWhite")]
+    for row in range(rows):
+        for i in range(squares):
+            if (i + row) % 2 == 0:
+                z0 = -2.3 + i * size
+                pieces.append(_decal_box(f"Check{i}_{row}", side, z0, z0 + size, top - (row + 1) * size,
+                                         top - row * size, "DecalInk", 1))
+    return pieces
+
+
+DECALS = {"Stripes": _stripes, "Flames": _flames, "Star": _star, "Checkers": _checkers}
+
+
+def decal_templates():
+    docs = {f"data/materials/{n}": {"type": "Material", "fields": f} for n, f in DECAL_MATERIALS.items()}
+    for name, pieces in DECALS.items():
+        docs["templates/decals/" + name] = {"root": {"name": name, "position": DECAL_ORIGIN, "children": [
+            {"name": "Left", "children": pieces(-1)}, {"name": "Right", "children": pieces(1)}]}}
+    return docs
 
 
 def stretch(extra=None):
@@ -840,6 +1037,7 @@ def all_documents():
     docs.update(scenery_templates())
     docs.update(truck_variant_templates())
     docs.update(pickup_templates())
+    docs.update(decal_templates())
     # The screen templates under Resources/Prefabs are kept by hand, not generated.
     names = [level_name(i) for i in range(LEVEL_COUNT)]
     docs["scenes/Main"] = main_scene(names, TRAIN_SCENES)

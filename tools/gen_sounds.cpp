@@ -254,7 +254,7 @@ constexpr int REST = -1000;
 /// beats, a soft pad, a plucked melody in eighths and, when `drums`, kick, clap and hats. The
 /// loop is exactly `chords.size()` bars long and every tail wraps to the start.
 Samples Song(const std::vector<std::array<int, 3>>& chords, const std::vector<Note8>& melody, double bpm, bool drums,
-             bool arpeggio, double gain) {
+             bool arpeggio, double gain, const std::function<double(double)>& lead = Pluck) {
     const double beat = 60.0 / bpm;
     const double eighth = beat / 2;
     const size_t total = static_cast<size_t>(std::llround(beat * 4 * chords.size() * RATE));
@@ -287,7 +287,7 @@ Samples Song(const std::vector<std::array<int, 3>>& chords, const std::vector<No
     double t = 0.0;
     for (const Note8& n : melody) {
         if (n.midi != REST)
-            AddWrapped(s, ToneClip(n.eighths * eighth * 1.1, Midi(n.midi), gain * 0.34, 2.5, Pluck), at(t));
+            AddWrapped(s, ToneClip(n.eighths * eighth * 1.1, Midi(n.midi), gain * 0.34, 2.5, lead), at(t));
         t += n.eighths * eighth;
     }
     return s;
@@ -308,6 +308,60 @@ Samples MusicMain() {
         {74, 3}, {71, 1}, {67, 2}, {REST, 2},                   // G, back to the top
     };
     return Song(chords, melody, 116.0, true, false, 0.65);
+}
+
+/// A dusty minor drive: Dm, Bb, C, A at 124 beats a minute (about 15.5 s), drums and a square
+/// lead, the A major bar pulling back to the top.
+Samples MusicDust() {
+    const std::vector<std::array<int, 3>> chords = {{62, 65, 69}, {58, 62, 65}, {60, 64, 67}, {57, 61, 64},
+                                                    {62, 65, 69}, {58, 62, 65}, {60, 64, 67}, {57, 61, 64}};
+    const std::vector<Note8> melody = {
+        {74, 2}, {77, 2}, {76, 1},   {74, 1}, {72, 2}, // Dm
+        {70, 3}, {69, 1}, {70, 2},   {74, 2},          // Bb
+        {72, 2}, {76, 2}, {79, 3},   {76, 1},          // C
+        {73, 4}, {69, 2}, {REST, 2},                   // A
+        {74, 1}, {76, 1}, {77, 2},   {81, 2}, {79, 2}, // Dm
+        {77, 2}, {74, 2}, {70, 2},   {74, 2},          // Bb
+        {76, 2}, {72, 2}, {67, 2},   {72, 2},          // C
+        {73, 3}, {76, 1}, {73, 2},   {69, 2},          // A, back to the top
+    };
+    return Song(chords, melody, 124.0, true, false, 0.55, Square);
+}
+
+/// A bright, airy drive: F, G, Em, Am at 104 beats a minute (about 18.5 s), plucked chords under
+/// a soft sine tune, with drums.
+Samples MusicFrost() {
+    const std::vector<std::array<int, 3>> chords = {{65, 69, 72}, {67, 71, 74}, {64, 67, 71}, {57, 60, 64},
+                                                    {65, 69, 72}, {67, 71, 74}, {64, 67, 71}, {57, 60, 64}};
+    const std::vector<Note8> melody = {
+        {81, 4}, {79, 2},   {77, 2},          // F
+        {79, 3}, {83, 1},   {86, 4},          // G
+        {83, 4}, {79, 2},   {76, 2},          // Em
+        {76, 6}, {REST, 2},                   // Am
+        {81, 2}, {84, 2},   {81, 2}, {77, 2}, // F
+        {79, 2}, {83, 2},   {86, 2}, {83, 2}, // G
+        {79, 3}, {76, 1},   {79, 2}, {83, 2}, // Em
+        {81, 8},                              // Am
+    };
+    return Song(chords, melody, 104.0, true, true, 0.58, Sine);
+}
+
+/// A fast night run: Am, G, F, E at 138 beats a minute (about 13.9 s), drums, a plucked
+/// arpeggio and a triangle lead.
+Samples MusicNight() {
+    const std::vector<std::array<int, 3>> chords = {{57, 60, 64}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59},
+                                                    {57, 60, 64}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59}};
+    const std::vector<Note8> melody = {
+        {76, 2}, {72, 1}, {76, 1},   {81, 2}, {76, 2}, // Am
+        {74, 2}, {71, 2}, {67, 2},   {71, 2},          // G
+        {72, 2}, {69, 2}, {65, 2},   {69, 2},          // F
+        {68, 4}, {71, 2}, {REST, 2},                   // E
+        {81, 1}, {79, 1}, {76, 2},   {72, 2}, {76, 2}, // Am
+        {79, 2}, {74, 2}, {71, 2},   {74, 2},          // G
+        {77, 2}, {72, 2}, {69, 2},   {72, 2},          // F
+        {71, 3}, {68, 1}, {64, 2},   {68, 2},          // E, back to the top
+    };
+    return Song(chords, melody, 138.0, true, true, 0.55, Triangle);
 }
 
 /// The start screen's loop: Am, F, C, G twice at 92 beats a minute (about 20.9 s), plucked
@@ -464,6 +518,9 @@ const std::vector<Sound>& Sounds() {
         {"EngineLoop", EngineLoop},
         {"MusicMain", MusicMain},
         {"MusicMenu", MusicMenu},
+        {"MusicDust", MusicDust},
+        {"MusicFrost", MusicFrost},
+        {"MusicNight", MusicNight},
         {"CoinTick", CoinTick},
         {"CrateThud", CrateThud},
         {"Pop", Pop},

@@ -14,6 +14,7 @@
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/DocumentBuilder.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/JsonFastRead.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/TemplateAsset.h"
@@ -452,18 +453,8 @@ ScriptableObject* AssetDatabase::LoadAsset(const std::string& assetPath) {
     // In the cache before its fields are read, so assets that refer to each other load.
     s.assets[key] = std::move(made);
     try {
-        if (auto fields = j.find("fields"); fields != j.end()) {
-            if (!fields->is_object())
-                ctx.Fail("fields", std::string("expected an object of fields, got ") + LoadContext::KindOf(*fields));
-            void* self = info->self(asset);
-            for (auto it = fields->begin(); it != fields->end(); ++it) {
-                if (assets_internal::IsComment(it.key())) continue;
-                const std::string fpath = LoadContext::Key("fields", it.key());
-                const FieldInfo* f = info->FindField(it.key());
-                if (!f) ctx.Fail(fpath, "unknown field \"" + it.key() + "\" of " + info->name);
-                f->read(self, it.value(), ctx, fpath);
-            }
-        }
+        if (auto fields = j.find("fields"); fields != j.end())
+            codec::ReadFields(*info, info->self(asset), *fields, ctx, "fields");
     } catch (...) {
         auto it = s.assets.find(key);
         if (it != s.assets.end()) {

@@ -4,6 +4,7 @@
 #include <typeindex>
 
 #include "engine/assets/AssetInternal.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/ObjectCloner.h"
 #include "engine/assets/TemplateAsset.h"
@@ -117,8 +118,6 @@ GameObject* DocumentBuilder::CreateInstance(const json& node, const std::string&
                                "' (override keys name a component id inside it or a component type on its root)");
             const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(*target)));
             if (!info) m_ctx.Fail(kpath, "component " + TypeNameOf(typeid(*target)) + " is not registered");
-            if (!o.value().is_object())
-                m_ctx.Fail(kpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(o.value()));
             m_pending.push_back({info, target, &o.value(), kpath});
             // What the template's own check passed, the override may have undone.
             if ((!info->checks.empty() || info->hasRequired) && Runtime::Get().checkingContent())
@@ -203,12 +202,8 @@ void DocumentBuilder::CreateComponents(const json& node, const std::string& path
         }
         if (auto it = c.find("id"); it != c.end())
             m_ctx.Define(String(*it, m_ctx, LoadContext::Key(cpath, "id")), {go, comp}, LoadContext::Key(cpath, "id"));
-        if (auto it = c.find("fields"); it != c.end()) {
-            const std::string fpath = LoadContext::Key(cpath, "fields");
-            if (!it->is_object())
-                m_ctx.Fail(fpath, std::string("expected an object of fields, got ") + LoadContext::KindOf(*it));
-            m_pending.push_back({info, comp, &*it, fpath});
-        }
+        if (auto it = c.find("fields"); it != c.end())
+            m_pending.push_back({info, comp, &*it, LoadContext::Key(cpath, "fields")});
     }
 }
 
@@ -222,16 +217,7 @@ void DocumentBuilder::CreateChildren(const json& node, const std::string& path, 
 }
 
 void DocumentBuilder::ApplyFields() {
-    for (const Pending& p : m_pending) {
-        void* self = p.info->self(p.component);
-        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-            if (IsComment(it.key())) continue;
-            const std::string fpath = LoadContext::Key(p.path, it.key());
-            const FieldInfo* f = p.info->FindField(it.key());
-            if (!f) m_ctx.Fail(fpath, "unknown field \"" + it.key() + "\" of " + p.info->name);
-            f->read(self, it.value(), m_ctx, fpath);
-        }
-    }
+    for (const Pending& p : m_pending) codec::ReadFields(*p.info, p.info->self(p.component), *p.fields, m_ctx, p.path);
     m_pending.clear();
     RunChecks();
 }

@@ -72,12 +72,13 @@ void WrongTarget(const LoadContext::Target& t, const std::string& wanted, LoadCo
     ctx.Fail(path, "object '" + t.object->name() + "' has no " + wanted);
 }
 
-void ReadStruct(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) ctx.Fail(path, "expected an object of " + info.name + " fields, got " + LoadContext::KindOf(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
+        if (assets_internal::IsComment(it.key())) continue;
         const std::string fieldPath = LoadContext::Key(path, it.key());
         const FieldInfo* f = info.FindField(it.key());
-        if (!f) ctx.Fail(fieldPath, "unknown field '" + it.key() + "' of " + info.name);
+        if (!f) ctx.Fail(fieldPath, "unknown field \"" + it.key() + "\" of " + info.name);
         f->read(self, it.value(), ctx, fieldPath);
     }
 }

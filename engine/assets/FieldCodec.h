@@ -34,6 +34,12 @@
 namespace engine {
 
 namespace codec {
+/// Reads an object of `info`'s fields into `self`: the one reader behind a component's
+/// "fields", a data asset's "fields", a template instance's overrides and a reflected struct.
+/// Keys that start with "//" are comments; an unknown key or a value that is not an object is
+/// an error at its path. Fields left out keep their values.
+void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+
 // Shared checks; each throws ContentError through ctx.Fail.
 double Number(const nlohmann::json& j, LoadContext& ctx, const std::string& path);
 int64_t Integer(const nlohmann::json& j, int64_t min, uint64_t max, LoadContext& ctx, const std::string& path);
@@ -222,13 +228,12 @@ const TypeInfo& StructInfo() {
     }();
     return s_info;
 }
-void ReadStruct(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
 } // namespace codec
 
 template <class S>
 struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && Reflectable<S>>> {
     static void Read(const nlohmann::json& j, S& out, LoadContext& ctx, const std::string& path) {
-        codec::ReadStruct(codec::StructInfo<S>(), &out, j, ctx, path);
+        codec::ReadFields(codec::StructInfo<S>(), &out, j, ctx, path);
     }
     static void Remap(S& v, const Remapper& r) {
         for (const FieldInfo& f : codec::StructInfo<S>().fields)

@@ -2,6 +2,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets/LoadContext.h"
@@ -31,32 +32,17 @@ public:
     /// references, data assets, templates, curves, layer masks, reflected structs).
     template <class V>
     TypeBuilder& Field(const char* name, V T::*member) {
-        if (m_info.FindField(name))
-            throw std::logic_error(std::string("field '") + name + "' registered twice on " + m_info.name);
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
-            FieldCodec<V>::Read(j, static_cast<T*>(self)->*member, ctx, path);
-        };
-        f.copy = [member](void* dst, const void* src) {
-            static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member;
-        };
-        if constexpr (requires(V & v, const Remapper& r) { FieldCodec<V>::Remap(v, r); }) {
-            f.remap = [member](void* self, const Remapper& r) {
-                FieldCodec<V>::Remap(static_cast<T*>(self)->*member, r);
-            };
-        }
-        if constexpr (std::is_arithmetic_v<V>) {
-            f.number = [member](const void* self) { return static_cast<double>(static_cast<const T*>(self)->*member); };
-        } else if constexpr (std::is_pointer_v<V>) {
-            f.unset = [member](const void* self) { return static_cast<const T*>(self)->*member == nullptr; };
-        } else if constexpr (requires(const V& v) { v.empty(); }) {
-            f.unset = [member](const void* self) { return (static_cast<const T*>(self)->*member).empty(); };
-        } else if constexpr (requires(const V& v) { static_cast<bool>(v); }) {
-            f.unset = [member](const void* self) { return !static_cast<bool>(static_cast<const T*>(self)->*member); };
-        }
-        m_info.fields.push_back(std::move(f));
-        return *this;
+        auto at = [member](auto& self) -> auto& { return self.*member; };
+        return AddField<V>(name, at);
+    }
+
+    /// A field of a part T owns (a member struct of T or of a base of T), under T's own content
+    /// name, so the content reads it as T's: Field("m_power", &Truck::m_drive, &Drive::m_power).
+    template <class B, class S, class V>
+    TypeBuilder& Field(const char* name, S B::*part, V S::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the part must belong to T or a base of T");
+        auto at = [=](auto& self) -> auto& { return (self.*part).*member; };
+        return AddField<V>(name, at);
     }
 
     /// Limits the number field registered last to [min, max]: content outside it is an error at
@@ -176,6 +162,33 @@ public:
     TypeInfo& info() { return m_info; }
 
 private:
+    /// Registers the field that `at(self)` reaches (a T& or const T& in, a V& or const V& out).
+    template <class V, class At>
+    TypeBuilder& AddField(const char* name, At at) {
+        if (m_info.FindField(name))
+            throw std::logic_error(std::string("field '") + name + "' registered twice on " + m_info.name);
+        FieldInfo f;
+        f.name = name;
+        f.read = [at](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+            FieldCodec<V>::Read(j, at(*static_cast<T*>(self)), ctx, path);
+        };
+        f.copy = [at](void* dst, const void* src) { at(*static_cast<T*>(dst)) = at(*static_cast<const T*>(src)); };
+        if constexpr (requires(V & v, const Remapper& r) { FieldCodec<V>::Remap(v, r); }) {
+            f.remap = [at](void* self, const Remapper& r) { FieldCodec<V>::Remap(at(*static_cast<T*>(self)), r); };
+        }
+        if constexpr (std::is_arithmetic_v<V>) {
+            f.number = [at](const void* self) { return static_cast<double>(at(*static_cast<const T*>(self))); };
+        } else if constexpr (std::is_pointer_v<V>) {
+            f.unset = [at](const void* self) { return at(*static_cast<const T*>(self)) == nullptr; };
+        } else if constexpr (requires(const V& v) { v.empty(); }) {
+            f.unset = [at](const void* self) { return at(*static_cast<const T*>(self)).empty(); };
+        } else if constexpr (requires(const V& v) { static_cast<bool>(v); }) {
+            f.unset = [at](const void* self) { return !static_cast<bool>(at(*static_cast<const T*>(self))); };
+        }
+        m_info.fields.push_back(std::move(f));
+        return *this;
+    }
+
     static std::string OutOfRange(double v, double min, double max) {
         std::ostringstream out;
         out << "value " << v << " is outside the range " << min << " to " << max;

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 const ResetRegistry::Entry kReset{&Display::ResetSafeArea};
+const ResetRegistry::Entry kResetDensity{&Display::ResetDensity};
 
 // An inset this large would leave no screen to lay out in: a wrong reading, not a real notch.
 constexpr float MAX_INSET_SHARE = 0.45f;
@@ -36,6 +37,18 @@ void Display::SetSafeAreaInsetsPixels(float left, float top, float right, float 
 Rect Display::safeArea() {
     const auto w = static_cast<float>(s_width), h = static_cast<float>(s_height);
     return Rect(s_left * w, s_bottom * h, (1.0f - s_left - s_right) * w, (1.0f - s_top - s_bottom) * h);
+}
+
+void Display::SetDensity(float pixelsPerPoint, float density, int fullWidth) {
+    s_pixelsPerPoint = pixelsPerPoint > 0.0f ? pixelsPerPoint : 0.0f; // NaN fails > 0
+    s_density = density > 0.0f && density <= 1.0f ? density : 1.0f;
+    s_fullWidth = fullWidth > 0 ? fullWidth : 0;
+}
+
+void Display::ResetDensity() {
+    s_pixelsPerPoint = 0.0f;
+    s_density = 1.0f;
+    s_fullWidth = 0;
 }
 
 void Display::ResetSafeArea() { s_left = s_top = s_right = s_bottom = 0.0f; }

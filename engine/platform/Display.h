@@ -21,6 +21,19 @@ public:
         s_height = h > 0 ? h : 1;
     }
 
+    /// Where the host can draw at fewer pixels than the screen has and stretch the picture (a
+    /// browser's canvas): the screen's own pixels per point; 0 where it cannot (then density is
+    /// always 1).
+    static float pixelsPerPoint() { return s_pixelsPerPoint; }
+    /// The share of the screen's own pixel density the drawable has (1: every pixel).
+    static float density() { return s_density; }
+    /// The drawable's width at density 1.
+    static int fullWidth() { return s_fullWidth > 0 ? s_fullWidth : s_width; }
+    /// Set by a window that can lower its density, with every size change.
+    static void SetDensity(float pixelsPerPoint, float density, int fullWidth);
+    /// Density 1 on a screen that cannot change it (what a run starts with).
+    static void ResetDensity();
+
     /// Insets as shares of the screen (each clamped to 0..0.45; NaN counts as 0).
     static void SetSafeAreaInsets(float left, float top, float right, float bottom);
     /// Insets in pixels of the current size (the command line's and the page's unit).
@@ -33,6 +46,9 @@ public:
 private:
     static inline int s_width = 540;
     static inline int s_height = 960;
+    static inline float s_pixelsPerPoint = 0.0f;
+    static inline float s_density = 1.0f;
+    static inline int s_fullWidth = 0;
     static inline float s_left = 0.0f;
     static inline float s_top = 0.0f;
     static inline float s_right = 0.0f;

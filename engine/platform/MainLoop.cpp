@@ -29,15 +29,21 @@ bool MainLoopPacedByHost() {
 #endif
 }
 
-void ReportRenderScaleToHost(float scale) {
+void ReportRenderLevelToHost(float scale, bool lowQuality, float pixelsPerPoint) {
 #ifdef __EMSCRIPTEN__
     EM_ASM(
         {
-            if (window.haul) window.haul.renderScale = $0;
+            if (window.haul) {
+                window.haul.renderScale = $0;
+                window.haul.renderQuality = $1 ? 'low' : 'high';
+                window.haul.pixelsPerPoint = $2;
+            }
         },
-        scale);
+        scale, lowQuality, pixelsPerPoint);
 #else
     (void)scale;
+    (void)lowQuality;
+    (void)pixelsPerPoint;
 #endif
 }
 

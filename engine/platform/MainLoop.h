@@ -13,8 +13,9 @@ void RunMainLoop(std::function<bool()> frame);
 /// True where the host paces frames itself (a browser), so a loop must never sleep or block.
 bool MainLoopPacedByHost();
 
-/// Shows the scale the 3D scene is drawn at to the host: in a browser the page reads it as
-/// haul.renderScale (its ?fps counter shows it); nothing on the desktop.
-void ReportRenderScaleToHost(float scale);
+/// Shows the scale and quality the 3D scene is drawn at, and the drawable's pixels per point,
+/// to the host: in a browser the page reads them as haul.renderScale, haul.renderQuality
+/// ('high', 'low') and haul.pixelsPerPoint (its ?fps counter shows them); nothing on the desktop.
+void ReportRenderLevelToHost(float scale, bool lowQuality, float pixelsPerPoint);
 
 } // namespace engine

@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -51,16 +57,51 @@ struct Window::Impl {
     bool screenshotRequested = false;
     std::set<SDL_FingerID> fingers;
 
+#ifdef __EMSCRIPTEN__
+    /// The share of the screen's pixel density the canvas is drawn at, and the canvas's size
+    /// as set for it: the page stretches the canvas over the screen whatever its size.
+    float density = 1.0f;
+    int canvasWidth = 0, canvasHeight = 0;
+#endif
+
     void UpdateScreenSize() {
         int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+        // SDL sizes the canvas at the screen's own density on every resize; the level's
+        // density is applied over that.
+        double cssWidth = 0.0, cssHeight = 0.0;
+        emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+        const double ratio = emscripten_get_device_pixel_ratio();
+        // Truncated as SDL sizes it, so density 1 is SDL's own size.
+        const auto fullWidth = static_cast<int>(cssWidth * ratio), fullHeight = static_cast<int>(cssHeight * ratio);
+        w = std::max(1, static_cast<int>(std::lround(fullWidth * static_cast<double>(density))));
+        h = std::max(1, static_cast<int>(std::lround(fullHeight * static_cast<double>(density))));
+        if (density >= 1.0f) w = fullWidth, h = fullHeight;
+        int nowWidth = 0, nowHeight = 0;
+        emscripten_get_canvas_element_size("#canvas", &nowWidth, &nowHeight);
+        if (w > 0 && h > 0 && (nowWidth != w || nowHeight != h)) emscripten_set_canvas_element_size("#canvas", w, h);
+        canvasWidth = w;
+        canvasHeight = h;
+        Display::SetDensity(static_cast<float>(ratio), density, fullWidth);
+#else
         SDL_GL_GetDrawableSize(window, &w, &h);
+#endif
         Display::SetSize(w, h);
+    }
+    /// The drawable's size in pixels.
+    void DrawableSize(int& w, int& h) const {
+#ifdef __EMSCRIPTEN__
+        w = canvasWidth;
+        h = canvasHeight;
+#else
+        SDL_GL_GetDrawableSize(window, &w, &h);
+#endif
     }
     /// Window coordinates (top-left origin, points) to pixels from the bottom-left.
     glm::vec2 ToPixels(float x, float y) const {
         int ww = 1, wh = 1, dw = 1, dh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        DrawableSize(dw, dh);
         float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
         float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
         return {x * sx, static_cast<float>(dh) - y * sy};
@@ -119,7 +160,7 @@ struct Window::Impl {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             int dw = 1, dh = 1;
-            SDL_GL_GetDrawableSize(window, &dw, &dh);
+            DrawableSize(dw, dh);
             Input::SetPosition({e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)});
             if (e.type == SDL_FINGERDOWN) fingers.insert(e.tfinger.fingerId);
             if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
@@ -229,6 +270,15 @@ void Window::Close() {
 bool Window::isOpen() const { return m_impl->window != nullptr; }
 
 void Window::PumpEvents() {
+#ifdef __EMSCRIPTEN__
+    // SDL sets the canvas back to the screen's density when the page is resized, and the
+    // event it then sends is dropped where the window's size in points stayed the same.
+    if (m_impl->window) {
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size("#canvas", &w, &h);
+        if (w != m_impl->canvasWidth || h != m_impl->canvasHeight) m_impl->UpdateScreenSize();
+    }
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!GameControllers::HandleEvent(e)) m_impl->HandleEvent(e);
@@ -249,14 +299,26 @@ bool Window::vsync() const { return m_impl->vsync; }
 
 int Window::drawableWidth() const {
     int w = 0, h = 0;
-    if (m_impl->window) SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    if (m_impl->window) m_impl->DrawableSize(w, h);
     return w;
 }
 
 int Window::drawableHeight() const {
     int w = 0, h = 0;
-    if (m_impl->window) SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    if (m_impl->window) m_impl->DrawableSize(w, h);
     return h;
+}
+
+void Window::SetDensity(float density) {
+#ifdef __EMSCRIPTEN__
+    Impl& s = *m_impl;
+    density = density > 0.0f ? std::min(density, 1.0f) : 1.0f; // NaN fails > 0
+    if (!s.window || density == s.density) return;
+    s.density = density;
+    s.UpdateScreenSize();
+#else
+    (void)density; // a desktop window's drawable is the window's own
+#endif
 }
 
 bool Window::visible() const { return m_impl->window && !m_impl->minimized && !m_impl->hidden; }

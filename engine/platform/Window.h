@@ -51,6 +51,10 @@ public:
 
     int drawableWidth() const;
     int drawableHeight() const;
+    /// Draws at this share (0..1] of the screen's own pixel density where the host stretches the
+    /// drawable over the screen (the browser's canvas; Display then has the smaller size);
+    /// nothing elsewhere.
+    void SetDensity(float density);
     /// Not minimised or hidden.
     bool visible() const;
     /// Refresh rate of the window's display in Hz; 0 when unknown.

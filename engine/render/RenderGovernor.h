@@ -11,11 +11,14 @@ enum class RenderQuality { High, Low };
 
 /// One rung of the ladder a governor moves on: the share of the drawable's size the 3D scene
 /// is drawn at, its quality, and what a frame of it costs next to the first rung (for a
-/// renderer bound by pixel fill, about scale squared).
+/// renderer bound by pixel fill, about scale squared); and the share of the screen's own pixel
+/// density the whole drawable (interface included) is drawn at, below 1 only where the host
+/// stretches a smaller drawable over the screen (a browser's canvas).
 struct RenderLevel {
     float scale = 1.0f;
     RenderQuality quality = RenderQuality::High;
     float cost = 1.0f;
+    float density = 1.0f;
     bool operator==(const RenderLevel&) const = default;
 };
 

@@ -18,6 +18,8 @@ struct State {
     RenderGovernor::Settings governor;
     RenderSettings::LowQuality low;
     RenderSettings::Ladder ladder;
+    /// Per level of the governor's: the pixels per point it is drawn at, 0 for the screen's own.
+    std::vector<float> pointsPerLevel = std::vector<float>(1, 0.0f);
     int version = 0;
 };
 
@@ -71,17 +73,33 @@ const RenderGovernor::Settings& RenderSettings::governor() { return S().governor
 const RenderSettings::LowQuality& RenderSettings::lowQuality() { return S().low; }
 const RenderSettings::Ladder& RenderSettings::ladder() { return S().ladder; }
 
-std::vector<RenderLevel> RenderSettings::LevelsFor(int width) {
-    const Ladder& l = S().ladder;
-    const float narrowest =
-        std::min(1.0f, static_cast<float>(l.minSceneWidth) / static_cast<float>(std::max(1, width)));
+std::vector<RenderLevel> RenderSettings::LevelsFor(int width, float pixelsPerPoint) {
+    const State& s = S();
+    const Ladder& l = s.ladder;
     std::vector<RenderLevel> out;
-    for (RenderLevel level : S().governor.levels) {
-        level.scale = std::max(level.scale, narrowest);
-        level.cost = (l.fixedCost + (1.0f - l.fixedCost) * level.scale * level.scale) *
-                     (level.quality == RenderQuality::Low ? l.lowQualityCost : 1.0f);
-        if (out.empty() || !(out.back().scale == level.scale && out.back().quality == level.quality))
+    for (size_t i = 0; i < s.governor.levels.size(); ++i) {
+        RenderLevel level = s.governor.levels[i];
+        const float points = s.pointsPerLevel[i];
+        if (points > 0.0f) {
+            // A little above the level's own ratio: a screen of 1.02 pixels per point is not
+            // worth a blurred interface.
+            if (!(pixelsPerPoint > points * 1.05f)) continue;
+            level.density = points / pixelsPerPoint;
+        }
+        const float drawn = static_cast<float>(std::max(1, width)) * level.density;
+        level.scale = std::max(level.scale, std::min(1.0f, static_cast<float>(l.minSceneWidth) / drawn));
+        if (out.empty() || !(out.back().scale == level.scale && out.back().quality == level.quality &&
+                             out.back().density == level.density))
             out.push_back(level);
+    }
+    const bool densities = std::any_of(out.begin(), out.end(), [](const RenderLevel& r) { return r.density < 1.0f; });
+    const float drawable = densities ? l.drawableCost : 0.0f;
+    for (RenderLevel& level : out) {
+        const float pixels = level.scale * level.density;
+        level.cost = ((l.fixedCost + (1.0f - l.fixedCost) * pixels * pixels) *
+                          (level.quality == RenderQuality::Low ? l.lowQualityCost : 1.0f) +
+                      drawable * level.density * level.density) /
+                     (1.0f + drawable);
     }
     return out;
 }
@@ -92,23 +110,18 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
     const std::string base = "render";
     if (!render.is_object()) ctx.Fail(base, std::string("expected an object, got ") + LoadContext::KindOf(render));
     // A misspelt key would leave its value at the default without a word: refuse it.
-    static const char* const KNOWN[] = {"frameBudgetMs",
-                                        "percentile",
-                                        "windowSeconds",
-                                        "minSecondsBetweenChanges",
-                                        "upHoldSeconds",
-                                        "upHeadroom",
-                                        "retrySeconds",
-                                        "maxRetrySeconds",
-                                        "levels",
-                                        "minSceneWidth",
-                                        "fixedCost",
-                                        "lowQualityCost",
-                                        "low"};
+    static const char* const KNOWN[] = {"frameBudgetMs", "percentile",
+                                        "windowSeconds", "minSecondsBetweenChanges",
+                                        "upHoldSeconds", "upHeadroom",
+                                        "retrySeconds",  "maxRetrySeconds",
+                                        "levels",        "minSceneWidth",
+                                        "fixedCost",     "lowQualityCost",
+                                        "drawableCost",  "low"};
     for (auto it = render.begin(); it != render.end(); ++it)
         if (it.key().rfind("//", 0) != 0 && std::find(std::begin(KNOWN), std::end(KNOWN), it.key()) == std::end(KNOWN))
             ctx.Fail(LoadContext::Key(base, it.key()), "is not a render setting");
     RenderGovernor::Settings g;
+    std::vector<float> points(g.levels.size(), 0.0f);
     g.budgetMs = Number(ctx, render, base, "frameBudgetMs", 1.0f, 1000.0f, g.budgetMs);
     g.percentile = Number(ctx, render, base, "percentile", 0.5f, 1.0f, g.percentile);
     g.windowSeconds = Number(ctx, render, base, "windowSeconds", 0.1f, 30.0f, g.windowSeconds);
@@ -123,6 +136,7 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
         if (!levels->is_array() || levels->empty())
             ctx.Fail(lp, std::string("expected a non-empty array of levels, got ") + LoadContext::KindOf(*levels));
         g.levels.clear();
+        points.clear();
         for (size_t i = 0; i < levels->size(); ++i) {
             const nlohmann::json& l = (*levels)[i];
             const std::string p = LoadContext::Index(lp, i);
@@ -137,9 +151,12 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
                 else
                     ctx.Fail(LoadContext::Key(p, "quality"), "expected \"HIGH\" or \"LOW\"");
             }
-            if (i == 0 && !(level.scale == 1.0f && level.quality == RenderQuality::High))
-                ctx.Fail(p, "the first level is the full look: scale 1, quality \"HIGH\"");
+            // Kept only on screens denser than this (see LevelsFor): the density comes then.
+            const float ppp = Number(ctx, l, p, "pixelsPerPoint", 0.5f, 8.0f, 0.0f);
+            if (i == 0 && !(level.scale == 1.0f && level.quality == RenderQuality::High && ppp == 0.0f))
+                ctx.Fail(p, "the first level is the full look: scale 1, quality \"HIGH\", the screen's own pixels");
             g.levels.push_back(level);
+            points.push_back(ppp);
         }
     }
     Ladder ladder;
@@ -147,6 +164,7 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
         Number(ctx, render, base, "minSceneWidth", 1.0f, 8192.0f, static_cast<float>(ladder.minSceneWidth)));
     ladder.fixedCost = Number(ctx, render, base, "fixedCost", 0.0f, 0.99f, ladder.fixedCost);
     ladder.lowQualityCost = Number(ctx, render, base, "lowQualityCost", 0.05f, 1.0f, ladder.lowQualityCost);
+    ladder.drawableCost = Number(ctx, render, base, "drawableCost", 0.0f, 100.0f, ladder.drawableCost);
     LowQuality low;
     if (auto l = render.find("low"); l != render.end()) {
         const std::string p = LoadContext::Key(base, "low");
@@ -158,6 +176,7 @@ void RenderSettings::Load(const nlohmann::json& render, const std::string& file)
     s.governor = std::move(g);
     s.low = low;
     s.ladder = ladder;
+    s.pointsPerLevel = std::move(points);
     ++s.version;
 }
 
@@ -166,6 +185,7 @@ void RenderSettings::ResetTuning() {
     s.governor = RenderGovernor::Settings{};
     s.low = LowQuality{};
     s.ladder = Ladder{};
+    s.pointsPerLevel.assign(s.governor.levels.size(), 0.0f);
     ++s.version;
 }
 

@@ -29,6 +29,11 @@ public:
         /// (fixedCost + (1 - fixedCost) * scale^2) * (Low ? lowQualityCost : 1) of the first.
         float fixedCost = 0.0f;
         float lowQualityCost = 1.0f;
+        /// Where the ladder has levels of a lower density: what the passes over the whole
+        /// drawable cost (the scene's stretch, the interface, the host's copy to the screen)
+        /// next to the rest of a full frame; they shrink with density squared. Elsewhere that
+        /// share does not change between levels and is left out.
+        float drawableCost = 0.0f;
     };
 
     /// What Low quality changes.
@@ -55,9 +60,12 @@ public:
 
     static const RenderGovernor::Settings& governor();
     static const Ladder& ladder();
-    /// The governor's levels for a drawable `width` pixels wide (best first, costs filled in):
-    /// the tuning's levels with scales raised to the narrowest scene allowed, repeats left out.
-    static std::vector<RenderLevel> LevelsFor(int width);
+    /// The governor's levels for a drawable `width` pixels wide at density 1 (best first, costs
+    /// filled in): the tuning's levels with scales raised to the narrowest scene allowed,
+    /// repeats left out. A level of a lower pixel density (its "pixelsPerPoint") is kept only
+    /// where the screen has more pixels per point than that and the host can lower it
+    /// (`pixelsPerPoint` > 0, Display::pixelsPerPoint).
+    static std::vector<RenderLevel> LevelsFor(int width, float pixelsPerPoint = 0.0f);
     static const LowQuality& lowQuality();
     /// Bumped by every change of the tuning, so users rebuild what they made from it.
     static int tuningVersion();

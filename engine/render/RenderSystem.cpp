@@ -49,11 +49,16 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : m_backend(s
 }
 
 void RenderSystem::SyncGovernor() {
-    if (m_governorVersion == RenderSettings::tuningVersion() && m_governorWidth == Display::width()) return;
+    // The screen's own width, not the drawable's: a level of a lower density narrows the
+    // drawable, and that must not start the ladder again.
+    if (m_governorVersion == RenderSettings::tuningVersion() && m_governorWidth == Display::fullWidth() &&
+        m_governorPixelsPerPoint == Display::pixelsPerPoint())
+        return;
     m_governorVersion = RenderSettings::tuningVersion();
-    m_governorWidth = Display::width();
+    m_governorWidth = Display::fullWidth();
+    m_governorPixelsPerPoint = Display::pixelsPerPoint();
     RenderGovernor::Settings settings = RenderSettings::governor();
-    settings.levels = m_levels = RenderSettings::LevelsFor(m_governorWidth);
+    settings.levels = m_levels = RenderSettings::LevelsFor(m_governorWidth, m_governorPixelsPerPoint);
     m_governor = RenderGovernor(settings);
 }
 
@@ -65,8 +70,8 @@ void RenderSystem::NoteFrameTime(float ms) {
     const RenderLevel& l = m_governor.current();
     char text[120];
     std::snprintf(text, sizeof text,
-                  "Renderer: the 3D scene at scale %.2f, quality %s (frames' 95th percentile %.1f ms)", l.scale,
-                  l.quality == RenderQuality::Low ? "low" : "high", before);
+                  "Renderer: the 3D scene at scale %.2f, quality %s, density %.2f (frames' 95th percentile %.1f ms)",
+                  l.scale, l.quality == RenderQuality::Low ? "low" : "high", l.density, before);
     Debug::Log(text);
 }
 

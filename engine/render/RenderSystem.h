@@ -35,7 +35,8 @@ struct RenderStats {
 /// The 3D scene is drawn at a render level (RenderSettings): below scale 1 into an offscreen
 /// target of that share of the drawable, stretched over it before the overlay passes, which
 /// always draw at the drawable's own size. Under GraphicsMode::Auto a governor picks the level
-/// from the frame times the loop reports (NoteFrameTime).
+/// from the frame times the loop reports (NoteFrameTime). A level's density is the window's to
+/// apply (Window::SetDensity) before the frame is drawn: the drawable then has fewer pixels.
 class RenderSystem : public Subsystem {
 public:
     /// Takes ownership of the back end; null means the null back end.
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<RenderBackend> m_backend;
     RenderGovernor m_governor;
     int m_governorVersion = -1, m_governorWidth = 0;
+    float m_governorPixelsPerPoint = 0.0f;
     std::vector<RenderLevel> m_levels;
     bool m_sceneTargetUsed = false;
     RenderStats m_stats;

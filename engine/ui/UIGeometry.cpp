@@ -70,12 +70,34 @@ std::vector<Polygon> StarPieces(const Rect& r) {
     return kites;
 }
 
+/// The band between the star and the star shrunk by (1 - thickness) about its centre: a
+/// trapezoid per edge of its outline, each convex.
+std::vector<Polygon> StarRingPieces(const Rect& r, float thickness) {
+    constexpr int POINTS = 5;
+    constexpr float INNER = 0.382f;
+    const float shrink = 1.0f - std::clamp(thickness, 0.0f, 1.0f);
+    if (shrink <= 0.0f) return StarPieces(r);
+    const glm::vec2 c = r.center();
+    const glm::vec2 radius = r.size() * 0.5f;
+    auto at = [&](int corner, float scale) {
+        const float a = 0.5f * PI + PI * static_cast<float>(corner) / POINTS;
+        const float k = (corner % 2 == 0 ? 1.0f : INNER) * scale;
+        return glm::vec2(c.x + std::cos(a) * radius.x * k, c.y + std::sin(a) * radius.y * k);
+    };
+    std::vector<Polygon> band;
+    band.reserve(2 * POINTS);
+    for (int i = 0; i < 2 * POINTS; ++i)
+        band.push_back({at(i, shrink), at(i, 1.0f), at(i + 1, 1.0f), at(i + 1, shrink)});
+    return band;
+}
+
 /// The shape as convex pieces.
 std::vector<Polygon> ShapePieces(const Rect& r, Shape shape, float cornerRadius, float ringThickness) {
     switch (shape) {
     case Shape::RECTANGLE: return {RoundedRectPolygon(r, cornerRadius)};
     case Shape::ELLIPSE: return {EllipsePolygon(r, 1.0f)};
     case Shape::STAR: return StarPieces(r);
+    case Shape::STAR_RING: return StarRingPieces(r, ringThickness);
     case Shape::RING: {
         float inner = 1.0f - std::clamp(ringThickness, 0.0f, 1.0f);
         if (inner <= 0.0f) return {EllipsePolygon(r, 1.0f)};

@@ -13,7 +13,7 @@ struct UIMesh;
 /// Pure geometry for UI images: outline shapes cut by a fill region, as triangles in pixels.
 namespace UIGeometry {
 
-enum class Shape { RECTANGLE = 0, ELLIPSE = 1, RING = 2, STAR = 3 };
+enum class Shape { RECTANGLE = 0, ELLIPSE = 1, RING = 2, STAR = 3, STAR_RING = 4 };
 enum class FillMethod { HORIZONTAL = 0, VERTICAL = 1, RADIAL_360 = 4 };
 
 /// Fill origins: HORIZONTAL 0 = left, 1 = right; VERTICAL 0 = bottom, 1 = top;
@@ -31,6 +31,7 @@ struct Fill {
 ///   ELLIPSE: the ellipse inscribed in the rectangle.
 ///   RING: the ellipse minus an inner ellipse whose radii are (1 - ringThickness) of the outer.
 ///   STAR: a five-pointed star inscribed in the rectangle's ellipse, one point straight up.
+///   STAR_RING: that star's outline: the star minus the star shrunk by (1 - ringThickness).
 /// A radial fill sweeps an angle about the rectangle's centre measured in the rectangle's own
 /// normalised square (so amount 0.25 is exactly one quadrant, whatever the aspect).
 void AddShape(UIMesh& mesh, const Rect& rect, Shape shape, const Fill& fill, const Color& color,

@@ -35,7 +35,8 @@ void RegisterUITypes() {
     R::RegisterEnum<UIGeometry::Shape>({{"RECTANGLE", UIGeometry::Shape::RECTANGLE},
                                         {"ELLIPSE", UIGeometry::Shape::ELLIPSE},
                                         {"RING", UIGeometry::Shape::RING},
-                                        {"STAR", UIGeometry::Shape::STAR}},
+                                        {"STAR", UIGeometry::Shape::STAR},
+                                        {"STAR_RING", UIGeometry::Shape::STAR_RING}},
                                        "Image.Shape");
     R::RegisterEnum<Text::FontStyle>({{"NORMAL", Text::FontStyle::NORMAL},
                                       {"BOLD", Text::FontStyle::BOLD},

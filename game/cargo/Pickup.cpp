@@ -1,11 +1,9 @@
 #include "game/cargo/Pickup.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/math/Quat.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -13,8 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/audio/GameSounds.h"
-#include "game/cargo/CargoItem.h"
-#include "game/cargo/CargoManager.h"
+#include "game/cargo/PickupEffect.h"
 #include "game/flow/LevelView.h"
 #include "savedata/Vantor.h"
 
@@ -27,10 +24,13 @@ void Pickup::Reflect(engine::TypeBuilder<Pickup>& t) {
         .Field("m_jumpOnXCurve", &Pickup::m_jumpOnXCurve)
         .Field("m_jumpOnHeight", &Pickup::m_jumpOnHeight)
         .Field("m_jumpOnSpeed", &Pickup::m_jumpOnSpeed)
-        .Field("m_cargoItemPrefab", &Pickup::m_cargoItemPrefab);
+        .Check([](const Pickup& p, const engine::FieldFail& fail) {
+            if (!p.GetComponent<PickupEffect>())
+                fail("",
+                     "a Pickup needs a PickupEffect beside it on its object (such as CargoPickupEffect): "
+                     "landing would do nothing");
+        });
 }
-
-CargoItem* Pickup::LandedItem() const { return m_landedItem.Get(); }
 
 bool Pickup::LandingHapticsAllowed(const std::string& platformId, int memoryMB) {
     return !(platformId == "Android" && memoryMB <= LOW_MEMORY_MB);
@@ -74,24 +74,15 @@ void Pickup::JumpStep(float dt) {
 void Pickup::Land(const glm::vec3& worldPoint) {
     m_jumpTimer = -1.0f;
     m_landed = true;
-    LevelView* gm = Gm();
-    if (gm) gm->RemovePickup(this);
+    // Asked before the object is destroyed: a destroyed object lists no components.
+    const std::vector<PickupEffect*> effects = gameObject()->GetComponents<PickupEffect>();
+    if (LevelView* gm = Gm()) gm->RemovePickup(this);
     // Also when no manager listed it: a landed pickup never stays behind.
     engine::Destroy(gameObject());
 
-    engine::GameObject* go = engine::Instantiate(m_cargoItemPrefab, worldPoint, engine::Quat::Identity());
-    CargoItem* item = go ? go->GetComponent<CargoItem>() : nullptr;
-    if (!item) {
-        engine::Debug::LogWarning("Pickup '" + gameObject()->name() + "' has no cargo template with a CargoItem; " +
-                                  (go ? "its copy is not registered" : "nothing lands"));
-    } else {
-        if (CargoManager* manager = CargoManager::Instance()) manager->AddCargo(item);
-        m_landedItem = item;
-        if (engine::Rigidbody* body = item->Body()) {
-            const glm::vec3 carried = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
-            body->AddForce(carried + glm::vec3(0.0f, -0.1f, 0.0f), engine::ForceMode::VelocityChange);
-        }
-    }
+    if (effects.empty()) engine::Debug::LogWarning("Pickup '" + gameObject()->name() + "' has no effect on landing");
+    const PickupEffect::Landing landing{*this, worldPoint, m_jumpOnVolume.Get()};
+    for (PickupEffect* effect : effects) effect->OnLanded(landing);
     if (GameSounds* sounds = GameSounds::Current()) sounds->PlayPop();
     if (LandingHapticsAllowed(engine::Platform::Id(), engine::Platform::SystemMemoryMB()))
         Vantor::TriggerHaptics(VTCore::IHapticsManager::LIGHT);

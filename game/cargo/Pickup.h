@@ -4,24 +4,21 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/assets/Prefab.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
-class CargoItem;
-
 /// A pickup waiting beside the track. Once started it jumps along a scripted arc into a
-/// container; on landing it leaves the pickup list, is destroyed, and a copy of its cargo
-/// template takes its place inside the container as ordinary registered cargo, launched at the
-/// truck container's velocity, with a light haptic pulse.
+/// container (the vehicle's own: the truck's, a train wagon's); on landing it leaves the pickup
+/// list, is destroyed, runs the PickupEffects beside it on its object (CargoPickupEffect: it
+/// becomes ordinary registered cargo in the container) and gives a light haptic pulse.
 ///
 /// States: waiting (Boarded false, timer -1) -> jumping (Boarded true, timer 0..1) -> landed
 /// (replaced by a cargo item). A pickup never goes back to waiting.
 ///
 /// The container is held weakly: if it is destroyed mid-jump (its truck gone), the pickup
-/// gives the jump up and removes itself without becoming cargo.
+/// gives the jump up and removes itself without any effect.
 class Pickup : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<Pickup>& t);
@@ -46,10 +43,6 @@ public:
     /// Landing point in the container's local coordinates (drawn when the jump starts).
     glm::vec3 LocalDestinationPosition() const { return m_localDestinationPosition; }
     engine::BoxCollider* JumpOnVolume() const { return m_jumpOnVolume.Get(); }
-    const engine::Prefab& CargoItemPrefab() const { return m_cargoItemPrefab; }
-    /// The cargo item this pickup became, once it has landed (null before, or when the
-    /// template had none).
-    CargoItem* LandedItem() const;
 
     /// Whether a landing gives a haptic pulse on this device: not on Android phones with
     /// 3072 MB of memory or less (memoryMB as the platform reports it; 0 when unknown).
@@ -61,14 +54,13 @@ public:
 private:
     void JumpStep(float dt);
     void Land(const glm::vec3& worldPoint);
-    /// Leaves the pickup list and goes, without becoming cargo.
+    /// Leaves the pickup list and goes, without its effects.
     void Discard();
 
     engine::AnimationCurve m_jumpOnYCurve;
     engine::AnimationCurve m_jumpOnXCurve;
     float m_jumpOnHeight = 10.0f;
     float m_jumpOnSpeed = 4.0f;
-    engine::Prefab m_cargoItemPrefab;
     float m_jumpTimer = -1.0f;
     glm::vec3 m_startJumpPos{0.0f};
     engine::Ref<engine::BoxCollider> m_jumpOnVolume;
@@ -76,5 +68,4 @@ private:
     float m_distance = 0.0f;
     bool m_boarded = false;
     bool m_landed = false;
-    engine::Ref<CargoItem> m_landedItem;
 };

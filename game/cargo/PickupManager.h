@@ -7,19 +7,24 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/cargo/PickupPlacement.h"
 
 namespace engine {
 class BoxCollider;
 class SplineContainer;
 } // namespace engine
 class Pickup;
-class VehicleController;
+class Vehicle;
 
 /// The pickups of a level, on the level's object. When the level registers it lays out
 /// m_numberOfGroups groups of m_numberOfPickupsInAGroup pickups from the track's StartPos to
-/// its FinishPos, each m_pickupDistanceFromTrack to a random side of the track and dropped onto
-/// whatever a ray from RAYCAST_HEIGHT above finds below. Every frame it starts the jump of each
-/// pickup that has come within m_embarkOffset ahead of the vehicle.
+/// its FinishPos, each m_pickupDistanceFromTrack to a random side of the track, then each of
+/// m_placements (single pickups or groups, PickupPlacement) in its order. A pickup stands on
+/// the Ground layer: a ray from RAYCAST_HEIGHT above looks for nothing else. Where it finds no
+/// Ground the pickup is left out (a placement's miss is logged, naming the level's file and the
+/// placement). Every frame it starts the jump of each pickup that has come within
+/// m_embarkOffset ahead of the vehicle, into that vehicle's container (the truck's, a train
+/// wagon's), or the one given at lay-out when it has none.
 ///
 /// The pickups are top-level objects (owned by the engine; the list refers to them weakly), so
 /// they do not go with the level scene by themselves: the manager clears them when the game
@@ -28,6 +33,8 @@ class PickupManager : public engine::Component {
 public:
     /// Height above the track from which the ground below a pickup is searched (world units).
     static constexpr float RAYCAST_HEIGHT = 100.0f;
+    /// The only layer a pickup is set down on.
+    static constexpr const char* GROUND_LAYER = "Ground";
 
     static void Reflect(engine::TypeBuilder<PickupManager>& t);
 
@@ -40,8 +47,9 @@ public:
     /// Takes the pickup out of the list and destroys its object (at the end of the frame).
     void Remove(Pickup* pickup);
     /// Starts the boarding of every waiting pickup whose Distance is less than the vehicle's
-    /// distance along its spline plus m_embarkOffset.
-    void CheckForNearbyPickups(VehicleController* vehicle);
+    /// distance along the track plus m_embarkOffset, into the vehicle's CargoContainer (else
+    /// the container given to SpawnPickups).
+    void CheckForNearbyPickups(const Vehicle* vehicle);
     /// Destroys every listed pickup that still exists and empties the list. Nothing happens
     /// when pickups were never laid out.
     void ClearAllPickups();
@@ -57,10 +65,18 @@ public:
     float EmbarkOffset() const { return m_embarkOffset; }
     int NumberOfGroups() const { return m_numberOfGroups; }
     int NumberOfPickupsInAGroup() const { return m_numberOfPickupsInAGroup; }
+    const std::vector<PickupPlacement>& Placements() const { return m_placements; }
+    /// How many pickups a lay-out places where the ground is everywhere: the even groups' and
+    /// the placements'.
+    int PlannedCount() const;
 
 private:
     void OnRestartedGame();
-    void SpawnOne(float distance, engine::SplineContainer& spline);
+    /// Places one pickup of `prefab` at `distance` along the track, on `side` (0: a random one)
+    /// `fromTrack` away; false when there is no Ground below.
+    bool SpawnOne(const engine::Prefab& prefab, float distance, float side, float fromTrack,
+                  engine::SplineContainer& spline);
+    void SpawnPlacement(size_t index, float start, float finish, engine::SplineContainer& spline);
 
     engine::Prefab m_pickupPrefab;
     float m_embarkOffset = 8.0f;
@@ -68,6 +84,7 @@ private:
     int m_numberOfPickupsInAGroup = 5;
     float m_groupLength = 1.0f;
     float m_pickupDistanceFromTrack = 8.0f;
+    std::vector<PickupPlacement> m_placements;
     engine::Ref<engine::SplineContainer> m_trackSpline;
     std::vector<engine::Ref<Pickup>> m_pickups;
     engine::Ref<engine::BoxCollider> m_containerVolume;

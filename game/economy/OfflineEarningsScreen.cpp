@@ -3,8 +3,7 @@
 #include "core/utils/NumberFormat.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TypeBuilder.h"
-#include "savedata/SimpleBank.h"
-#include "savedata/Vantor.h"
+#include "game/economy/Wallet.h"
 
 void OfflineEarningsScreen::Reflect(engine::TypeBuilder<OfflineEarningsScreen>& t) {
     t.Base<VTCore::UI::PopUpBase>()
@@ -21,10 +20,6 @@ void OfflineEarningsScreen::Configure(int amount) {
 void OfflineEarningsScreen::OnCollectPressed() {
     // Presses after the first (while the outro plays) must not pay again.
     if (IsClosing() || IsDestroying()) return;
-    if (m_amount > 0)
-        if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->AddMoney(m_amount);
-    // Saved at once with the emptied time bank, so a crash neither loses the coins nor offers
-    // them again.
-    Vantor::Save();
+    Wallet::CollectReward(m_amount);
     Close();
 }

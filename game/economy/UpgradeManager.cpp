@@ -8,16 +8,14 @@
 #include "core/utils/TimeUtils.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/math/Saturate.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeScriptable.h"
+#include "game/economy/Wallet.h"
 #include "game/flow/LevelView.h"
-#include "game/flow/Progression.h"
 #include "game/flow/GameplayEvents.h"
-#include "savedata/SimpleBank.h"
-#include "savedata/Vantor.h"
+#include "savedata/SavedKeys.h"
 
 void UpgradeManager::Reflect(engine::TypeBuilder<UpgradeManager>& t) {
     t.Field("m_fuelUpgrade", &UpgradeManager::m_fuelUpgrade)
@@ -49,7 +47,7 @@ std::string UpgradeManager::UpgradeTypeName(UpgradeType type) {
 }
 
 int UpgradeManager::GetLevel(UpgradeType type) const {
-    return Vantor::GetInt(LEVEL_KEY, DEFAULT_LEVEL, UpgradeTypeName(type));
+    return VTCore::SaveData::SaveStore::Get(LEVEL, UpgradeTypeName(type));
 }
 
 int64_t UpgradeManager::PriceAt(float s, float m, float inc, int level) {
@@ -74,21 +72,9 @@ int64_t UpgradeManager::GetCost(UpgradeType type) const {
     return PriceAt(asset->cost.startingValue, asset->cost.multiplier, asset->cost.linearInc, GetLevel(type));
 }
 
-bool UpgradeManager::CanAfford(UpgradeType type) const {
-    VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
-    return bank && bank->CanAfford(GetCost(type));
-}
+bool UpgradeManager::CanAfford(UpgradeType type) const { return Wallet::CanAfford(GetCost(type)); }
 
-void UpgradeManager::Upgrade(UpgradeType type) {
-    int level = GetLevel(type);
-    int64_t price = GetCost(type);
-    if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) bank->Purchase(price);
-    const int next = level < INT_MAX ? level + 1 : INT_MAX;
-    Vantor::SetInt(LEVEL_KEY, next, UpgradeTypeName(type));
-    GameplayEvents::SendUpgraded(type, next);
-    // The coins paid and the level bought reach storage together, at once.
-    Vantor::Save();
-}
+void UpgradeManager::Upgrade(UpgradeType type) { Wallet::BuyUpgrade(*this, type); }
 
 float UpgradeManager::GetFuelCapacity() const { return FuelCapacityAt(GetLevel(FUEL)); }
 
@@ -114,7 +100,7 @@ int UpgradeManager::GetEarningsPerMinute() const {
 float UpgradeManager::GetLevelCoinValue() const {
     // The game manager's level number is the saved one; read it directly when there is none.
     int n = LevelView::HasInstance() ? LevelView::Instance()->CurrentLevelNum()
-                                     : engine::PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0);
+                                     : VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
     float base = m_economySettings ? m_economySettings->levelCoinValueBase : 100.0f;
     float inc = m_economySettings ? m_economySettings->levelCoinValueInc : 10.0f;
     return base + inc * static_cast<float>(static_cast<int64_t>(n) - 1);
@@ -137,16 +123,11 @@ void UpgradeManager::WhileYouWereAwayPopupCheck() {
     ResetTimeBank();
 }
 
-int64_t UpgradeManager::GetTimeBank() const {
-    VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
-    return core ? core->GetLong(TIME_BANK_KEY, 0) : 0;
-}
+int64_t UpgradeManager::GetTimeBank() const { return VTCore::SaveData::SaveStore::Get(TIME_BANK); }
 
 void UpgradeManager::ResetTimeBank() {
-    VTCore::CoreAccess* core = VTCore::ServiceHub::Instance().Core();
-    if (!core) return;
-    core->SetLong(TIME_BANK_KEY, 0);
-    core->DeleteKey(SESSION_FINISHED_KEY);
+    VTCore::SaveData::SaveStore::Set(TIME_BANK, 0);
+    VTCore::SaveData::SaveStore::Delete(SESSION_FINISHED);
 }
 
 void UpgradeManager::CheckTimeBank() {
@@ -158,7 +139,7 @@ void UpgradeManager::CheckTimeBank() {
     // A stamp in the future (the clock went back) gives no time away.
     const int64_t away = TimeBank::TimeAway(now, last);
     if (away < 1) return;
-    core->SetLong(TIME_BANK_KEY, TimeBank::Deposit(GetTimeBank(), away));
+    VTCore::SaveData::SaveStore::Set(TIME_BANK, TimeBank::Deposit(GetTimeBank(), away));
 }
 
 void UpgradeManager::WhileYouWereAwayCheck() {

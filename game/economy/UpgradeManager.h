@@ -4,6 +4,7 @@
 
 #include "core/utils/MonoSingleton.h"
 #include "engine/assets/TypeBuilder.h"
+#include "savedata/SaveStore.h"
 
 class FuelUpgrade;
 class PowerUpgrade;
@@ -26,6 +27,9 @@ public:
     static constexpr const char* TIME_BANK_KEY = "time_bank";
     /// The use statistics' stamp of the last pause (milliseconds since the Unix epoch).
     static constexpr const char* SESSION_FINISHED_KEY = "stats_session_finished_time_stamp";
+    static constexpr VTCore::SaveData::SaveKey<int> LEVEL{LEVEL_KEY, DEFAULT_LEVEL};
+    static constexpr VTCore::SaveData::SaveKey<int64_t> TIME_BANK{TIME_BANK_KEY, 0};
+    static constexpr VTCore::SaveData::SaveKey<int64_t> SESSION_FINISHED{SESSION_FINISHED_KEY, 0};
 
     /// The UpgradeType names as content writes them ("FUEL").
     static void RegisterEnums();

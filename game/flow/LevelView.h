@@ -20,7 +20,7 @@ class OverheadCam2;
 class Pickup;
 class Train;
 class TruckController;
-class VehicleController;
+class Vehicle;
 
 /// The level flow as the game's modules see it from below the game manager: the level in play,
 /// its vehicle's state with defaults when there is none, the player's level numbers, and the
@@ -83,11 +83,14 @@ public:
     virtual TruckController* GetTruckController() const = 0;
     virtual void SetTrain(Train* train) = 0;
     virtual Train* GetTrain() const = 0;
+    /// The truck's controller, else the train; none between levels.
+    virtual Vehicle* GetVehicle() const = 0;
     /// The train a train level was lost with has left the rails (false on a truck level).
     virtual bool TrainHasFallenOff() const = 0;
     virtual glm::vec3 TruckContainerVelocity() const = 0;
     virtual void RemovePickup(Pickup* pickup) = 0;
-    virtual void CheckForNearbyPickups(VehicleController* truckController) = 0;
+    /// Starts the boarding of the level's pickups `vehicle` has reached (any vehicle: the truck, a train).
+    virtual void CheckForNearbyPickups(const Vehicle* vehicle) = 0;
 
     // --- Its cargo: the cargo manager's counts, 0 or false without one ---
     virtual bool HasCargo() const = 0;

@@ -36,7 +36,7 @@ public:
 
     /// The collision mesh last built (the raised grid triangles and the outer quad), in the
     /// object's local space.
-    const std::shared_ptr<const engine::MeshData>& collisionMesh() const { return m_collision; }
+    const std::shared_ptr<const engine::MeshData>& CollisionMesh() const { return m_collision; }
     /// The height of the land's surface at a world point (x, z); m_groundHeight away from the
     /// track and outside the built area.
     float HeightAt(float x, float z) const;

@@ -16,7 +16,7 @@ public:
     static void Reflect(engine::TypeBuilder<TriggerEvent>& t);
 
     void OnTriggerEnter(engine::Collider* other) override;
-    bool fired() const { return m_fired; }
+    bool HasFired() const { return m_fired; }
 
 private:
     engine::BoundEvent m_onEnter;

@@ -10,6 +10,7 @@
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
+#include "game/economy/Wallet.h"
 #include "game/train/Train.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
@@ -75,7 +76,7 @@ void GameManager::Start() {
     // Stars of a level won at the finish line whose delivery the last run did not see complete.
     LevelStars::ApplyDueFromAnEarlierRun();
     // Coins a level-complete screen showed when the last run died with it open.
-    LevelCompleteScreen::PayCoinsDueFromAnEarlierRun();
+    Wallet::PayCoinsDue();
 }
 
 void GameManager::OnDestroy() {
@@ -164,8 +165,7 @@ void GameManager::AdvanceToNextLevel(bool won) {
     // Worked out after the advance, as the screen does (the coin value follows the level
     // number), and written with it: a level never counts as won without its coins owed.
     // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
-    if (won)
-        LevelCompleteScreen::SetCoinsDue(LevelCompleteScreen::FinalEarningsNow(LevelCompleteScreen::LEVEL_COMPLETE));
+    if (won) Wallet::KeepCoinsDue(Wallet::FinalLevelEarningsNow(true));
     // Written through at once: the player may close (or lose) the app before continuing.
     PlayerPrefs::Save();
 }
@@ -322,9 +322,7 @@ void GameManager::CargoBodies(std::vector<CargoBody>& out) const {
 
 glm::vec3 GameManager::TruckContainerVelocity() const { return m_session->TruckContainerVelocity(); }
 void GameManager::RemovePickup(Pickup* pickup) { m_session->RemovePickup(pickup); }
-void GameManager::CheckForNearbyPickups(VehicleController* truckController) {
-    m_session->CheckForNearbyPickups(truckController);
-}
+void GameManager::CheckForNearbyPickups(const Vehicle* vehicle) { m_session->CheckForNearbyPickups(vehicle); }
 
 // ---------------------------------------------------------------- report
 

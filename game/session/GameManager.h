@@ -126,7 +126,7 @@ public:
     bool TrainHasFallenOff() const override;
     glm::vec3 TruckContainerVelocity() const override;
     void RemovePickup(Pickup* pickup) override;
-    void CheckForNearbyPickups(VehicleController* truckController) override;
+    void CheckForNearbyPickups(const Vehicle* vehicle) override;
     float FinishLinePositionAdjust() const override { return m_finishLinePositionAdjust; }
     bool ShouldLoadScenarios() const override { return m_loadScenarios; }
     /// The train level scenes that come between truck levels (checked at start-up too).
@@ -153,7 +153,7 @@ public:
     Train* GetTrain() const override;
     /// The vehicle the level is played with: the truck's controller, else the train; none
     /// between levels. The vehicle queries above ask it.
-    Vehicle* GetVehicle() const;
+    Vehicle* GetVehicle() const override;
     bool HasCompletedLevel() const { return m_progression.HasCompletedLevel(); }
     int LevelNum() const { return m_progression.LevelNum(); }
     /// The level in play (an empty session before the first registration).

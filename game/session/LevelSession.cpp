@@ -97,7 +97,7 @@ void LevelSession::RemovePickup(Pickup* pickup) {
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->Remove(pickup);
 }
 
-void LevelSession::CheckForNearbyPickups(VehicleController* vehicle) {
+void LevelSession::CheckForNearbyPickups(const Vehicle* vehicle) {
     if (PickupManager* pickups = m_pickupManager.Get()) pickups->CheckForNearbyPickups(vehicle);
 }
 

@@ -63,7 +63,8 @@ public:
     void SpawnPickups();
     void ClearAllPickups();
     void RemovePickup(Pickup* pickup);
-    void CheckForNearbyPickups(VehicleController* vehicle);
+    /// Starts the boarding of the level's pickups `vehicle` has reached (any vehicle: the truck, a train).
+    void CheckForNearbyPickups(const Vehicle* vehicle);
 
     // --- The clock ---
     void TruckHasStartedMoving();

@@ -29,7 +29,7 @@
 using Haptic = VTCore::IHapticsManager::HapticType;
 
 void Train::Reflect(engine::TypeBuilder<Train>& t) {
-    t.Field("m_trackSpline", &Train::m_trackSpline)
+    t.Field("m_trackSpline", &Train::m_follower, &TrackFollower::m_spline)
         .Field("m_smokeParticleSystem", &Train::m_smokeParticleSystem)
         .Field("m_fuelGaugePrefab", &Train::m_fuelGaugePrefab)
         .Field("Position", &Train::Position)
@@ -37,11 +37,11 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("AxisDistance", &Train::AxisDistance)
         .Field("CarGap", &Train::CarGap)
         .Field("Limit", &Train::Limit)
-        .Field("m_friction", &Train::m_friction)
-        .Field("m_minFriction", &Train::m_minFriction)
-        .Field("m_gravityMultiplier", &Train::m_gravityMultiplier)
-        .Field("m_minAccelerationWhenThrusting", &Train::m_minAccelerationWhenThrusting)
-        .Field("m_rateOfFuelBurn", &Train::m_rateOfFuelBurn)
+        .Field("m_friction", &Train::m_drive, &Drivetrain::m_friction)
+        .Field("m_minFriction", &Train::m_drive, &Drivetrain::m_minFriction)
+        .Field("m_gravityMultiplier", &Train::m_drive, &Drivetrain::m_gravityMultiplier)
+        .Field("m_minAccelerationWhenThrusting", &Train::m_drive, &Drivetrain::m_minAccelerationWhenThrusting)
+        .Field("m_rateOfFuelBurn", &Train::m_drive, &Drivetrain::m_rateOfFuelBurn)
         .Range(0.0, 10000.0)
         .Field("m_minSkiddingAcceleration", &Train::m_minSkiddingAcceleration)
         .Field("m_maxSkiddingAcceleration", &Train::m_maxSkiddingAcceleration)
@@ -51,7 +51,7 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_powerToMaxWarning", &Train::m_powerToMaxWarning)
         .Field("m_warningRange", &Train::m_warningRange)
         .Field("maxCurvature", &Train::maxCurvature)
-        .Field("m_lowFuelLevel", &Train::m_lowFuelLevel)
+        .Field("m_lowFuelLevel", &Train::m_drive, &Drivetrain::m_lowFuelLevel)
         .Field("m_stationOffset", &Train::m_stationOffset)
         .Field("m_tiltDamper", &Train::m_tiltDamper)
         .Field("m_minCentripetalAccForTilt", &Train::m_minCentripetalAccForTilt)
@@ -64,9 +64,9 @@ void Train::Reflect(engine::TypeBuilder<Train>& t) {
         .Field("m_endOfTutorialArea1", &Train::m_endOfTutorialArea1)
         .Field("m_startOfTutorialArea2", &Train::m_startOfTutorialArea2)
         .Field("m_endOfTutorialArea2", &Train::m_endOfTutorialArea2)
-        .Field("m_maxFuel", &Train::m_maxFuel)
+        .Field("m_maxFuel", &Train::m_drive, &Drivetrain::m_maxFuel)
         .Range(0.0, 1.0e6)
-        .Field("m_power", &Train::m_power)
+        .Field("m_power", &Train::m_drive, &Drivetrain::m_power)
         .Range(0.0, 1000.0);
 }
 
@@ -77,11 +77,13 @@ float Train::Smooth(float current, float target, float smoothTime, float dt) {
 
 // ---------------------------------------------------------------- lifecycle
 
+Train::Train() { m_drive.m_maxFuel = DEFAULT_MAX_FUEL; }
+
 void Train::Awake() { GameplayEvents::GameStarted.Subscribe({this, &Train::OnGameStarted}); }
 
 void Train::Start() {
     m_levelFailSequenceHasStarted = false;
-    m_fuel = m_maxFuel;
+    m_drive.Fill();
     m_lastForward = FrontForward();
     if (TrainCar* second = GetCar(1)) {
         m_unitHUD = AddFuelGaugeUnitHUD(second->BodyTransform(), "name");
@@ -115,15 +117,15 @@ void Train::OnGameStarted() {
 
 // ---------------------------------------------------------------- set-up
 
-void Train::SetSpline(engine::SplineContainer* spline) { m_trackSpline = spline; }
+void Train::SetSpline(engine::SplineContainer* spline) { m_follower.SetSpline(spline); }
 
 void Train::SetMaxFuel(float maxFuel) {
-    m_maxFuel = maxFuel;
-    m_fuel = maxFuel;
+    m_drive.m_maxFuel = maxFuel;
+    m_drive.SetFuel(maxFuel);
 }
 
 void Train::SetPower(float power) {
-    m_power = power;
+    m_drive.m_power = power;
     // An empty curve gives no band: the stored one stays.
     if (m_powerToMaxWarning.Keys().empty()) return;
     m_maxWarningAcceleration = m_powerToMaxWarning.Evaluate(power);
@@ -133,7 +135,7 @@ void Train::SetPower(float power) {
 void Train::Setup() {
     if (isSetup) return;
     m_numCarriages = 1;
-    if (engine::SplineContainer* spline = m_trackSpline.Get(); spline && spline->Dirty()) spline->Refresh();
+    m_follower.RefreshSpline();
 
     for (int i = 0; i < m_numCarriages; ++i)
         if (m_trainCarriagePrefab) engine::Instantiate(m_trainCarriagePrefab, transform());
@@ -148,6 +150,7 @@ void Train::Setup() {
         if (car->HasControllers()) car->SetPosition(p);
         p -= CarSize + CarGap;
     }
+    FindCargoContainer(*gameObject());
     isSetup = true;
 }
 
@@ -167,13 +170,13 @@ TrainCar* Train::GetCar(int n) const {
     return m_cars[static_cast<size_t>(n)].Get();
 }
 
-engine::SplineContainer* Train::TrackSpline() const { return m_trackSpline.Get(); }
+engine::SplineContainer* Train::TrackSpline() const { return m_follower.Spline(); }
 UnitHUD* Train::FuelGauge() const { return m_unitHUD.Get(); }
 
 float Train::DegreeOfDanger() {
     if (!m_touchingScreen) return 0.0f;
     if (!m_powerToMaxWarning.Keys().empty()) {
-        m_maxWarningAcceleration = m_powerToMaxWarning.Evaluate(m_power);
+        m_maxWarningAcceleration = m_powerToMaxWarning.Evaluate(m_drive.m_power);
         m_minWarningAcceleration = m_maxWarningAcceleration * (1.0f - m_warningRange);
     }
     const float band = m_maxWarningAcceleration - m_minWarningAcceleration;
@@ -183,10 +186,8 @@ float Train::DegreeOfDanger() {
 }
 
 float Train::GetHeightOfTrackAtOffset(float offset) {
-    engine::SplineContainer* spline = m_trackSpline.Get();
-    if (!spline) return 0.0f;
-    const float d = std::max(DistanceTravelled() - offset, 0.0f);
-    const glm::vec3 p = spline->transform()->TransformPoint(spline->EvaluatePosition(spline->DistanceToRelative(d)));
+    if (!m_follower.Spline()) return 0.0f;
+    const glm::vec3 p = m_follower.PointAtDistance(std::max(DistanceTravelled() - offset, 0.0f));
     if (engine::GameObject* marker = m_debugObj.Get()) marker->transform()->SetPosition(p);
     return p.y;
 }
@@ -204,6 +205,7 @@ bool Train::Held() const { return engine::Input::pointerHeld(); }
 void Train::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     PositionCarriages();
+    BoardPickups();
     m_touchingScreen = Held();
     // A stopped train (Stop) takes no more steps: the cars only keep in line where they are.
     if (IsDriving()) {
@@ -241,24 +243,23 @@ void Train::PositionCarriages() {
 }
 
 void Train::DoDriving(float dt) {
-    m_gradient = GradientOf(FrontForward(), m_gradient);
-
-    float a = m_gradient * m_gravityMultiplier * engine::Physics::gravity().y;
-    if (m_touchingScreen && m_fuel > 0.0f) {
-        m_fuel = BurnFuel(m_fuel, m_rateOfFuelBurn, dt);
-        a = ThrustAcceleration(a + m_power, m_minAccelerationWhenThrusting);
-        SetSmokeRate(m_smokeParticleSystem.Get(), THRUST_SMOKE_RATE);
-    } else {
-        SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
-    }
+    const Drivetrain::Stepped step = m_drive.Step(FrontForward(), engine::Physics::gravity().y, m_touchingScreen, dt);
+    SetSmokeRate(m_smokeParticleSystem.Get(), step.thrust ? THRUST_SMOKE_RATE : 0.0f);
 
     const float x0 = DistanceTravelled();
-    if (IsOutOfFuel()) CheckOutOfFuel(x0, m_speed);
-    m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
+    // Judged on the speed the step began with, as the drive's friction was.
+    if (IsOutOfFuel()) CheckOutOfFuel(x0, step.speedBefore);
 
     if (SucceedsAt(x0)) StartLevelSuccessSequence();
-    if (Position > x0 && m_speed < 0.0f) m_speed = 0.0f; // no rolling back behind the start
-    if (m_levelFailedScreenShown) m_speed = 0.0f;
+    if (Position > x0 && m_drive.Speed() < 0.0f) m_drive.SetSpeed(0.0f); // no rolling back behind the start
+    if (m_levelFailedScreenShown) m_drive.SetSpeed(0.0f);
+}
+
+void Train::BoardPickups() {
+    // Only while it is the level's vehicle: the next level loads before this one unloads, and
+    // its pickups are not this train's to board.
+    LevelView* gm = LevelView::Existing();
+    if (gm && gm->GetVehicle() == this) gm->CheckForNearbyPickups(this);
 }
 
 void Train::DoCentripetal(float dt) {
@@ -275,7 +276,7 @@ void Train::DoCentripetal(float dt) {
         w *= maxCurvature / m_curvature;
         m_curvature = maxCurvature;
     }
-    m_centripetalAcceleration = glm::length(w * m_speed);
+    m_centripetalAcceleration = glm::length(w * m_drive.Speed());
     m_lastForward = h;
     m_centripetalSide = glm::cross(d, h).y < 0.0f ? TrainCar::Side::LEFT : TrainCar::Side::RIGHT;
     m_smoothedCentripetalAcceleration =
@@ -307,7 +308,7 @@ void Train::DoTilt(float dt) {
         const float t =
             std::min((m_centripetalAcceleration - m_minCentripetalAccForTilt) * m_tiltFactor, m_maxTiltAngle);
         target = m_centripetalSide == TrainCar::Side::RIGHT ? -t : t;
-        if (m_speed < 0.0f) target = -target;
+        if (m_drive.Speed() < 0.0f) target = -target;
     }
     m_smoothedTiltAngle = Smooth(m_smoothedTiltAngle, target, m_tiltDamper, dt);
     for (const engine::Ref<TrainCar>& car : m_cars)
@@ -315,8 +316,8 @@ void Train::DoTilt(float dt) {
 }
 
 void Train::DoChuffing(float dt) {
-    if (!(m_touchingScreen && m_fuel > 0.0f)) return;
-    const float span = m_maxChuffRateSpeed > 0.0f ? m_speed / m_maxChuffRateSpeed : 1.0f;
+    if (!(m_touchingScreen && m_drive.Fuel() > 0.0f)) return;
+    const float span = m_maxChuffRateSpeed > 0.0f ? m_drive.Speed() / m_maxChuffRateSpeed : 1.0f;
     const float k = std::clamp(span, 0.0f, 1.0f);
     const float rate = m_minChuffRate + k * (m_maxChuffRate - m_minChuffRate);
     m_chuffTimer -= dt * rate;
@@ -337,7 +338,7 @@ void Train::FallOff() {
     SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     m_state = TrainState::FALLEN_OFF;
     for (const engine::Ref<TrainCar>& car : m_cars)
-        if (TrainCar* c = car.Get()) c->FallOff(m_speed);
+        if (TrainCar* c = car.Get()) c->FallOff(m_drive.Speed());
     DestroyFuelGauge();
     // A derailed train goes nowhere: a tutorial waiting for it to move on would keep its
     // prompt up over the failed screen.
@@ -349,7 +350,7 @@ void Train::FallOff() {
 void Train::Stop() {
     CancelLevelFailSequence();
     m_stopped = true;
-    m_speed = 0.0f;
+    m_drive.SetSpeed(0.0f);
     SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     StopTutorial();
 }
@@ -371,14 +372,14 @@ void Train::StartLevelSuccessSequence() {
     m_state = TrainState::END_OF_RACE;
     Track* track = Track::Existing();
     // Braking that brings the train to rest m_stationOffset past the station.
-    BeginEndOfRace(m_speed, (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset);
+    BeginEndOfRace(m_drive.Speed(), (track ? track->DistanceFromFinishLineToStation() : 0.0f) + m_stationOffset);
     GameplayEvents::SendFireworksEvent();
 }
 
 void Train::DoEndOfRace(float dt) {
     SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
-    m_speed = m_speed + m_endOfRaceDeceleration * dt;
-    if (!(m_speed > 0.0f)) m_speed = 0.0f;
+    const float speed = m_drive.Speed() + m_endOfRaceDeceleration * dt;
+    m_drive.SetSpeed(speed > 0.0f ? speed : 0.0f);
     CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 
@@ -425,7 +426,7 @@ engine::Coroutine Train::TutorialSequence() {
 
     // Second area: keep holding to the end of it, or until the tank is dry.
     prompted = false;
-    while (x() < m_endOfTutorialArea2 && m_fuel > 0.0f) {
+    while (x() < m_endOfTutorialArea2 && m_drive.Fuel() > 0.0f) {
         if (Held()) {
             GameplayEvents::SendTutorialClearAllEvent();
             prompted = false; // entering the step again resets the prompt

@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/train/TrainCar.h"
+#include "game/vehicles/TrackFollower.h"
 #include "game/vehicles/Vehicle.h"
 
 namespace engine {
@@ -34,7 +35,8 @@ class UnitHUD;
 /// Setup before the train first runs. The template must give it at least two cars.
 ///
 /// The rules it shares with the truck (the fuel queries, the out-of-fuel test, the failure
-/// sequence, the end of a level, the fuel gauge) are Vehicle's.
+/// sequence, the end of a level, the fuel gauge) are Vehicle's, and it drives by the same
+/// Drivetrain step. A CargoVolume below it (a wagon's) is where a level's pickups board.
 ///
 /// Units: distances along the track in world units, speeds in units per second, accelerations
 /// in units per second squared, angles in degrees, fuel in tank units.
@@ -53,6 +55,8 @@ public:
     static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
     /// Camera-shake trauma of a derailment.
     static constexpr float DERAIL_SHAKE = 0.8f;
+    /// Tank size when the template gives none.
+    static constexpr float DEFAULT_MAX_FUEL = 100.0f;
     /// Android devices with at most this much memory (MB) skip the chuff haptics.
     static constexpr int LOW_MEMORY_MB = 3072;
     /// Distances are floats: a drift of exactly Limit counts even when rounding leaves it a
@@ -61,6 +65,7 @@ public:
 
     static void Reflect(engine::TypeBuilder<Train>& t);
 
+    Train();
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
@@ -78,7 +83,7 @@ public:
     /// A copy of m_fuelGaugePrefab under the game manager's HUD parent, following `target`.
     UnitHUD* AddFuelGaugeUnitHUD(engine::Transform* target, const std::string& name);
 
-    // --- Queries (FuelTankLevel, IsOutOfFuel, HasLowFuel: Vehicle's) ---
+    // --- Queries (the fuel and speed ones: Vehicle's) ---
     /// Once it has left the start, finished or derailed too (IsDriving is the driving state).
     bool IsMoving() const { return m_state != TrainState::WAITING_AT_START; }
     bool HasFallenOff() const { return m_state == TrainState::FALLEN_OFF; }
@@ -93,7 +98,7 @@ public:
     /// 0..1; 0 unless the screen is held. Re-reads the danger band from the power curve.
     float DegreeOfDanger();
     float TrackCurvature() const { return m_curvature; }
-    float TrackGradient() const { return m_gradient; }
+    float TrackGradient() const { return m_drive.Gradient(); }
     TrainCar* GetCar(int n) const;
     int CarCount() const { return static_cast<int>(m_cars.size()); }
     /// Height of the track at `offset` behind the front car (not before the spline's start).
@@ -105,11 +110,6 @@ public:
 
     // --- Reads for the owner, camera and tests ---
     TrainState State() const { return m_state; }
-    float Speed() const { return m_speed; }
-    float Fuel() const override { return m_fuel; }
-    float MaxFuel() const override { return m_maxFuel; }
-    float LowFuelLevel() const override { return m_lowFuelLevel; }
-    float Power() const { return m_power; }
     bool IsSetup() const { return isSetup; }
     bool TouchingScreen() const { return m_touchingScreen; }
     float RawCentripetalAcceleration() const { return m_centripetalAcceleration; }
@@ -148,6 +148,8 @@ private:
 
     void OnGameStarted();
     void PositionCarriages();
+    /// Asks the game manager to start the boarding of the level's pickups this train reaches.
+    void BoardPickups();
     void DoDriving(float dt);
     void DoCentripetal(float dt);
     void DoWarnings(float dt);
@@ -161,15 +163,11 @@ private:
     void StopTutorial();
     engine::Coroutine TutorialSequence();
 
-    // Template data.
-    engine::Ref<engine::SplineContainer> m_trackSpline;
+    // Template data (the drive's tuning is m_drive's, read under the train's field names).
+    /// The track (m_trackSpline in content).
+    TrackFollower m_follower;
     engine::Ref<engine::ParticleSystem> m_smokeParticleSystem;
     engine::Prefab m_fuelGaugePrefab;
-    float m_friction = 0.2f;
-    float m_minFriction = 3.0f;
-    float m_gravityMultiplier = 4.0f;
-    float m_minAccelerationWhenThrusting = 1.0f;
-    float m_rateOfFuelBurn = 25.0f;
     float m_minSkiddingAcceleration = 15.0f;
     float m_maxSkiddingAcceleration = 40.0f;
     float m_minAccTimeBeforeFallOff = 0.8f;
@@ -178,7 +176,6 @@ private:
     engine::AnimationCurve m_powerToMaxWarning;
     float m_warningRange = 0.4f;
     float maxCurvature = 0.5f;
-    float m_lowFuelLevel = 20.0f;
     float m_stationOffset = 10.0f;
     float m_tiltDamper = 0.08f;
     float m_minCentripetalAccForTilt = 30.0f;
@@ -191,18 +188,13 @@ private:
     float m_endOfTutorialArea1 = 90.0f;
     float m_startOfTutorialArea2 = 300.0f;
     float m_endOfTutorialArea2 = 550.0f;
-    float m_maxFuel = 100.0f;
-    float m_power = 20.0f;
 
-    // Run state.
-    float m_speed = 0.0f;
+    // Run state (the fuel, speed and gradient are m_drive's).
     bool isSetup = false;
     std::vector<engine::Ref<TrainCar>> m_cars;
     int m_numCarriages = 0;
     TrainState m_state = TrainState::WAITING_AT_START;
     bool m_touchingScreen = false;
-    float m_fuel = 0.0f;
-    float m_gradient = 0.0f;
     glm::vec3 m_lastForward{0.0f, 0.0f, 1.0f};
     float m_curvature = 0.0f;
     float m_centripetalAcceleration = 0.0f;

@@ -5,7 +5,7 @@
 #include "core/utils/NumberFormat.h"
 #include "engine/assets/FieldCodec.h"
 #include "game/audio/GameSounds.h"
-#include "savedata/SimpleBank.h"
+#include "game/economy/Wallet.h"
 
 namespace VTGameplay {
 
@@ -26,9 +26,8 @@ int64_t CoinWidget::NextStep(int64_t follow, int64_t target) {
 }
 
 void CoinWidget::Awake() {
-    SimpleBank::MoneyValueChanged.Subscribe({this, &CoinWidget::OnMoneyChanged});
-    SimpleBank* bank = SimpleBank::Instance();
-    SetValue(bank ? bank->Money() : 0, false);
+    Wallet::MoneyChanged().Subscribe({this, &CoinWidget::OnMoneyChanged});
+    SetValue(Wallet::Money(), false);
 }
 
 void CoinWidget::OnEnable() {
@@ -41,7 +40,7 @@ void CoinWidget::OnDisable() {
     m_loop = {};
 }
 
-void CoinWidget::OnDestroy() { SimpleBank::MoneyValueChanged.Unsubscribe({this, &CoinWidget::OnMoneyChanged}); }
+void CoinWidget::OnDestroy() { Wallet::MoneyChanged().Unsubscribe({this, &CoinWidget::OnMoneyChanged}); }
 
 void CoinWidget::OnMoneyChanged(int64_t money) { SetValue(money, true); }
 

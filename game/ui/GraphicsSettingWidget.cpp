@@ -1,7 +1,6 @@
 #include "game/ui/GraphicsSettingWidget.h"
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSettings.h"
 
 void GraphicsSettingWidget::Reflect(engine::TypeBuilder<GraphicsSettingWidget>& t) {
@@ -10,7 +9,7 @@ void GraphicsSettingWidget::Reflect(engine::TypeBuilder<GraphicsSettingWidget>& 
 }
 
 void GraphicsSettingWidget::ApplySaved() {
-    const std::string saved = engine::PlayerPrefs::GetString(SAVED_KEY, "AUTO");
+    const std::string saved = VTCore::SaveData::SaveStore::Get(SAVED);
     engine::RenderSettings::SetMode(engine::RenderSettings::ParseMode(saved).value_or(engine::GraphicsMode::Auto));
 }
 
@@ -26,6 +25,6 @@ void GraphicsSettingWidget::OnGraphicsPressed() {
                               : now == GraphicsMode::High ? GraphicsMode::Low
                                                           : GraphicsMode::Auto;
     engine::RenderSettings::SetMode(next);
-    engine::PlayerPrefs::SetString(SAVED_KEY, engine::RenderSettings::ModeName(next));
+    VTCore::SaveData::SaveStore::Set(SAVED, engine::RenderSettings::ModeName(next));
     UpdateVisuals();
 }

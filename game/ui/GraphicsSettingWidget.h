@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
+#include "savedata/SaveStore.h"
 
 /// The graphics switch of the settings panel: its label shows the saved graphics mode (AUTO,
 /// HIGH or LOW); a press moves on to the next mode, applies it and saves it in the preferences
@@ -12,6 +13,8 @@
 class GraphicsSettingWidget : public engine::Component {
 public:
     static constexpr const char* SAVED_KEY = "graphics_mode";
+    static inline const VTCore::SaveData::SaveKey<std::string> SAVED{SAVED_KEY, "AUTO",
+                                                                     VTCore::SaveData::SavePlace::Prefs};
 
     static void Reflect(engine::TypeBuilder<GraphicsSettingWidget>& t);
 

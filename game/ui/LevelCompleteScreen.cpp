@@ -5,7 +5,6 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/math/Saturate.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "game/audio/GameSounds.h"
@@ -16,10 +15,6 @@
 #include "game/flow/Track.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/GameScreenManager.h"
-#include "savedata/PlayerPrefsExtension.h"
-#include "savedata/SavedKeys.h"
-#include "savedata/SimpleBank.h"
-#include "savedata/Vantor.h"
 
 void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
     t.Base<UI::Screen>()
@@ -40,31 +35,6 @@ void LevelCompleteScreen::Reflect(engine::TypeBuilder<LevelCompleteScreen>& t) {
         .Range(0.0, 10.0)
         .Method("OnContinuePressed", &LevelCompleteScreen::OnContinuePressed)
         .Method("ResetGame", &LevelCompleteScreen::ResetGame);
-}
-
-int64_t LevelCompleteScreen::Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus,
-                                      float lossShare) {
-    int64_t amount = engine::Saturate::ToInt32(share * coinValue);
-    if (bonus) amount = engine::Saturate::ToInt64(static_cast<float>(amount) * TIME_BONUS_MULTIPLIER);
-    if (status == LEVEL_FAIL) amount = engine::Saturate::ToInt32(lossShare * static_cast<float>(amount));
-    return amount;
-}
-
-int64_t LevelCompleteScreen::EarningsNow(LevelCompleteStatus status) {
-    LevelView* gm = LevelView::Instance();
-    UpgradeManager* upgrades = UpgradeManager::Instance();
-    Track* track = Track::Existing();
-    const float finish = track ? track->FinishPos() : 0.0f;
-    const float share = finish > 0.0f && gm ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
-    const float coinValue = upgrades ? upgrades->GetLevelCoinValue() : 0.0f;
-    const bool bonus = gm && gm->GotTimeBonus();
-    return Earnings(status, share, coinValue, bonus, upgrades ? upgrades->GetPercentageForLoss() : 1.0f);
-}
-
-int64_t LevelCompleteScreen::FinalEarningsNow(LevelCompleteStatus status) {
-    const LevelView* gm = LevelView::Existing();
-    const int64_t amount = EarningsNow(status);
-    return gm && gm->GotTimeBonus() ? AfterBonusDoubling(amount) : amount;
 }
 
 LevelCompleteScreen::Moment LevelCompleteScreen::SequenceAt(float t, int64_t openAmount, bool bonus, int stars,
@@ -95,14 +65,10 @@ LevelCompleteScreen::Moment LevelCompleteScreen::SequenceAt(float t, int64_t ope
     return m;
 }
 
-void LevelCompleteScreen::SetCoinsDue(int64_t coins) {
-    if (coins > 0) VTGameplay::PlayerPrefsExtension::SetLong(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE, coins);
-}
-
 void LevelCompleteScreen::Config(LevelCompleteStatus status) {
     LevelView* gm = LevelView::Instance();
     const bool bonus = gm && gm->GotTimeBonus();
-    const int64_t amount = EarningsNow(status);
+    const int64_t amount = Wallet::LevelEarningsNow(status == LEVEL_COMPLETE);
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
@@ -209,41 +175,10 @@ void LevelCompleteScreen::OnContinuePressed() {
 void LevelCompleteScreen::PayOutstanding() {
     // What an earlier pause paid is not paid again. Every caller has completed the sequence,
     // so the amount on show is the whole amount.
-    const int64_t due = m_moneyEarnt - m_paid;
-    if (due > 0)
-        if (VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance()) {
-            bank->AddMoney(due);
-            m_paid = m_moneyEarnt;
-        }
-    engine::PlayerPrefs::DeleteKey(VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE);
-    // Written at once: the level number has already moved on, so coins lost in a crash now
-    // could never be earned again.
-    Vantor::Save();
+    if (Wallet::PayLevel(m_moneyEarnt - m_paid) > 0) m_paid = m_moneyEarnt;
 }
 
-void LevelCompleteScreen::KeepDue() {
-    const int64_t due = m_finalAmount - m_paid;
-    if (due <= 0) return;
-    SetCoinsDue(due);
-    Vantor::Save();
-}
-
-int64_t LevelCompleteScreen::PayCoinsDueFromAnEarlierRun() {
-    const char* key = VTCore::SaveData::SavedKeys::LEVEL_COINS_DUE;
-    if (!engine::PlayerPrefs::HasKey(key)) return 0;
-    VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
-    if (!bank) return 0;
-    // Text that is not an amount reads as 0: nothing is paid for it.
-    const int64_t due = std::max<int64_t>(0, VTGameplay::PlayerPrefsExtension::GetLong(key, 0));
-    if (due > 0) {
-        engine::Debug::Log("LevelCompleteScreen: paying " + std::to_string(due) +
-                           " coins a level-complete screen showed when the game last stopped");
-        bank->AddMoney(due);
-    }
-    engine::PlayerPrefs::DeleteKey(key);
-    Vantor::Save();
-    return due;
-}
+void LevelCompleteScreen::KeepDue() { Wallet::OweCoins(m_finalAmount - m_paid); }
 
 void LevelCompleteScreen::OnApplicationPause(bool paused) {
     // The app may never come back from a pause: the screen's coins are paid now.

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/economy/Wallet.h"
 #include "game/flow/LevelOutcome.h"
 #include "game/ui/Screen.h"
 
@@ -22,15 +23,16 @@
 /// one with a sound each and plays the time-bonus doubling; a tap while it runs (on continue)
 /// completes it, showing the full amount, and the next tap continues, so what is paid is what
 /// is shown. The badge names the factor of the amount on show. What the screen owes and has not
-/// paid yet is kept in the store (from the finish line on, with the level advance), so a
-/// process that stops before it is paid pays it at its next start.
+/// paid yet is kept as due by the wallet (from the finish line on, with the level advance), so
+/// a process that stops before it is paid pays it at its next start. The amount and every
+/// payment are the wallet's: the screen shows them and asks it to pay.
 class LevelCompleteScreen : public UI::Screen {
 public:
     // The level flow decides the status; the screen shows it.
     using LevelCompleteStatus = LevelOutcome::LevelCompleteStatus;
     static constexpr LevelCompleteStatus LEVEL_FAIL = LevelOutcome::LEVEL_FAIL;
     static constexpr LevelCompleteStatus LEVEL_COMPLETE = LevelOutcome::LEVEL_COMPLETE;
-    static constexpr float TIME_BONUS_MULTIPLIER = 2.0f;
+    static constexpr float TIME_BONUS_MULTIPLIER = Wallet::TIME_BONUS_MULTIPLIER;
     static constexpr const char* BONUS_STATE = "bonus multiplier";
     /// Seconds between the bonus animation starting and the amount doubling again.
     static constexpr float BONUS_DOUBLING_DELAY = 1.0f;
@@ -39,11 +41,8 @@ public:
 
     static void Reflect(engine::TypeBuilder<LevelCompleteScreen>& t);
 
-    /// The amount shown when the screen opens: `share` (0..1) of the track driven times the
-    /// level's coin value, doubled for a quick delivery, cut to `lossShare` on a failure.
-    static int64_t Earnings(LevelCompleteStatus status, float share, float coinValue, bool bonus, float lossShare);
     /// What the time-bonus sequence makes of the amount shown, BONUS_DOUBLING_DELAY later.
-    static int64_t AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
+    static int64_t AfterBonusDoubling(int64_t amount) { return Wallet::AfterBonusDoubling(amount); }
 
     /// The earnings sequence's timing (template data).
     struct Timing {
@@ -62,14 +61,6 @@ public:
     /// the bonus doubling) and whose level earned `stars`.
     static Moment SequenceAt(float t, int64_t openAmount, bool bonus, int stars, const Timing& timing);
 
-    /// The amount the screen would show if it opened now for `status` (the vehicle's distance,
-    /// the level's coin value, the quick-delivery bonus), before the bonus doubling.
-    static int64_t EarningsNow(LevelCompleteStatus status);
-    /// What that screen's sequence ends on (after the bonus doubling): what it pays.
-    static int64_t FinalEarningsNow(LevelCompleteStatus status);
-    /// Puts `coins` (when above 0) into the store as what a level-complete screen owes, to be
-    /// written by the caller's next save; paid at the next start if no screen pays it first.
-    static void SetCoinsDue(int64_t coins);
     /// Works out the amount for the drive that just ended and shows it.
     void Config(LevelCompleteStatus status);
     /// While the earnings sequence runs: completes it (the full amount and every star on show).
@@ -81,10 +72,6 @@ public:
     bool SequenceComplete() const { return m_sequenceDone; }
     /// Back to the start screen.
     void ResetGame();
-    /// Pays what a level-complete screen of an earlier run showed and never paid (the process
-    /// died with it open), once; returns the coins paid.
-    static int64_t PayCoinsDueFromAnEarlierRun();
-
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -112,7 +99,7 @@ private:
     engine::Coroutine EarningsSequence();
     void ShowMoment(const Moment& moment);
     void PayOutstanding();
-    /// Writes what the screen shows and has not paid yet to the store.
+    /// Has the wallet keep what the screen owes and has not paid yet as due.
     void KeepDue();
 
     engine::Ref<engine::GameObject> m_levelCompleteText;

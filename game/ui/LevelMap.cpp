@@ -5,11 +5,10 @@
 #include <climits>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
-#include "game/flow/Progression.h"
 #include "game/flow/LevelStars.h"
+#include "savedata/SavedKeys.h"
 
 void LevelMap::Reflect(engine::TypeBuilder<LevelMap>& t) {
     t.Field("m_caption", &LevelMap::m_caption)
@@ -52,7 +51,7 @@ void Tint(engine::GameObject* go, const engine::Color& c) {
 } // namespace
 
 void LevelMap::Show() {
-    const int levelNum = engine::PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0);
+    const int levelNum = VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
     m_shown = GroupOf(levelNum, static_cast<int>(m_nodes.size()));
     if (engine::Text* caption = m_caption.Get()) caption->SetText(Caption(m_shown));
     for (size_t i = 0; i < m_nodes.size() && i < m_shown.size(); ++i) {
@@ -66,7 +65,12 @@ void LevelMap::Show() {
             if (auto* text = number->GetComponent<engine::Text>())
                 text->SetText(std::to_string(static_cast<int64_t>(n.level) + 1)); // the last level number too
         engine::GameObject* stars = Child(node, "Stars");
-        for (int s = 0; stars && s < LevelStars::MAX_STARS; ++s)
-            Tint(Child(stars, "Star" + std::to_string(s + 1)), s < n.stars ? m_starLit : m_starDark);
+        for (int s = 0; stars && s < LevelStars::MAX_STARS; ++s) {
+            engine::GameObject* star = Child(stars, "Star" + std::to_string(s + 1));
+            Tint(star, s < n.stars ? m_starLit : m_starDark);
+            // An unearned star is drawn as its outline, so 1 of 3 reads at a glance.
+            if (auto* image = star ? star->GetComponent<engine::Image>() : nullptr)
+                image->SetShape(s < n.stars ? engine::Image::Shape::STAR : engine::Image::Shape::STAR_RING);
+        }
     }
 }

@@ -35,7 +35,7 @@ public:
 private:
     engine::Ref<engine::Text> m_caption;
     /// A node each: a child "Dot" (an image) holding "Number" (a text), and "Stars" holding
-    /// "Star1".."Star3" (images).
+    /// "Star1".."Star3" (images: a star when earned, its outline when not).
     std::vector<engine::Ref<engine::GameObject>> m_nodes;
     engine::Color m_starLit = engine::Color::yellow();
     engine::Color m_starDark = engine::Color::gray();

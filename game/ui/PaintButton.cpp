@@ -1,5 +1,8 @@
 #include "game/ui/PaintButton.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/LevelView.h"
@@ -17,6 +20,10 @@ void PaintButton::Reflect(engine::TypeBuilder<PaintButton>& t) {
 
 std::string PaintButton::NeedText(const std::string& name, int stars) {
     return name + " AT " + std::to_string(stars) + (stars == 1 ? " STAR" : " STARS");
+}
+
+std::string PaintButton::LookText(const std::string& paint, const std::string& decal) {
+    return decal.empty() ? paint : paint + " + " + decal;
 }
 
 TruckPaint* PaintButton::Truck() const {
@@ -43,7 +50,11 @@ void PaintButton::Update() {
 void PaintButton::OnPress() {
     TruckPaint* paint = Truck();
     if (!paint) return;
-    paint->ChooseNext(TruckPaint::TotalStars());
+    const int stars = TruckPaint::TotalStars();
+    const std::vector<int> open = TruckPaint::Unlocked(paint->Thresholds(), stars);
+    const int next = paint->ChooseNext(stars);
+    // Past the last paint the decal moves on: every paint meets every decal.
+    if (!open.empty() && next == open.front()) paint->Decal().ChooseNext(stars);
     Show(paint);
 }
 
@@ -53,16 +64,25 @@ void PaintButton::Show(TruckPaint* paint) {
     if (!paint || paint->Paints().empty()) return;
     const int stars = TruckPaint::TotalStars();
     const int index = paint->Shown() >= 0 ? paint->Shown() : paint->Chosen(stars);
-    if (index == m_shownIndex && stars == m_shownStars) return;
+    const TruckDecal& decal = paint->Decal();
+    if (index == m_shownIndex && decal.Shown() == m_shownDecal && stars == m_shownStars) return;
     m_shownIndex = index;
+    m_shownDecal = decal.Shown();
     m_shownStars = stars;
     const TruckPaint::Paint& p = paint->Paints()[static_cast<size_t>(index)];
     if (engine::Image* swatch = m_swatch.Get(); swatch && p.m_material) swatch->SetColor(p.m_material->m_color);
-    if (engine::Text* label = m_label.Get()) label->SetText(p.m_name);
-    const int locked = paint->NextLocked(stars);
-    if (engine::GameObject* needs = m_needs.Get()) needs->SetActive(locked >= 0);
-    if (engine::Text* text = m_needsText.Get(); text && locked >= 0) {
-        const TruckPaint::Paint& next = paint->Paints()[static_cast<size_t>(locked)];
-        text->SetText(NeedText(next.m_name, next.m_stars));
-    }
+    const bool bare = decal.Shown() < 0 || static_cast<size_t>(decal.Shown()) >= decal.Decals().size();
+    if (engine::Text* label = m_label.Get())
+        label->SetText(LookText(p.m_name, bare ? "" : decal.Decals()[static_cast<size_t>(decal.Shown())].m_name));
+    // The nearer of the next locked paint and the next locked decal.
+    const int lockedPaint = paint->NextLocked(stars);
+    const int lockedDecal = decal.NextLocked(stars);
+    const TruckPaint::Paint* nextPaint =
+        lockedPaint >= 0 ? &paint->Paints()[static_cast<size_t>(lockedPaint)] : nullptr;
+    const TruckDecal::Decal* nextDecal = lockedDecal >= 0 ? &decal.Decals()[static_cast<size_t>(lockedDecal)] : nullptr;
+    const bool decalFirst = nextDecal && (!nextPaint || nextDecal->m_stars < nextPaint->m_stars);
+    if (engine::GameObject* needs = m_needs.Get()) needs->SetActive(nextPaint || nextDecal);
+    if (engine::Text* text = m_needsText.Get(); text && (nextPaint || nextDecal))
+        text->SetText(decalFirst ? NeedText(nextDecal->m_name, nextDecal->m_stars)
+                                 : NeedText(nextPaint->m_name, nextPaint->m_stars));
 }

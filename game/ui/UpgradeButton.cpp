@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameplayEvents.h"
 #include "core/utils/NumberFormat.h"
-#include "savedata/SimpleBank.h"
+#include "game/economy/Wallet.h"
 #include "savedata/Vantor.h"
 
 void UpgradeButton::Reflect(engine::TypeBuilder<UpgradeButton>& t) {
@@ -40,7 +40,7 @@ UpgradeManager* UpgradeButton::Manager() {
 void UpgradeButton::Awake() {
     Manager();
     GameplayEvents::UpgradePurchased.Subscribe({this, &UpgradeButton::OnUpgradePurchased});
-    VTGameplay::SimpleBank::MoneyValueChanged.Subscribe({this, &UpgradeButton::OnMoneyValueChanged});
+    Wallet::MoneyChanged().Subscribe({this, &UpgradeButton::OnMoneyValueChanged});
 }
 
 void UpgradeButton::Start() {
@@ -50,7 +50,7 @@ void UpgradeButton::Start() {
 
 void UpgradeButton::OnDestroy() {
     GameplayEvents::UpgradePurchased.Unsubscribe({this, &UpgradeButton::OnUpgradePurchased});
-    VTGameplay::SimpleBank::MoneyValueChanged.Unsubscribe({this, &UpgradeButton::OnMoneyValueChanged});
+    Wallet::MoneyChanged().Unsubscribe({this, &UpgradeButton::OnMoneyValueChanged});
 }
 
 void UpgradeButton::OnUpgradePurchased(UpgradeManager::UpgradeType type, int) {
@@ -106,7 +106,7 @@ std::string UpgradeButton::NeedText(int64_t cost, int64_t money) {
 
 void UpgradeButton::Refuse() {
     UpgradeManager* manager = Manager();
-    VTGameplay::SimpleBank* bank = VTGameplay::SimpleBank::Instance();
+    const int64_t money = Wallet::Money();
     if (!manager) return;
     auto* rt = GetComponent<engine::RectTransform>();
     if (rt && !IsShaking()) m_restPosition = rt->anchoredPosition();
@@ -114,7 +114,7 @@ void UpgradeButton::Refuse() {
     m_needTimer = 0.0f;
     if (engine::Text* text = m_needText.Get()) {
         if (m_needFontSize <= 0) m_needFontSize = text->fontSize();
-        text->SetText(NeedText(manager->GetCost(m_type), bank ? bank->Money() : 0));
+        text->SetText(NeedText(manager->GetCost(m_type), money));
         // A long sum is drawn smaller so it stays on the card.
         text->SetFontSize(m_needFontSize);
         const float room = text->rectTransform()->rect().width;

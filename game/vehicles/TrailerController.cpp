@@ -10,7 +10,7 @@ void TrailerController::Reflect(engine::TypeBuilder<TrailerController>& t) {
 }
 
 void TrailerController::FixedUpdate() {
-    m_splinePos = DistanceAlongSpline();
+    m_follower.SetDistance(DistanceAlongSpline());
     PositionTruckOnSpline();
 }
 
@@ -20,23 +20,23 @@ float TrailerController::DistanceAlongSpline() {
     float gaps = 0.0f;
     VehicleController* front = m_nextVehicleController.Get();
     for (int links = 0; front; ++links) {
-        if (front == this || links > MAX_CHAIN_LENGTH) return m_splinePos;
+        if (front == this || links > MAX_CHAIN_LENGTH) return m_follower.Distance();
         gaps += front->DistanceToTrailer();
         auto* trailer = dynamic_cast<TrailerController*>(front);
         if (!trailer) return front->DistanceAlongSpline() - gaps;
         VehicleController* next = trailer->m_nextVehicleController.Get();
-        if (!next) return trailer->m_splinePos - gaps; // an unlinked trailer heads the chain
+        if (!next) return trailer->m_follower.Distance() - gaps; // an unlinked trailer heads the chain
         front = next;
     }
-    return m_splinePos;
+    return m_follower.Distance();
 }
 
 TruckController* TrailerController::GetTruckController() const { return m_truckController.Get(); }
 
-void TrailerController::SetSpline(engine::SplineContainer* spline) { m_spline = spline; }
+void TrailerController::SetSpline(engine::SplineContainer* spline) { m_follower.SetSpline(spline); }
 
 void TrailerController::Setup(TruckController* truckController, VehicleController* nextVehicle) {
     m_nextVehicleController = nextVehicle;
     m_truckController = truckController;
-    m_spline = truckController ? truckController->Spline() : nullptr;
+    m_follower.SetSpline(truckController ? truckController->Spline() : nullptr);
 }

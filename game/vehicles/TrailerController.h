@@ -17,7 +17,7 @@ public:
 
     /// The vehicle in front's distance minus the vehicle in front's gap, worked out down the
     /// whole chain from the truck's current distance each time it is asked, so the order in
-    /// which the vehicles are stepped does not matter. Without a vehicle in front: m_splinePos.
+    /// which the vehicles are stepped does not matter. Without a vehicle in front: its own distance.
     float DistanceAlongSpline() override;
 
     void SetSpline(engine::SplineContainer* spline);

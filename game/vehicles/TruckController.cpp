@@ -30,20 +30,20 @@ void TruckController::Reflect(engine::TypeBuilder<TruckController>& t) {
     t.Base<VehicleController>()
         .Field("m_smokeParticleSystem", &TruckController::m_smokeParticleSystem)
         .Field("m_fuelGaugePrefab", &TruckController::m_fuelGaugePrefab)
-        .Field("m_rateOfFuelBurn", &TruckController::m_rateOfFuelBurn)
+        .Field("m_rateOfFuelBurn", &TruckController::m_drive, &Drivetrain::m_rateOfFuelBurn)
         .Range(0.0, 10000.0)
-        .Field("m_lowFuelLevel", &TruckController::m_lowFuelLevel)
+        .Field("m_lowFuelLevel", &TruckController::m_drive, &Drivetrain::m_lowFuelLevel)
         .Range(0.0, 1.0e6)
         .Field("m_stationOffset", &TruckController::m_stationOffset)
-        .Field("m_friction", &TruckController::m_friction)
-        .Field("m_minFriction", &TruckController::m_minFriction)
-        .Field("m_gravityMultiplier", &TruckController::m_gravityMultiplier)
-        .Field("m_minAccelerationWhenThrusting", &TruckController::m_minAccelerationWhenThrusting)
+        .Field("m_friction", &TruckController::m_drive, &Drivetrain::m_friction)
+        .Field("m_minFriction", &TruckController::m_drive, &Drivetrain::m_minFriction)
+        .Field("m_gravityMultiplier", &TruckController::m_drive, &Drivetrain::m_gravityMultiplier)
+        .Field("m_minAccelerationWhenThrusting", &TruckController::m_drive, &Drivetrain::m_minAccelerationWhenThrusting)
         // 0 takes the upgrade's value (SetPower, SetMaxFuel); a negative tank or an engine of
         // 3e38 would end a level at once or drive it to an infinite distance.
-        .Field("m_power", &TruckController::m_power)
+        .Field("m_power", &TruckController::m_drive, &Drivetrain::m_power)
         .Range(0.0, 1000.0)
-        .Field("m_maxFuel", &TruckController::m_maxFuel)
+        .Field("m_maxFuel", &TruckController::m_drive, &Drivetrain::m_maxFuel)
         .Range(0.0, 1.0e6)
         .Field("m_dryCoastSeconds", &TruckController::m_dryCoastSeconds)
         .Range(0.1, 60.0)
@@ -60,7 +60,10 @@ void TruckController::Awake() {
 }
 
 void TruckController::Start() {
-    m_fuel = m_maxFuel;
+    m_drive.Fill();
+    // The truck's root carries the container (the controller sits on a child of it).
+    engine::Transform* root = transform()->parent() ? transform()->parent() : transform();
+    FindCargoContainer(*root->gameObject());
     m_unitHUD = CreateFuelGauge(m_fuelGaugePrefab, transform(), "name");
     m_startedMoving = false;
 }
@@ -82,24 +85,24 @@ void TruckController::OnPaused(bool paused) { m_paused = paused; }
 
 // ---------------------------------------------------------------- set-up
 
-void TruckController::SetSpline(engine::SplineContainer* spline) { m_spline = spline; }
+void TruckController::SetSpline(engine::SplineContainer* spline) { m_follower.SetSpline(spline); }
 
 void TruckController::SetMaxFuel(float max) {
-    if (m_maxFuel <= 0.0f) m_maxFuel = max;
-    m_fuel = m_maxFuel;
+    if (m_drive.m_maxFuel <= 0.0f) m_drive.m_maxFuel = max;
+    m_drive.Fill();
 }
 
 void TruckController::SetPower(float power) {
-    if (m_power <= 0.0f) m_power = power;
+    if (m_drive.m_power <= 0.0f) m_drive.m_power = power;
 }
 
 void TruckController::Setup() {
-    if (engine::SplineContainer* spline = m_spline.Get(); spline && spline->Dirty()) spline->Refresh();
-    m_splinePos = START_DISTANCE;
+    m_follower.RefreshSpline();
+    m_follower.SetDistance(START_DISTANCE);
 }
 
 void TruckController::StopTruck() {
-    m_speed = 0.0f;
+    m_drive.SetSpeed(0.0f);
     m_state = TruckState::STOPPED;
     EndDryCoastSpeedUp();
     // The empty-container screen has ended the level: a failure wait still running (the tank
@@ -123,7 +126,7 @@ void TruckController::FixedUpdate() {
             DoEndOfRace(dt);
         else if (m_state == TruckState::DRIVING)
             DoDriving(dt);
-        m_splinePos += m_speed * dt;
+        m_follower.SetDistance(m_follower.Distance() + m_drive.Speed() * dt);
     }
     // Held on the track in every state, so a waiting or paused truck stays where it is.
     PositionTruckOnSpline();
@@ -138,18 +141,14 @@ void TruckController::DoDriving(float dt) {
         OnLevelFailDue();
         return;
     }
-    glm::vec3 f = transform()->forward();
-    m_gradient = GradientOf(f, m_gradient);
+    const glm::vec3 f = transform()->forward();
     CheckHardLanding(f, dt);
+    const Drivetrain::Stepped step = m_drive.Step(f, engine::Physics::gravity().y, m_touchingScreen, dt);
 
-    float g = engine::Physics::gravity().y;
-    float a = m_gradient * (m_gravityMultiplier * g);
-
-    if (m_touchingScreen && m_fuel > 0.0f) {
-        m_fuel = BurnFuel(m_fuel, m_rateOfFuelBurn, dt);
+    if (step.thrust) {
         // Thicker smoke the faster it goes: speed is felt, not only read off the road.
-        SetSmokeRate(m_smokeParticleSystem.Get(), THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, m_speed));
-        a = ThrustAcceleration(a + m_power, m_minAccelerationWhenThrusting);
+        SetSmokeRate(m_smokeParticleSystem.Get(),
+                     THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, step.speedBefore));
         if (!m_startedMoving) {
             if (LevelView* gm = LevelView::Instance()) gm->TruckHasStartedMoving();
             m_startedMoving = true;
@@ -158,35 +157,33 @@ void TruckController::DoDriving(float dt) {
         SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     }
 
+    // Judged on the speed the step began with, as the drive's friction was.
     if (IsOutOfFuel()) {
-        if (!m_dryCoastJudged) JudgeDryCoast(dt);
-        CheckOutOfFuel(m_splinePos, m_speed);
+        if (!m_dryCoastJudged) JudgeDryCoast(step.speedBefore, dt);
+        CheckOutOfFuel(m_follower.Distance(), step.speedBefore);
     }
-    m_speed = AccelerateWithFriction(m_speed, a, m_friction, m_minFriction, dt);
-    if (SucceedsAt(m_splinePos)) StartLevelSuccessSequence();
+    if (SucceedsAt(m_follower.Distance())) StartLevelSuccessSequence();
 }
 
-void TruckController::JudgeDryCoast(float dt) {
+void TruckController::JudgeDryCoast(float speed, float dt) {
     m_dryCoastJudged = true;
     const Track* track = Track::Existing();
-    engine::SplineContainer* spline = m_spline.Get();
-    if (!track || !spline || m_levelFailSequenceHasStarted) return;
+    if (!track || !m_follower.Spline() || m_levelFailSequenceHasStarted) return;
     const float g = engine::Physics::gravity().y;
-    float gradient = m_gradient;
+    float gradient = m_drive.Gradient();
     // The same step as DoDriving without thrust, on the slope the truck will stand on.
-    auto step = [&](float distance, float speed) {
-        glm::vec3 p, tangent, up;
-        GetInterpolatedSourcePosition(spline->DistanceToRelative(distance), p, tangent, up);
+    auto step = [&](float distance, float v) {
+        const glm::vec3 tangent = m_follower.PoseAtDistance(distance).tangent;
         const float len = glm::length(tangent);
-        gradient = GradientOf(len > 0.0f ? tangent / len : tangent, gradient);
-        return AccelerateWithFriction(speed, gradient * (m_gravityMultiplier * g), m_friction, m_minFriction, dt);
+        gradient = Drivetrain::GradientOf(len > 0.0f ? tangent / len : tangent, gradient);
+        return m_drive.Coast(v, gradient, g, dt);
     };
-    SpeedUpDryCoast(PredictDryCoast(m_splinePos, m_speed, track->FinishPos(), dt, DRY_COAST_HORIZON, step),
+    SpeedUpDryCoast(PredictDryCoast(m_follower.Distance(), speed, track->FinishPos(), dt, DRY_COAST_HORIZON, step),
                     m_dryCoastSeconds, m_maxDryCoastTimeScale);
 }
 
 void TruckController::OnLevelFailDue() {
-    m_speed = 0.0f;
+    m_drive.SetSpeed(0.0f);
     m_state = TruckState::STOPPED;
 }
 
@@ -201,7 +198,7 @@ void TruckController::StartLevelSuccessSequence() {
     m_state = TruckState::END_OF_RACE;
     // Braking that would stop the truck over the finish-to-station distance.
     Track* track = Track::Existing();
-    BeginEndOfRace(m_speed, track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f);
+    BeginEndOfRace(m_drive.Speed(), track ? track->m_endPosition - track->m_stationPosition + m_stationOffset : 0.0f);
 
     engine::Debug::Log("SendLevelCompleteEvent");
     GameplayEvents::SendLevelCompleteEvent();
@@ -220,12 +217,8 @@ engine::Coroutine TruckController::DeliverCargo() {
     } else if (track) {
         // A level without a station has no bin; the cargo lands on the track where the station
         // would stand, so the delivery still completes and the level can end.
-        engine::SplineContainer* spline = m_spline.Get();
-        if (spline) {
-            glm::vec3 tangent, up;
-            GetInterpolatedSourcePosition(spline->DistanceToRelative(spline->Length() - track->m_stationPosition),
-                                          binPosition, tangent, up);
-        }
+        if (engine::SplineContainer* spline = m_follower.Spline())
+            binPosition = m_follower.PoseAtDistance(spline->Length() - track->m_stationPosition).position;
     }
     if (CargoManager* cargo = CargoManager::Instance()) cargo->CargosJumpIntoBin(binPosition, radius);
 }
@@ -234,8 +227,8 @@ void TruckController::DoEndOfRace(float dt) {
     SetSmokeRate(m_smokeParticleSystem.Get(), 0.0f);
     // The deceleration is applied twice over: the truck comes to rest after about half the
     // finish-to-station distance.
-    m_speed = m_speed + 2.0f * m_endOfRaceDeceleration * dt;
-    if (!(m_speed > 0.0f)) m_speed = 0.0f;
+    const float speed = m_drive.Speed() + 2.0f * m_endOfRaceDeceleration * dt;
+    m_drive.SetSpeed(speed > 0.0f ? speed : 0.0f);
 
     CargoManager* cargo = CargoManager::Instance();
     // The countdown to the screen starts only once the delivery is complete.
@@ -248,7 +241,7 @@ void TruckController::DoEndOfRace(float dt) {
 void TruckController::CheckHardLanding(const glm::vec3& forward, float dt) {
     // The body's vertical speed along the track; its sharp rise at the bottom of a dip is the
     // jolt a player feels as a landing.
-    const float vy = m_speed * forward.y;
+    const float vy = m_drive.Speed() * forward.y;
     if (m_hasLastVerticalSpeed && dt > 0.0f) {
         const float up = (vy - m_lastVerticalSpeed) / dt;
         // Trauma builds over the steps the jolt lasts, more for a harder one.

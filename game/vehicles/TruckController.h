@@ -16,7 +16,8 @@ class UnitHUD;
 /// position) and lost (the tank is empty and the truck will not make it), runs the stop at the
 /// station with the cargo delivery, and answers the fuel and progress queries. The rules it
 /// shares with the train (the fuel queries, the out-of-fuel test, the failure sequence, the end
-/// of a level, the fuel ring) are Vehicle's.
+/// of a level, the fuel ring) are Vehicle's; the drive step is its Drivetrain's, the placement
+/// on the track its TrackFollower's (VehicleController).
 ///
 /// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
 /// units per second, distances in world units from the spline's start, fuel in tank units.
@@ -68,25 +69,20 @@ public:
     /// cancelled.
     void StopTruck();
 
-    // --- Vehicle queries (FuelTankLevel, IsOutOfFuel, HasLowFuel: Vehicle's) ---
+    // --- Vehicle queries (the fuel and speed ones: Vehicle's) ---
     bool IsMoving() const { return m_state == TruckState::DRIVING; }
     bool HasFinished() const override { return m_state == TruckState::END_OF_RACE; }
-    float DistanceAlongSpline() override { return m_splinePos; }
+    float DistanceAlongSpline() override { return m_follower.Distance(); }
     bool IsDriving() const override { return IsMoving(); }
-    float DistanceAlongTrack() const override { return m_splinePos; }
+    float DistanceAlongTrack() const override { return m_follower.Distance(); }
     void Stop() override { StopTruck(); }
 
     // --- Reads for the camera, HUD and tools ---
     TruckState State() const { return m_state; }
     /// Rise over horizontal run of the truck's forward direction, as of the last driving step.
-    float Gradient() const { return m_gradient; }
-    float Speed() const { return m_speed; }
-    float Fuel() const override { return m_fuel; }
-    float MaxFuel() const override { return m_maxFuel; }
-    float LowFuelLevel() const override { return m_lowFuelLevel; }
-    float Power() const { return m_power; }
-    float Friction() const { return m_friction; }
-    float MinFriction() const { return m_minFriction; }
+    float Gradient() const { return m_drive.Gradient(); }
+    float Friction() const { return m_drive.m_friction; }
+    float MinFriction() const { return m_drive.m_minFriction; }
     bool IsPaused() const { return m_paused; }
     bool TouchingScreen() const { return m_touchingScreen; }
     /// The fuel ring created when the truck first ran (absent without a fuel-ring template).
@@ -103,38 +99,28 @@ private:
     void OnPaused(bool paused);
 
     void DoDriving(float dt);
-    /// Run dry: predicts the coast once and speeds it up when it cannot reach the finish.
-    void JudgeDryCoast(float dt);
+    /// Run dry at `speed`: predicts the coast once and speeds it up when it cannot reach the
+    /// finish.
+    void JudgeDryCoast(float speed, float dt);
     void DoEndOfRace(float dt);
     void StartLevelSuccessSequence();
     void CheckHardLanding(const glm::vec3& forward, float dt);
     engine::Coroutine DeliverCargo();
 
-    // Template data.
+    // Template data (the drive's tuning is m_drive's, read under the truck's field names).
     engine::Ref<engine::ParticleSystem> m_smokeParticleSystem;
     engine::Prefab m_fuelGaugePrefab;
-    float m_rateOfFuelBurn = 25.0f;
-    float m_lowFuelLevel = 20.0f;
     float m_stationOffset = 10.0f;
-    float m_friction = 0.2f;
-    float m_minFriction = 3.0f;
-    float m_gravityMultiplier = 4.0f;
-    float m_minAccelerationWhenThrusting = 1.0f;
-    float m_power = 20.0f;
-    float m_maxFuel = 1000.0f;
     /// A dry coast that cannot reach the finish is played faster so the failed screen shows
     /// about this many seconds after running dry, at most m_maxDryCoastTimeScale times faster.
     float m_dryCoastSeconds = 2.5f;
     float m_maxDryCoastTimeScale = 8.0f;
 
-    // Run state.
-    float m_gradient = 0.0f;
+    // Run state (the fuel, speed and gradient are m_drive's).
     int m_stepsSinceFailure = 0; // fixed steps driven since the failure sequence began
     float m_lastVerticalSpeed = 0.0f;
     bool m_hasLastVerticalSpeed = false;
-    float m_speed = 0.0f;
     bool m_touchingScreen = false;
-    float m_fuel = 0.0f;
     // m_levelCompleteScreenShown, m_levelFailSequenceHasStarted, m_endOfRaceDeceleration,
     // m_endOfRaceSequenceTimer and m_unitHUD are Vehicle's.
     TruckState m_state = TruckState::WAITING_AT_START;

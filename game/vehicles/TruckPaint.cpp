@@ -16,10 +16,16 @@ void TruckPaint::Paint::Reflect(engine::TypeBuilder<Paint>& t) {
 }
 
 void TruckPaint::Reflect(engine::TypeBuilder<TruckPaint>& t) {
-    t.Field("m_bodyParts", &TruckPaint::m_bodyParts).Field("m_paints", &TruckPaint::m_paints);
+    t.Field("m_bodyParts", &TruckPaint::m_bodyParts)
+        .Field("m_paints", &TruckPaint::m_paints)
+        .Field("m_decal", &TruckPaint::m_decal);
 }
 
-void TruckPaint::Start() { ApplyPaint(Chosen(TotalStars())); }
+void TruckPaint::Start() {
+    const int stars = TotalStars();
+    ApplyPaint(Chosen(stars));
+    m_decal.Start(stars);
+}
 
 std::vector<int> TruckPaint::Unlocked(const std::vector<int>& thresholds, int totalStars) {
     std::vector<int> open;

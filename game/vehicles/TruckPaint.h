@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/vehicles/TruckDecal.h"
 
 /// The paint the player chose for the truck's body (its container), from the paints the stars earned so far
 /// unlock. Only a look: the cab keeps the colour of its power level (TruckUpgradeLook). The
@@ -38,11 +39,15 @@ public:
     /// The first paint still locked at `totalStars`, or -1 when every one is open.
     int NextLocked(int totalStars) const;
     int Shown() const { return m_shown; }
+    /// The decal worn with the paint.
+    TruckDecal& Decal() { return m_decal; }
+    const TruckDecal& Decal() const { return m_decal; }
 
 private:
     void ApplyPaint(int index);
 
     std::vector<engine::Ref<engine::MeshRenderer>> m_bodyParts;
     std::vector<Paint> m_paints;
+    TruckDecal m_decal;
     int m_shown = -1;
 };

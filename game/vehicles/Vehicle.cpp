@@ -6,10 +6,12 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Prefab.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "game/cargo/CargoVolume.h"
 #include "game/flow/LevelView.h"
 #include "game/flow/Track.h"
 #include "game/ui/UnitHUD.h"
@@ -26,23 +28,6 @@ bool Vehicle::OutOfFuelFails(float distanceToFinish, float speed) {
 
 float Vehicle::StoppingDeceleration(float speed, float distance) {
     return distance > 0.0f ? (speed * speed) / (distance * -2.0f) : -engine::Mathf::POSITIVE_INFINITY;
-}
-
-float Vehicle::GradientOf(const glm::vec3& forward, float last) {
-    const float run = std::sqrt(forward.x * forward.x + forward.z * forward.z);
-    return run > 1e-6f ? forward.y / run : last;
-}
-
-float Vehicle::BurnFuel(float fuel, float rate, float dt) {
-    const float left = fuel - rate * dt;
-    return left <= 0.0f ? 0.0f : left;
-}
-
-float Vehicle::AccelerateWithFriction(float speed, float acceleration, float perSpeed, float least, float dt) {
-    const float friction = std::max(perSpeed * std::fabs(speed), least);
-    speed += acceleration * dt;
-    const float sign = speed >= 0.0f ? 1.0f : -1.0f;
-    return speed - std::min(friction * dt, std::fabs(speed)) * sign;
 }
 
 void Vehicle::SetSmokeRate(engine::ParticleSystem* smoke, float rate) {
@@ -143,4 +128,11 @@ UnitHUD* Vehicle::CreateFuelGauge(const engine::Prefab& prefab, engine::Transfor
 void Vehicle::DestroyFuelGauge() {
     if (UnitHUD* gauge = m_unitHUD.Get()) engine::Destroy(gauge->gameObject());
     m_unitHUD.Reset();
+}
+
+engine::BoxCollider* Vehicle::CargoContainer() const { return m_cargoContainer.Get(); }
+
+void Vehicle::FindCargoContainer(engine::GameObject& root) {
+    CargoVolume* volume = root.GetComponentInChildren<CargoVolume>();
+    m_cargoContainer = volume ? volume->GetComponent<engine::BoxCollider>() : nullptr;
 }

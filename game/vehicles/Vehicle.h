@@ -7,8 +7,11 @@
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/vehicles/Drivetrain.h"
 
 namespace engine {
+class BoxCollider;
+class GameObject;
 class ParticleSystem;
 class Prefab;
 class Transform;
@@ -19,12 +22,13 @@ class UnitHUD;
 /// rules every such vehicle keeps alike: the fuel queries, when running dry loses the level,
 /// when passing the finish wins it, the failure sequence (once, after FAIL_SEQUENCE_DELAY,
 /// cancelled by Stop), the braking to the station, the end-of-race countdown to the
-/// level-complete screen, the fuel gauge on screen, the thrust smoke and the slope and
-/// friction of the driving model.
+/// level-complete screen, the fuel gauge on screen and the thrust smoke.
 ///
-/// A vehicle is a component that also derives from this: it answers the queries from its own
-/// fields and calls the shared rules from its steps, and the game manager asks it through
-/// GameManager::GetVehicle() without knowing which one it is.
+/// A vehicle is a component that also derives from this. It drives by its Drivetrain (m_drive:
+/// tank, engine, speed, the drive step), so the fuel and speed queries are answered here; it
+/// answers the rest from its own state, calls the shared rules from its steps, and names the
+/// container pickups board into (m_cargoContainer). The game manager, the HUD and the pickups
+/// ask it through GameManager::GetVehicle() without knowing which one it is.
 ///
 /// Units: distances along the track in world units from the spline's start, speeds in units
 /// per second, fuel in tank units.
@@ -46,10 +50,6 @@ public:
     virtual ~Vehicle() = default;
 
     // --- What each vehicle answers from its own state ---
-    virtual float Fuel() const = 0;
-    virtual float MaxFuel() const = 0;
-    /// Fuel below which fuel counts as low.
-    virtual float LowFuelLevel() const = 0;
     /// In its driving state: started, and not yet finished, stopped or derailed.
     virtual bool IsDriving() const = 0;
     virtual bool HasFinished() const = 0;
@@ -60,6 +60,17 @@ public:
     virtual void Stop() = 0;
 
     // --- The shared queries ---
+    float Fuel() const { return m_drive.Fuel(); }
+    float MaxFuel() const { return m_drive.m_maxFuel; }
+    /// Fuel below which fuel counts as low.
+    float LowFuelLevel() const { return m_drive.m_lowFuelLevel; }
+    /// Speed along the track; negative when rolling back.
+    float Speed() const { return m_drive.Speed(); }
+    float Power() const { return m_drive.m_power; }
+    const Drivetrain& Drive() const { return m_drive; }
+    /// The box pickups that reach this vehicle jump into (a CargoVolume's): none when it has no
+    /// container.
+    engine::BoxCollider* CargoContainer() const;
     /// Fuel as a fraction of the tank, 0..1 (0 for a tank of no size).
     float FuelTankLevel() const;
     bool IsOutOfFuel() const { return Fuel() == 0.0f; }
@@ -74,17 +85,6 @@ public:
     /// The constant (negative) deceleration that brings `speed` to rest over `distance`; with
     /// no distance left, an infinite one that stops at once.
     static float StoppingDeceleration(float speed, float distance);
-    /// Rise over horizontal run of `forward`; straight up or down has no run, so `last` stays.
-    static float GradientOf(const glm::vec3& forward, float last);
-    /// Fuel left after burning at `rate` for `dt`, never below 0.
-    static float BurnFuel(float fuel, float rate, float dt);
-    /// The least acceleration while thrusting: `acceleration` raised to `least` if it is less.
-    static float ThrustAcceleration(float acceleration, float least) {
-        return acceleration < least ? least : acceleration;
-    }
-    /// The speed after one step of `acceleration` and friction max(perSpeed·|speed|, least),
-    /// taken from the speed before the step; friction brings the speed towards 0, never past.
-    static float AccelerateWithFriction(float speed, float acceleration, float perSpeed, float least, float dt);
     static void SetSmokeRate(engine::ParticleSystem* smoke, float rate);
 
     /// How a dry coast ends, played forward from `distance` at `speed` in steps of `dt` the way
@@ -135,6 +135,11 @@ protected:
     static UnitHUD* CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name);
     /// Takes the fuel gauge (m_unitHUD) off the screen for good.
     void DestroyFuelGauge();
+    /// Takes the first container (CargoVolume) below `root` as the one pickups board into.
+    void FindCargoContainer(engine::GameObject& root);
+
+    /// The tank, the engine and the speed; the vehicle's content fields read its tuning.
+    Drivetrain m_drive;
 
     bool m_levelFailSequenceHasStarted = false;
     float m_endOfRaceDeceleration = 0.0f;
@@ -148,4 +153,5 @@ private:
 
     engine::CoroutineId m_levelFailSequence;
     bool m_dryCoastSpedUp = false;
+    engine::Ref<engine::BoxCollider> m_cargoContainer;
 };

@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "savedata/BucketUseStats.h"
+#include "savedata/SaveDataManager.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -64,6 +65,8 @@ struct WakeProbe : engine::Component {
 class BootstrapTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The store sits above the core and is made through its factory, as the game registers it.
+        Bootstrap::SetSaveDataStoreFactory([] { return std::make_shared<VTCore::SaveData::SaveDataManager>(); });
         Bootstrap::SetAudioManagerFactory([] { return std::make_shared<FakeAudio>(); });
         Bootstrap::SetHapticsManagerFactory(
             [](GameObject* go) -> engine::Component* { return go->AddComponent<FakeHaptics>(); });
@@ -74,6 +77,7 @@ protected:
         Reset();
         Bootstrap::SetAudioManagerFactory({});
         Bootstrap::SetHapticsManagerFactory({});
+        Bootstrap::SetSaveDataStoreFactory({});
         VTCore::Utils::TimeUtils::SetClockForTests({});
     }
     void Reset() {
@@ -225,7 +229,8 @@ TEST_F(BootstrapTest, PauseThenResumeStampsThePauseAndCountsASession) {
 
 TEST_F(BootstrapTest, LastSessionStampReadsZeroUnlessItIsDecimalText) {
     Boot();
-    auto* store = Core().GetSaveDataManager();
+    auto* store = dynamic_cast<VTCore::SaveData::SaveDataManager*>(Core().GetSaveDataManager());
+    ASSERT_NE(store, nullptr);
     const char* key = BucketUseStats::STATS_SESSION_FINISHED_TIME_STAMP;
     struct Case {
         VTCore::SaveData::SaveValue stored;

@@ -16,6 +16,7 @@
 #include "savedata/PlayerPrefsExtension.h"
 #include "savedata/ProjectSaveDataInterface.h"
 #include "savedata/SaveDataManager.h"
+#include "savedata/SaveStore.h"
 #include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 #include "savedata/Vantor.h"
@@ -25,6 +26,9 @@ using engine::PlayerPrefs;
 using VTCore::SaveData::BucketDocument;
 using VTCore::SaveData::SaveDataManager;
 using VTCore::SaveData::SavedKeys;
+using VTCore::SaveData::SaveKey;
+using VTCore::SaveData::SavePlace;
+using VTCore::SaveData::SaveStore;
 using VTCore::SaveData::SaveTable;
 using VTCore::SaveData::SaveValue;
 using VTGameplay::GameProgressManager;
@@ -282,6 +286,72 @@ TEST_F(FacadeTest, PlayerPrefsExtensionKeepsLongsAsTextAndBoolsAsInts) {
     EXPECT_EQ(PlayerPrefs::GetInt("flag"), 1);
     PlayerPrefs::SetInt("flag", 2);
     EXPECT_FALSE(PlayerPrefsExtension::GetBool("flag", true)) << "true only for exactly 1";
+}
+
+// The typed store writes each key where and how the stored files of earlier runs hold it, so
+// moving a caller onto it never changes what is on storage.
+TEST_F(FacadeTest, TypedStoreKeepsEachKeyInItsPlaceInTheStoredForm) {
+    const SaveKey<int64_t> money{"simple_bank_money", 0};
+    const SaveKey<int> upgrade{"upgrade_level", 1};
+    const SaveKey<int64_t> due{"level_coins_due", 0, SavePlace::Prefs};
+    const SaveKey<int> levelNum{"LevelNum", 0, SavePlace::Prefs};
+    const SaveKey<bool> shown{"tutorialShown", false, SavePlace::Prefs};
+    const SaveKey<std::string> mode{"graphics_mode", "AUTO", SavePlace::Prefs};
+
+    EXPECT_EQ(SaveStore::Get(money), 0);
+    EXPECT_EQ(SaveStore::Get(upgrade, "FUEL"), 1);
+    EXPECT_EQ(SaveStore::Get(due), 0);
+    EXPECT_EQ(SaveStore::Get(mode), "AUTO");
+    EXPECT_FALSE(SaveStore::Has(due));
+    EXPECT_FALSE(SaveStore::Has(money));
+
+    SaveStore::Set(money, 250);
+    SaveStore::Set(upgrade, 3, "FUEL");
+    SaveStore::Set(due, 400);
+    SaveStore::Set(levelNum, 7);
+    SaveStore::Set(shown, true);
+    SaveStore::Set(mode, "LOW");
+    const SaveValue* bucketed =
+        m_store->GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->GetValue("simple_bank_money");
+    ASSERT_NE(bucketed, nullptr);
+    EXPECT_EQ(*bucketed, SaveValue("250"));
+    EXPECT_EQ(*m_store->GetBucketByStorageKey("BUCKET_UPGRADES")->GetValue("upgrade_levelFUEL"), SaveValue(int32_t(3)));
+    EXPECT_EQ(PlayerPrefs::GetString("level_coins_due"), "400");
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelNum"), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("tutorialShown"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("graphics_mode"), "LOW");
+    EXPECT_EQ(PlayerPrefs::GetString("BUCKET_GAMEPLAYSUBMODULE"), "") << "buckets reach the preferences at a commit";
+
+    SaveStore::Commit();
+    Boot();
+    EXPECT_EQ(SaveStore::Get(money), 250);
+    EXPECT_EQ(SaveStore::Get(upgrade, "FUEL"), 3);
+    EXPECT_EQ(SaveStore::Get(upgrade, "POWER"), 1);
+    EXPECT_EQ(SaveStore::Get(due), 400);
+    EXPECT_EQ(SaveStore::Get(levelNum), 7);
+    EXPECT_TRUE(SaveStore::Get(shown));
+    EXPECT_EQ(SaveStore::Get(mode), "LOW");
+
+    SaveStore::Delete(due);
+    SaveStore::Delete(upgrade, "FUEL");
+    EXPECT_FALSE(PlayerPrefs::HasKey("level_coins_due"));
+    EXPECT_EQ(SaveStore::Get(upgrade, "FUEL"), 1);
+}
+
+TEST_F(FacadeTest, TypedStoreReadsStoredTextAsTheLongItMeans) {
+    const SaveKey<int64_t> due{"level_coins_due", 5, SavePlace::Prefs};
+    struct Case {
+        const char* stored; // null: nothing stored
+        int64_t expected;
+    };
+    for (const Case& c : {Case{nullptr, 5}, Case{"", 5}, Case{"1250", 1250}, Case{"-7", -7}, Case{"abc", 0},
+                          Case{"9223372036854775807", INT64_MAX}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        PlayerPrefs::DeleteKey(due.name);
+        if (c.stored) PlayerPrefs::SetString(due.name, c.stored);
+        EXPECT_EQ(SaveStore::Get(due), c.expected);
+        EXPECT_EQ(PlayerPrefsExtension::GetLong(due.name, 5), c.expected) << "as the kit's own reader reads it";
+    }
 }
 
 } // namespace

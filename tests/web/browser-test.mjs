@@ -257,10 +257,10 @@ async function phoneAppChecks() {
     await waitFor('the next start screen', async () => (await trace(p)).filter(screenIs(START)).length >= 2, 30000);
     await sleep(1500);
     await shot(p, '7-offline-next-level');
-    // The fuel upgrade (top left of the three, affordable with the level's pay) is pressed
-    // with a medium pulse.
+    // The fuel upgrade (the left of the three cards in the row at the bottom, affordable with
+    // the level's pay) is pressed with a medium pulse.
     await p.evaluate(() => { window.vibrations = []; });
-    await p.touchscreen.tap(153 * VIEW.width / 720, 508 * VIEW.height / 1280);
+    await p.touchscreen.tap(160 * VIEW.width / 720, 1110 * VIEW.height / 1280);
     const bought = await waitFor('the upgrade press to be felt', () => p.evaluate((medium) =>
       window.vibrations.includes(medium) && window.vibrations.slice(), MEDIUM_PATTERN), 5000, 100)
       .catch(() => p.evaluate(() => window.vibrations.slice()));
@@ -660,11 +660,14 @@ try {
                          userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' });
     await open(tall, ['--trace', TRACE]);
     await waitFor(`the start screen (${p.name})`, async () => has(await trace(tall), screenIs(START)));
+    // At the screen's own density, or at the lower one Auto graphics chose (never under one
+    // pixel per point), which the game reports.
     const tallCanvas = await tall.evaluate(() => {
       const c = document.getElementById('canvas');
-      return { w: c.width, h: c.height };
+      return { w: c.width, h: c.height, ppp: haul.pixelsPerPoint };
     });
-    check(Math.abs(tallCanvas.w - p.width * p.dpr) <= 1 && Math.abs(tallCanvas.h - p.height * p.dpr) <= 1,
+    const ppp = tallCanvas.ppp < p.dpr && tallCanvas.ppp >= 1 ? tallCanvas.ppp : p.dpr;
+    check(Math.abs(tallCanvas.w - p.width * ppp) <= 1 && Math.abs(tallCanvas.h - p.height * ppp) <= 1,
           `the canvas covers the ${p.width} x ${p.height} screen at its pixel density (${JSON.stringify(tallCanvas)})`);
     const safe = await tall.evaluate(() => haul.safeArea);
     check(Array.isArray(safe) && safe.length === 4, `the page passes the safe-area insets to the game (${JSON.stringify(safe)})`);
@@ -686,37 +689,52 @@ try {
   }
 
   // The frame rate while driving on the tall phone under Auto graphics, against the browser's own
-  // cap measured now: the same-sized canvas, with the game's context attributes, only cleared each
-  // frame. A figure, not a pass mark: machines differ, and on two cores the software rasteriser
-  // of a headless browser holds the game far under its cap for now (the full-size passes), so
-  // under half the cap is said loudly but does not fail the run.
+  // cap measured now: the same-sized canvas at the same pixel ratio, with the game's own context
+  // attributes (read from its page), only cleared each frame. The target is 55 fps, or within a
+  // tenth of the cap where the browser cannot draw even that. A figure, not a pass mark:
+  // machines differ (two cores shared with other work make it noisy), so a miss is said loudly
+  // but does not fail the run.
   const PHONE3 = { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
                    userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 Chrome/156.0 Mobile Safari/537.36' };
+  const drive = await browser.newPage();
+  await drive.emulate(PHONE3);
+  await open(drive, ['--autoplay']);
+  const attributes = await drive.evaluate(() => {
+    const a = document.getElementById('canvas').getContext('webgl2').getContextAttributes();
+    const keep = ['alpha', 'antialias', 'depth', 'stencil', 'premultipliedAlpha', 'preserveDrawingBuffer',
+                  'powerPreference', 'desynchronized'];
+    return Object.fromEntries(keep.filter((k) => k in a).map((k) => [k, a[k]]));
+  });
+  log('the game\'s WebGL context attributes:', JSON.stringify(attributes));
+  await sleep(12000); // the render governor settles
+  await shot(drive, '8-tall-phone-driving-auto');
+  await sampleFps(drive, 'driving at 390 x 844 x 3, Auto', 8);
+  const drawn = await drive.evaluate(() => ({ scale: haul.renderScale ?? 1, quality: haul.renderQuality ?? 'high',
+                                              ppp: haul.pixelsPerPoint ?? devicePixelRatio,
+                                              canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height] }));
+  await drive.close();
   const capPage = await browser.newPage();
   await capPage.emulate(PHONE3);
   await capPage.setContent(`<!doctype html><style>html,body{margin:0;height:100%;overflow:hidden}
     canvas{display:block;width:100vw;height:100vh}</style><canvas id="canvas"></canvas><script>
     window.haul = { fps: 0 }; const c = document.getElementById('canvas');
     c.width = c.clientWidth * devicePixelRatio; c.height = c.clientHeight * devicePixelRatio;
-    const gl = c.getContext('webgl2', { alpha: false, antialias: false, depth: true, stencil: false }); let n = 0, t0 = performance.now();
+    const gl = c.getContext('webgl2', ${JSON.stringify(attributes)}); let n = 0, t0 = performance.now();
     function f(now) { gl.clearColor(0.2, 0.4, 0.8, 1); gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT); n++;
       if (now - t0 >= 1000) { haul.fps = Math.round(n * 10000 / (now - t0)) / 10; n = 0; t0 = now; } requestAnimationFrame(f); }
     requestAnimationFrame(f);</script>`);
   await sleep(3000);
   await sampleFps(capPage, 'cleared 1170 x 2532 canvas (the cap)', 5);
   await capPage.close();
-  const drive = await browser.newPage();
-  await drive.emulate(PHONE3);
-  await open(drive, ['--autoplay']);
-  await sleep(8000); // the render-scale governor settles
-  await sampleFps(drive, 'driving at 390 x 844 x 3, Auto', 8);
-  const scale = await drive.evaluate(() => haul.renderScale ?? null);
-  await drive.close();
   const cap = fps['cleared 1170 x 2532 canvas (the cap)'].median, got = fps['driving at 390 x 844 x 3, Auto'].median;
-  log(`driving at 390 x 844 x 3 under Auto: ${got} fps (3D at ${Math.round((scale ?? 1) * 100)} %), the cap ${cap} fps: ` +
+  fps['driving at 390 x 844 x 3, Auto'].level = drawn;
+  log(`driving at 390 x 844 x 3 under Auto: ${got} fps (3D at ${Math.round(drawn.scale * 100)} %, ${drawn.quality} quality, of a ` +
+      `${drawn.canvas.join(' x ')} canvas, ${+drawn.ppp.toFixed(2)} pixels per point), the cap ${cap} fps: ` +
       `${Math.round((100 * got) / cap)} % of it`);
-  if (got >= cap / 2) log(`ok: driving at 390 x 844 x 3 keeps at least half the browser's cap (${got} of ${cap} fps)`);
-  else console.error(`[browser-test] WARNING: driving at 390 x 844 x 3 runs under half the browser's cap (${got} of ${cap} fps)`);
+  const target = Math.min(55, 0.9 * cap);
+  if (got >= target) log(`ok: driving at 390 x 844 x 3 holds ${got} fps (the target: ${+target.toFixed(1)}, the cap ${cap})`);
+  else console.error(`[browser-test] WARNING: driving at 390 x 844 x 3 holds ${got} fps, under the target of ` +
+                     `${+target.toFixed(1)} (the cap ${cap} fps)`);
 
   await phoneAppChecks();
 

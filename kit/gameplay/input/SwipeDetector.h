@@ -22,10 +22,10 @@ public:
 
     void Update() override;
 
-    engine::BoundEvent& onSwipeUp() { return m_onSwipeUp; }
-    engine::BoundEvent& onSwipeDown() { return m_onSwipeDown; }
-    engine::BoundEvent& onSwipeLeft() { return m_onSwipeLeft; }
-    engine::BoundEvent& onSwipeRight() { return m_onSwipeRight; }
+    engine::BoundEvent& OnSwipeUp() { return m_onSwipeUp; }
+    engine::BoundEvent& OnSwipeDown() { return m_onSwipeDown; }
+    engine::BoundEvent& OnSwipeLeft() { return m_onSwipeLeft; }
+    engine::BoundEvent& OnSwipeRight() { return m_onSwipeRight; }
 
     float m_maxAngleDiff = 45.0f;
     float m_minDist = 60.0f;

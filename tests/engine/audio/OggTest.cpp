@@ -36,7 +36,8 @@ double Rms(const std::vector<float>& s) {
 
 TEST(ShippedOggTest, EachDecodesToItsWavsLengthAndLevelAndLoopsJoinWithoutAClick) {
     // Every Ogg the build wrote; these loop while they play.
-    const std::set<std::string> loops = {"MusicMain", "MusicMenu", "EngineLoop", "Screech"};
+    const std::set<std::string> loops = {"MusicMain",  "MusicMenu",  "MusicDust", "MusicFrost",
+                                         "MusicNight", "EngineLoop", "Screech"};
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(SOUNDS))
         if (e.path().extension() == ".ogg") names.push_back(e.path().stem().string());

@@ -113,6 +113,18 @@ TEST(FillGeometry, AStarHasFivePointsOneStraightUpAndAHalfFillCutsIt) {
     UIGeometry::Fill fill{true, FillMethod::HORIZONTAL, 0, 0.5f, true};
     UIGeometry::AddShape(half, square, UIGeometry::Shape::STAR, fill, Color::white());
     EXPECT_NEAR(half.Area(), 0.5f * star.Area(), 1.0f);
+    // Its outline: the star less the star shrunk to (1 - thickness), with the same bounds.
+    for (float thickness : {0.2f, 0.5f}) {
+        SCOPED_TRACE(thickness);
+        UIMesh outline;
+        UIGeometry::AddShape(outline, square, UIGeometry::Shape::STAR_RING, {}, Color::white(), 0.0f, thickness);
+        const float inside = (1.0f - thickness) * (1.0f - thickness);
+        EXPECT_NEAR(outline.Area(), star.Area() * (1.0f - inside), 1.0f);
+        const Box o = BoundsOf(outline);
+        EXPECT_NEAR(o.yMax, b.yMax, 1e-3f);
+        EXPECT_NEAR(o.yMin, b.yMin, 1e-2f);
+        EXPECT_NEAR(o.xMax - o.xMin, b.xMax - b.xMin, 1e-2f);
+    }
 }
 
 TEST(FillGeometry, ImageUsesItsFillOnlyWhenFilled) {

@@ -8,7 +8,7 @@
 
 #include "core/IHapticsManager.h"
 #include "engine/scene/Component.h"
-#include "game/vehicles/VehicleController.h"
+#include "game/vehicles/Vehicle.h"
 #include "tests/support/game/GameFixtureBase.h"
 
 namespace engine {
@@ -36,11 +36,17 @@ public:
     std::vector<HapticType> pulses;
 };
 
-/// A vehicle that stands wherever the test says along its spline.
-class FakeVehicle : public VehicleController {
+/// A vehicle that stands wherever the test says along its track, with no container of its own.
+class FakeVehicle : public engine::Component, public Vehicle {
 public:
-    float DistanceAlongSpline() override { return distance; }
+    bool IsDriving() const override { return true; }
+    bool HasFinished() const override { return false; }
+    float DistanceAlongTrack() const override { return distance; }
+    void Stop() override {}
     float distance = 0.0f;
+
+protected:
+    engine::Component& VehicleComponent() override { return *this; }
 };
 
 /// A clean headless game for pickup tests: every type registered, the shipped content root with

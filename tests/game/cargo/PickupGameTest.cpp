@@ -155,7 +155,8 @@ TEST_F(PickupGameTest, EveryShippedLevelLaysAllItsPickupsOnTheLandBesideTheRoad)
         PickupManager* pickups = LevelPickups();
         if (!pickups) continue;
         ++levelsWithPickups;
-        EXPECT_EQ(pickups->PickupCount(), pickups->NumberOfGroups() * pickups->NumberOfPickupsInAGroup());
+        EXPECT_EQ(pickups->PickupCount(), pickups->PlannedCount()) << "every pickup found Ground";
+        EXPECT_GT(pickups->PlannedCount(), 0);
         for (const auto& ref : pickups->Pickups()) {
             Pickup* p = ref.Get();
             ASSERT_NE(p, nullptr);

@@ -6,7 +6,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/cargo/Pickup.h"
@@ -210,6 +215,102 @@ TEST_F(PickupLayoutTest, TheManagerTakesItsPickupsWithItWhenDestroyed) {
     engine::Destroy(Manager()->gameObject());
     Step(2);
     EXPECT_EQ(LivePickupObjects(), 0);
+}
+
+TEST_F(PickupLayoutTest, PlacementsLaySinglePickupsAndGroupsWhereTheySayAfterTheEvenGroups) {
+    // A second pickup template, to tell the placements' own templates from the manager's.
+    engine::AssetDatabase::SetInMemory(
+        "templates/test/OtherPickup",
+        R"({"root": {"name": "OtherPickup", "components": [{"type": "Pickup"}, {"type": "CargoPickupEffect",
+            "fields": {"m_cargoItemPrefab": {"asset": "templates/pickups/ParcelCargo"}}}]}})");
+    struct Expected {
+        float distance;
+        float x; // signed distance from the track (+ right of travel); 0: either side, 8 away
+        const char* name;
+    };
+    struct Case {
+        const char* name;
+        const char* fields; // the manager's, after the template
+        std::vector<Expected> pickups;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"one, half way", R"("m_numberOfGroups": 0, "m_placements": [{"m_along": 0.5}])",
+         {{500.0f, 0.0f, "Parcel"}}},
+        {"one, further on, to the right, further out",
+         R"("m_numberOfGroups": 0, "m_placements": [{"m_along": 0.25, "m_distance": -40, "m_side": "RIGHT",
+             "m_distanceFromTrack": 12}])",
+         {{260.0f, 12.0f, "Parcel"}}},
+        {"a group on the left",
+         R"("m_numberOfGroups": 0, "m_placements": [{"m_along": 1, "m_count": 4, "m_length": 2, "m_side": "LEFT"}])",
+         {{900.0f, -8.0f, "Parcel"}, {900.5f, -8.0f, "Parcel"}, {901.0f, -8.0f, "Parcel"}, {901.5f, -8.0f, "Parcel"}}},
+        {"even groups first, then the placements in their order, each its own template",
+         R"("m_numberOfGroups": 2, "m_numberOfPickupsInAGroup": 1, "m_placements": [
+             {"m_along": 0.75, "m_side": "LEFT", "m_prefab": {"asset": "templates/test/OtherPickup"}},
+             {"m_along": 0.1, "m_side": "RIGHT"}])",
+         {{100.0f, 0.0f, "Parcel"}, {500.0f, 0.0f, "Parcel"}, {700.0f, -8.0f, "OtherPickup"},
+          {180.0f, 8.0f, "Parcel"}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTrackScene(1000, TRACK, PARCEL + ", " + c.fields);
+        PickupManager* manager = Manager();
+        manager->SpawnPickups(nullptr);
+        const std::vector<Pickup*> pickups = Listed(*manager);
+        EXPECT_EQ(manager->PlannedCount(), static_cast<int>(c.pickups.size()));
+        ASSERT_EQ(pickups.size(), c.pickups.size());
+        for (size_t i = 0; i < pickups.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Expected& e = c.pickups[i];
+            const glm::vec3 at = pickups[i]->transform()->position();
+            EXPECT_NEAR(pickups[i]->Distance(), e.distance, 1e-3f);
+            EXPECT_NEAR(at.z, e.distance, 1e-3f);
+            if (e.x == 0.0f)
+                EXPECT_NEAR(std::fabs(at.x), 8.0f, 1e-4f);
+            else
+                EXPECT_NEAR(at.x, e.x, 1e-4f);
+            EXPECT_NEAR(at.y, 0.0f, 1e-4f) << "on the land";
+            EXPECT_GT(glm::dot(pickups[i]->transform()->forward(), glm::normalize(glm::vec3(-at.x, 0.0f, 0.0f))),
+                      0.999f)
+                << "facing the track";
+            EXPECT_EQ(pickups[i]->gameObject()->name(), std::string(e.name) + "(Clone)");
+        }
+        engine::Destroy(manager->gameObject());
+        engine::SceneManager::UnloadSceneAsync("PickupTestTrack");
+        Step(2);
+    }
+}
+
+TEST_F(PickupLayoutTest, PickupsStandOnlyOnTheGroundLayerAndAPlacementWithNoneBelowIsLoggedAndLeftOut) {
+    std::vector<std::string> warnings;
+    const int sink = engine::Debug::AddSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Warning) warnings.push_back(line);
+    });
+    // Land under the first 500 units only, and a slab on another layer over the whole track
+    // where the pickups stand: the rays pass through it to the land, and find nothing beyond.
+    LoadTrackScene(1000, TRACK, PARCEL + R"(, "m_numberOfGroups": 20, "m_numberOfPickupsInAGroup": 1,
+        "m_placements": [{"m_along": 0.25}, {"m_along": 0.45, "m_count": 3, "m_length": 300}])",
+                   500.0f);
+    engine::GameObject* slab = engine::GameObject::Create("Slab");
+    slab->SetLayer(engine::Layers::NameToLayer("Default"));
+    slab->transform()->SetPosition({0, 5, 500});
+    slab->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 1000});
+    Step();
+    Manager()->SpawnPickups(nullptr);
+    engine::Debug::RemoveSink(sink);
+
+    const std::vector<Pickup*> pickups = Listed(*Manager());
+    // Even groups at 100 + 40 g while below 500, then the placements at 300 and 460 (its later
+    // two at 560 and 660 are beyond the land).
+    ASSERT_EQ(pickups.size(), 12u);
+    for (Pickup* p : pickups) EXPECT_NEAR(p->transform()->position().y, 0.0f, 1e-4f) << p->Distance();
+    EXPECT_NEAR(pickups[10]->Distance(), 300.0f, 1e-3f);
+    EXPECT_NEAR(pickups[11]->Distance(), 460.0f, 1e-3f);
+    ASSERT_EQ(warnings.size(), 2u) << "the even groups' misses are not reported, the placement's are";
+    for (const char* part : {"PickupTestTrack", "m_placements[1]", "pickup 2 of 3", "no Ground below"})
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("pickup 3 of 3"), std::string::npos) << warnings[1];
 }
 
 } // namespace

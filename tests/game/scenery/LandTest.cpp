@@ -74,8 +74,8 @@ TEST_F(LandTest, EveryLevelLaysItsRoadOnTheLandWithGroundBesideItAndSceneryOffIt
                     << "the land rises through the road at " << d << ", " << lateral;
                 ++checked;
             }
-            // Where the pickups search for the ground (8 to either side, from 100 above, every
-            // layer but "Ignore Raycast"), the first thing found is the land, near the road's height.
+            // Where the pickups search for the ground (8 to either side, from 100 above; their ray
+            // takes only the Ground layer), the first thing found is the land, near the road's height.
             const glm::vec3 normal = glm::normalize(glm::vec3(forward.z, 0.0f, -forward.x));
             for (float side : {-1.0f, 1.0f}) {
                 engine::RaycastHit hit;

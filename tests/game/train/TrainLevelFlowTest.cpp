@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +17,11 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "game/camera/ChaseCam.h"
+#include "game/cargo/CargoItem.h"
+#include "game/cargo/CargoManager.h"
+#include "game/cargo/CargoVolume.h"
+#include "game/cargo/Pickup.h"
+#include "game/cargo/PickupManager.h"
 #include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
@@ -204,4 +211,72 @@ TEST_F(TrainLevelFlowTest, ADerailmentWhileTheOutOfFuelWaitRunsOpensTheFailedScr
     GameScreenManager::SetTraceHook(nullptr);
     EXPECT_NE(dynamic_cast<LevelCompleteScreen*>(Top()), nullptr);
     EXPECT_EQ(failedScreens, 1);
+}
+
+TEST_F(TrainLevelFlowTest, ATrainWithAWagonBoardsTheLevelsPickupsIntoIt) {
+    // The first train level given two pickups beside its track (one at the start, one halfway),
+    // and a train whose tender carries an open hopper.
+    nlohmann::json level =
+        nlohmann::json::parse(std::ifstream(std::string(HAUL_ASSETS_DIR) + "/scenes/train/Train01.json"));
+    for (auto& object : level["objects"])
+        if (object.value("name", "") == "Level")
+            object["components"].push_back({{"type", "PickupManager"},
+                                            {"fields",
+                                             {{"m_pickupPrefab", {{"asset", "templates/pickups/Parcel"}}},
+                                              {"m_numberOfGroups", 2},
+                                              {"m_numberOfPickupsInAGroup", 1}}}});
+    engine::AssetDatabase::SetInMemory("scenes/train/Train01", level.dump());
+    nlohmann::json train =
+        nlohmann::json::parse(std::ifstream(std::string(HAUL_ASSETS_DIR) + "/templates/train/Train.json"));
+    for (auto& car : train["root"]["children"])
+        if (car.value("name", "") == "Tender")
+            for (auto& part : car["children"])
+                if (part.value("name", "") == "Body")
+                    part["children"].push_back(nlohmann::json::parse(R"({"name": "Hopper", "position": [0, 1.5, 0],
+                        "components": [
+                          {"type": "BoxCollider", "id": "hopperBox", "enabled": false,
+                           "fields": {"isTrigger": true, "size": [2, 1, 6]}},
+                          {"type": "CargoVolume", "fields": {"m_volume": {"ref": "hopperBox"}}}]})"));
+    engine::AssetDatabase::SetInMemory("templates/train/Train", train.dump());
+
+    Launch();
+    engine::BoxCollider* hopper = m_train->CargoContainer();
+    ASSERT_NE(hopper, nullptr) << "the train names its wagon's container";
+    PickupManager* pickups = engine::FindObjectOfType<PickupManager>();
+    ASSERT_NE(pickups, nullptr);
+    ASSERT_EQ(pickups->PickupCount(), 2);
+    ASSERT_EQ(pickups->ContainerVolume(), nullptr) << "a train level has no truck container to give";
+    Pickup* ahead = pickups->Pickups()[1].Get();
+    ASSERT_NE(ahead, nullptr);
+    Step();
+    EXPECT_FALSE(ahead->Boarded()) << "out of reach at the start";
+
+    Tap();
+    Step();
+    CargoManager* cargo = CargoManager::Instance();
+    const int listed = cargo->ListedCount();
+    float reachBefore = 0.0f;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ahead->Boarded()) return true;
+            reachBefore = m_train->DistanceAlongTrack() + pickups->EmbarkOffset();
+            // Careful through the bends: a derailment ends the run before the pickup is reached.
+            Hold(m_train->RawCentripetalAcceleration() < 0.5f * m_train->MaxWarningAcceleration());
+            return false;
+        },
+        60.0f));
+    EXPECT_EQ(ahead->JumpOnVolume(), hopper) << "into the train's own container";
+    EXPECT_LE(reachBefore, ahead->Distance()) << "not before the train reached it";
+    EXPECT_GT(m_train->DistanceAlongTrack() + pickups->EmbarkOffset(), ahead->Distance());
+
+    ASSERT_TRUE(RunUntil([&] { return cargo->ListedCount() > listed; }, 3.0f)) << "it lands as cargo";
+    CargoItem* item = cargo->Cargos().back().Get();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->Body(), nullptr);
+    // Launched at the wagon's velocity (and 0.1 down), which carries it along the track.
+    const CargoVolume* wagon = hopper->GetComponent<CargoVolume>();
+    ASSERT_NE(wagon, nullptr);
+    EXPECT_LT(glm::distance(item->Body()->velocity(), wagon->Velocity() + glm::vec3(0.0f, -0.1f, 0.0f)), 1e-3f);
+    const glm::vec3 heading = m_train->GetCar(1)->BodyTransform()->forward();
+    EXPECT_GT(glm::dot(wagon->Velocity(), heading), 0.5f * m_train->Speed());
 }

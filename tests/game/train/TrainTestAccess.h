@@ -3,14 +3,14 @@
 
 /// Reaches into a train's run state, for tests that start it in a given situation.
 struct TrainTestAccess {
-    static void SetSpeed(Train& t, float speed) { t.m_speed = speed; }
-    static void SetFuel(Train& t, float fuel) { t.m_fuel = fuel; }
+    static void SetSpeed(Train& t, float speed) { t.m_drive.SetSpeed(speed); }
+    static void SetFuel(Train& t, float fuel) { t.m_drive.SetFuel(fuel); }
     static void SetState(Train& t, Train::TrainState s) { t.m_state = s; }
     static void SetTouching(Train& t, bool held) { t.m_touchingScreen = held; }
     static void SetCentripetal(Train& t, float a) { t.m_centripetalAcceleration = a; }
     static void SetFriction(Train& t, float perSpeed, float min) {
-        t.m_friction = perSpeed;
-        t.m_minFriction = min;
+        t.m_drive.m_friction = perSpeed;
+        t.m_drive.m_minFriction = min;
     }
     static void SetDebugObject(Train& t, engine::GameObject* go) { t.m_debugObj = go; }
     static bool FailedScreenShown(const Train& t) { return t.m_levelFailedScreenShown; }

@@ -42,6 +42,7 @@
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/PaintButton.h"
 #include "game/ui/StartScreen.h"
+#include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"
 #include "engine/render/MeshRenderer.h"
 #include "kit/gameplay/input/TouchArea.h"
@@ -747,26 +748,39 @@ TEST_F(KillCampaignTest, KillsAndQuitsAtAnyMomentNeverLoseOrDoubleCoins) {
     RecordProperty("figures", summary);
 }
 
-TEST_F(SavedCoinsTest, AChosenPaintSurvivesAQuitAndAKillRightAfterChoosing) {
-    for (int sig : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(sig == SIGKILL ? "killed" : "quit");
+TEST_F(SavedCoinsTest, AChosenPaintAndDecalSurviveAQuitAndAKillRightAfterChoosingOrOnTheLevelCompleteScreen) {
+    struct Case {
+        const char* name;
+        int sig;
+        bool levelComplete; // stopped right after the level-complete screen opened
+    };
+    const Case cases[] = {
+        {"quit right after choosing", SIGTERM, false},
+        {"killed right after choosing", SIGKILL, false},
+        {"killed right after the level-complete screen opened", SIGKILL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         for (const auto& entry : fs::directory_iterator(m_data.path())) fs::remove_all(entry.path());
         SetUp();
         KilledRightAfter(
             [&](std::ofstream& note) {
-                // Enough stars for two colours.
+                // Enough stars for three colours and two decals.
                 engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, 9);
                 for (int level = 0; level < 9; ++level)
                     engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
                 auto* button = engine::FindObjectOfType<PaintButton>();
                 if (!button) _exit(4);
-                button->OnPress();
-                button->OnPress();
-                note << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0);
+                // Through the three colours bare, with the first decal and on to the second.
+                for (int press = 0; press < 8; ++press) button->OnPress();
+                if (c.levelComplete && !OpenLevelComplete(false)) _exit(5);
+                note << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_PAINT, 0) << ' '
+                     << engine::PlayerPrefs::GetInt(VTCore::SaveData::SavedKeys::TRUCK_DECAL, TruckDecal::NONE);
             },
-            sig);
-        ASSERT_EQ(Expected(0), 2) << "the second colour was chosen";
+            c.sig);
+        ASSERT_EQ(Expected(0), 2) << "the third colour was chosen";
+        ASSERT_EQ(Expected(1), 1) << "and the second decal";
 
         LaunchOnDisk();
         Step();
@@ -779,5 +793,7 @@ TEST_F(SavedCoinsTest, AChosenPaintSurvivesAQuitAndAKillRightAfterChoosing) {
         EXPECT_EQ(wall->sharedMaterial()->m_color, chosen->m_color) << "the body wears it";
         auto* cab = ScreensTestAccess::FindDeep(paint->gameObject(), "Cab")->GetComponent<engine::MeshRenderer>();
         EXPECT_NE(cab->sharedMaterial()->m_color, chosen->m_color) << "the cab keeps its power level's paint";
+        EXPECT_EQ(paint->Decal().Shown(), 1);
+        EXPECT_NE(paint->Decal().Worn(), nullptr) << "the container wears it";
     }
 }

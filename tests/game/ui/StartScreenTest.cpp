@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "game/ui/UpgradeButton.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelMap.h"
+#include "game/ui/PaintButton.h"
+#include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"
 #include "engine/ui/Image.h"
 #include "savedata/SavedKeys.h"
@@ -322,6 +325,9 @@ TEST_F(ScreensTest, TheMapShowsTheGroupOfTheCurrentLevelItsBestStarsAndMarksTheC
                 auto* star =
                     ScreensTestAccess::FindDeep(node, "Star" + std::to_string(s))->GetComponent<engine::Image>();
                 if (star->color() == levelMap->StarLitColor()) ++lit;
+                // Unearned, it is drawn as its outline.
+                EXPECT_EQ(star->shape(), s > c.stars[static_cast<size_t>(i)] ? engine::Image::Shape::STAR_RING
+                                                                             : engine::Image::Shape::STAR);
             }
             EXPECT_EQ(lit, c.stars[static_cast<size_t>(i)]);
             const float scale = ScreensTestAccess::FindDeep(node, "Dot")->transform()->localScale().x;
@@ -336,7 +342,8 @@ TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereD
         int starsSaved; // on the first level, as bests of five levels of 3
         int paintAfter; // the paint chosen once it was pressed
     };
-    for (const Case& c : {Case{"Map", 15, 0}, Case{"Paint", 0, 0}, Case{"Paint", 15, 1}}) {
+    const Case cases[] = {{"Map", 15, 0}, {"Paint", 0, 0}, {"Paint", 15, 1}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.element + std::string(" with ") + std::to_string(c.starsSaved) + " stars");
         TearDown();
         SetUp();
@@ -364,4 +371,56 @@ TEST_F(ScreensTest, APressOnTheMapOrThePaintButtonDoesNotDriveAndAHoldElsewhereD
         TapAt({engine::Display::width() / 2.0f, engine::Display::height() / 2.0f});
         EXPECT_EQ(CountOf("GameStarted"), 1);
     }
+}
+
+// One button chooses the whole look: each press the next paint; past the last paint the paints
+// start again and the decal moves on, so every paint meets every decal the stars unlock.
+TEST_F(ScreensTest, PressesOnThePaintButtonGoThroughEveryPaintWithEveryDecalAndSayWhatIsNext) {
+    struct Case {
+        int stars;                       // as bests of 3 on the levels before the current one
+        std::vector<const char*> labels; // at the start, then after each press
+        const char* needs;               // under the button at the start ("" when hidden)
+    };
+    const Case cases[] = {
+        {0, {"CLASSIC", "CLASSIC"}, "STRIPES AT 5 STARS"},
+        {6, {"CLASSIC", "CLASSIC + STRIPES", "CLASSIC"}, "CHERRY AT 10 STARS"},
+        {12, {"CLASSIC", "CHERRY", "CLASSIC + STRIPES", "CHERRY + STRIPES", "CLASSIC", "CHERRY"}, "FLAMES AT 15 STARS"},
+        {60, {"CLASSIC", "CHERRY", "MINT", "GOLD", "CLASSIC + STRIPES", "CHERRY + STRIPES"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stars) + " stars");
+        TearDown();
+        SetUp();
+        engine::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, std::min(c.stars / 3, 19)); // the last truck level
+        for (int level = 0; level < c.stars / 3; ++level)
+            engine::PlayerPrefs::SetInt(LevelStars::BestKey(false, level), 3);
+        Launch();
+        Step();
+        auto* start = TopScreenAs<StartScreen>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* pill = ScreensTestAccess::Find(start, "Paint");
+        ASSERT_NE(pill, nullptr);
+        auto* button = pill->GetComponentInParent<PaintButton>();
+        ASSERT_NE(button, nullptr);
+        engine::GameObject* needs = ScreensTestAccess::FindDeep(pill, "Needs");
+        EXPECT_EQ(needs->activeSelf() ? needs->GetComponentInChildren<engine::Text>()->text() : std::string(), c.needs);
+        auto* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            SCOPED_TRACE("press " + std::to_string(i));
+            if (i > 0) button->OnPress();
+            EXPECT_EQ(LabelText(start, "Paint"), c.labels[i]);
+            EXPECT_EQ(paint->Decal().Worn() != nullptr, std::string(c.labels[i]).find('+') != std::string::npos)
+                << "the truck wears what the button names";
+        }
+    }
+    // The longest look the button can name fits its label.
+    engine::GameObject* label = ScreensTestAccess::FindDeep(ScreensTestAccess::Find(TopScreen(), "Paint"), "Label");
+    auto* text = label->GetComponent<engine::Text>();
+    const auto* rt = label->GetComponent<engine::RectTransform>();
+    const TruckPaint* paint = TruckCtl()->GetComponentInParent<TruckPaint>();
+    for (const TruckPaint::Paint& p : paint->Paints())
+        for (const TruckDecal::Decal& d : paint->Decal().Decals()) {
+            text->SetText(PaintButton::LookText(p.m_name, d.m_name));
+            EXPECT_LE(text->Layout(rt->placement()).width, rt->rect().width + 1.0f) << text->text();
+        }
 }

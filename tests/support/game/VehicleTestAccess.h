@@ -7,13 +7,13 @@
 /// situation (moving at a speed, nearly dry) without driving it there first.
 struct VehicleTestAccess {
     static void SetMotion(TruckController& t, float splinePos, float speed) {
-        t.m_splinePos = splinePos;
-        t.m_speed = speed;
+        t.m_follower.SetDistance(splinePos);
+        t.m_drive.SetSpeed(speed);
     }
-    static void SetFuel(TruckController& t, float fuel) { t.m_fuel = fuel; }
+    static void SetFuel(TruckController& t, float fuel) { t.m_drive.SetFuel(fuel); }
     static void SetTemplateTankAndPower(TruckController& t, float maxFuel, float power) {
-        t.m_maxFuel = maxFuel;
-        t.m_power = power;
+        t.m_drive.m_maxFuel = maxFuel;
+        t.m_drive.m_power = power;
     }
     /// 1 plays every dry coast at normal speed.
     static void SetMaxDryCoastTimeScale(TruckController& t, float scale) { t.m_maxDryCoastTimeScale = scale; }
@@ -26,6 +26,6 @@ struct VehicleTestAccess {
     static float EndOfRaceTimer(const TruckController& t) { return t.m_endOfRaceSequenceTimer; }
 
     static void SetGap(VehicleController& v, float gap) { v.m_distanceToTrailer = gap; }
-    static void SetUseCache(VehicleController& v, bool useCache) { v.m_useCache = useCache; }
-    static float SplinePos(const VehicleController& v) { return v.m_splinePos; }
+    static void SetUseCache(VehicleController& v, bool useCache) { v.m_follower.m_useCache = useCache; }
+    static float SplinePos(const VehicleController& v) { return v.m_follower.Distance(); }
 };

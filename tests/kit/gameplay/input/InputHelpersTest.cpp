@@ -83,10 +83,10 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         m_swipe = GameObject::Create("Swipe")->AddComponent<VTGameplay::SwipeDetector>();
-        m_swipe->onSwipeUp().AddListener([this] { m_seen.push_back("up"); });
-        m_swipe->onSwipeDown().AddListener([this] { m_seen.push_back("down"); });
-        m_swipe->onSwipeLeft().AddListener([this] { m_seen.push_back("left"); });
-        m_swipe->onSwipeRight().AddListener([this] { m_seen.push_back("right"); });
+        m_swipe->OnSwipeUp().AddListener([this] { m_seen.push_back("up"); });
+        m_swipe->OnSwipeDown().AddListener([this] { m_seen.push_back("down"); });
+        m_swipe->OnSwipeLeft().AddListener([this] { m_seen.push_back("left"); });
+        m_swipe->OnSwipeRight().AddListener([this] { m_seen.push_back("right"); });
     }
     /// A swipe from `from` by `delta` pixels that takes `frames` frames of 1/60 s.
     std::string Swipe(glm::vec2 from, glm::vec2 delta, int frames) {

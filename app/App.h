@@ -8,7 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/RunRecording.h"
-#include "game/flow/ContentCheck.h"
+#include "game/session/ContentCheck.h"
 #include "engine/input/Input.h"
 
 class AutoplayBot;

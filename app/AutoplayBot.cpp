@@ -12,7 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "kit/gameplay/input/TouchArea.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/flow/Track.h"
 #include "game/ui/EmptyTruckScreen.h"

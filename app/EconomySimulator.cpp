@@ -23,7 +23,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/economy/Wallet.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/ui/LevelCompleteScreen.h"

@@ -29,7 +29,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/cargo/PickupManager.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelOrder.h"
 #include "game/flow/Track.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "savedata/SavedKeys.h"
 #include "savedata/SimpleBank.h"
 

@@ -54,7 +54,7 @@
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"

@@ -19,7 +19,7 @@
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "engine/runtime/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 
 namespace fs = std::filesystem;
 

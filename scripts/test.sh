@@ -11,6 +11,9 @@ if [ "$HAUL_FORMAT_CHECK" = "1" ]; then
   LINT_ALL=1 LINT_TIDY=0 bash scripts/lint.sh
 fi
 
+# The includes follow the one table of allowed directions between layers and game folders.
+python3 scripts/check_includes.py
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAUL_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
 # Window tests run under a virtual display when none is present.

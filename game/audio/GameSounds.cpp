@@ -12,12 +12,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
-#include "game/cargo/CargoItem.h"
-#include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
-#include "game/ui/ScreenManager.h"
-#include "game/ui/StartScreen.h"
 #include "kit/audio/AudioChannel.h"
 #include "kit/audio/AudioManager.h"
 #include "kit/audio/AudioSoundList.h"
@@ -129,11 +125,13 @@ void GameSounds::OnSuccess() {
 void GameSounds::OnLevelLost() { Vantor::PlayOneShotSFX(m_fail); }
 
 GameSounds::Music GameSounds::WantedMusic() const {
-    if (!UI::ScreenManager::HasInstance()) return Music::NONE;
-    UI::Screen* screen = UI::ScreenManager::Instance()->GetCurrentScreen();
-    if (!screen) return Music::NONE;
-    auto* start = dynamic_cast<StartScreen*>(screen);
-    return start && !start->GameHasStarted() ? Music::MENU : Music::DRIVE;
+    const LevelView* flow = LevelView::Existing();
+    switch (flow ? flow->ScreenShowing() : LevelView::Showing::NOTHING) {
+    case LevelView::Showing::START_SCREEN_WAITING: return Music::MENU;
+    case LevelView::Showing::OTHER_SCREEN: return Music::DRIVE;
+    case LevelView::Showing::NOTHING: break;
+    }
+    return Music::NONE;
 }
 
 void GameSounds::Update() {
@@ -143,7 +141,7 @@ void GameSounds::Update() {
 
     // The warning sounds when the low-fuel message starts blinking and again while it blinks:
     // one beep under the music was easy to miss.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     const bool low =
         gm && gm->TruckIsDriving() && gm->TrainHasLowFuel() && !gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
     m_sinceLowFuelWarning += dt;
@@ -205,32 +203,28 @@ void GameSounds::StartMusic(Music music) {
 void GameSounds::FixedUpdate() { WatchCargo(engine::Time::fixedDeltaTime()); }
 
 void GameSounds::WatchCargo(float dt) {
-    if (!CargoManager::HasInstance() || dt <= 0.0f) {
+    LevelView* gm = LevelView::Existing();
+    if (!gm || !gm->HasCargo() || dt <= 0.0f) {
         m_watched.clear();
         return;
     }
-    GameManager* gm = GameManager::Existing();
-    const glm::vec3 container = gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
+    const glm::vec3 container = gm->TruckContainerVelocity();
     const glm::vec3 gravityStep = engine::Physics::gravity() * dt;
     // Last step's entries by handle (the first entry of a handle first): one search through the
     // whole list per box made the watch grow with the square of the load.
-    auto key = [](const engine::Ref<CargoItem>& r) {
-        const engine::Handle h = r.GetHandle();
-        return (static_cast<uint64_t>(h.index) << 32) | h.generation;
-    };
+    auto key = [](const engine::Handle& h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; };
     m_watchedIndex.clear();
     for (size_t i = 0; i < m_watched.size(); ++i) m_watchedIndex.emplace_back(key(m_watched[i].item), i);
     std::sort(m_watchedIndex.begin(), m_watchedIndex.end());
     std::vector<Watched> next;
     next.reserve(m_watched.size());
-    for (const engine::Ref<CargoItem>& ref : CargoManager::Instance()->Cargos()) {
-        CargoItem* item = ref.Get();
-        engine::Rigidbody* body = item ? item->Body() : nullptr;
-        if (!body) continue;
+    gm->CargoBodies(m_cargoBodies);
+    for (const LevelView::CargoBody& cargo : m_cargoBodies) {
+        engine::Rigidbody* body = cargo.body;
         // Cargo aboard moves with the container: only what the container does not explain counts.
-        const glm::vec3 velocity = body->velocity() - (item->IsInTruck() ? container : glm::vec3(0.0f));
-        Watched now{ref, velocity, item->JumpTimer(), 0.0f, item->IsInTruck()};
-        const uint64_t k = key(ref);
+        const glm::vec3 velocity = body->velocity() - (cargo.inTruck ? container : glm::vec3(0.0f));
+        Watched now{cargo.item, velocity, cargo.jumpTimer, 0.0f, cargo.inTruck};
+        const uint64_t k = key(cargo.item);
         auto found = std::lower_bound(m_watchedIndex.begin(), m_watchedIndex.end(), std::make_pair(k, size_t{0}));
         auto was =
             found != m_watchedIndex.end() && found->first == k ? m_watched.begin() + found->second : m_watched.end();
@@ -240,7 +234,7 @@ void GameSounds::WatchCargo(float dt) {
             if (was->jumpTimer >= 0.0f && now.jumpTimer < 0.0f) {
                 impact = m_binThudSpeed; // the scripted jump into the bin has ended
             } else if (!body->isKinematic() && now.jumpTimer < 0.0f && was->jumpTimer < 0.0f) {
-                impact = glm::length(velocity - (was->velocity + (item->IsInTruck() ? glm::vec3(0.0f) : gravityStep)));
+                impact = glm::length(velocity - (was->velocity + (cargo.inTruck ? glm::vec3(0.0f) : gravityStep)));
             }
             if (impact >= m_minThudSpeed && now.cooldown <= 0.0f) {
                 PlayThud(impact);

@@ -10,13 +10,13 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/flow/LevelView.h"
 #include "kit/audio/AudioClipReference.h"
 
 namespace engine {
 class AudioSource;
 struct AudioMixerGroup;
 } // namespace engine
-class CargoItem;
 
 /// The game's sound layer, one in the main scene. It plays everything through the audio manager:
 /// the sound list's menu loop while the start screen waits and its driving loop otherwise, with a
@@ -95,7 +95,7 @@ public:
 private:
     enum class Phase { STEADY, FADING_OUT, FADING_IN };
     struct Watched {
-        engine::Ref<CargoItem> item;
+        engine::Handle item;
         glm::vec3 velocity{0.0f};
         float jumpTimer = -1.0f;
         float cooldown = 0.0f;
@@ -122,6 +122,7 @@ private:
     float m_sinceTick = 1e9f;
     int m_tickCount = 0;
     std::vector<Watched> m_watched;
+    std::vector<LevelView::CargoBody> m_cargoBodies;         // this step's, kept to reuse its room
     std::vector<std::pair<uint64_t, size_t>> m_watchedIndex; // handle, place in m_watched
     std::vector<engine::Ref<engine::AudioSource>> m_thudVoices;
     std::vector<engine::Ref<engine::AudioSource>> m_tickVoice;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/runtime/RunContext.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 CameraShake::State& CameraShake::S() { return engine::RunContext::Current().Get<State>(); }
 
 bool CameraShake::LevelHasEnded() {
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (!gm) return false;
     // A derailment ends a train level too, but it is the moment the shake is for; the failed
     // screen comes long after the shake has died away.

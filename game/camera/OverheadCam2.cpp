@@ -10,9 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/spline/SplineContainer.h"
 #include "game/camera/CameraShake.h"
-#include "game/cargo/CargoBin.h"
-#include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/CargoBin.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/Track.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
@@ -85,7 +84,7 @@ float OverheadCam2::HeadingAngle(const glm::vec3& dir) { return std::atan2(-dir.
 
 void OverheadCam2::InitFollowCarriage(TruckController* truck, bool resetCamera) {
     // Read only when it exists: the camera never creates the game manager.
-    if (GameManager* gm = GameManager::Existing()) {
+    if (LevelView* gm = LevelView::Existing()) {
         if (Level* level = gm->CurrentLevel()) {
             if (level->CameraDistance() > 0) m_fullDistanceFromTarget = level->CameraDistance();
             if (level->CameraElevationAngle() > 0) m_defaultElevationAngle = level->CameraElevationAngle();
@@ -101,7 +100,7 @@ float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
     float r = d - h;
     while (r > PI) r -= TWO_PI;
     while (r < -PI) r += TWO_PI;
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (!m_levelCompleted) {
         float R = gm ? gm->CameraAngleRangeOverride() : 0.0f;
         if (R == 0.0f) R = m_angleRange;
@@ -188,10 +187,11 @@ void OverheadCam2::LateUpdate() {
 void OverheadCam2::UpdateBinHold(float dt) {
     // The delivery is the level's highlight: while the cargo jumps, the view swings from the
     // truck onto the bin and stays there until the level restarts.
-    CargoManager* cargo = CargoManager::Existing();
+    const LevelView* level = LevelView::Existing();
     Track* track = Track::Existing();
     CargoBin* bin = track ? track->CargoBin() : nullptr;
-    const bool delivering = m_levelCompleted && cargo && (cargo->JumpingIntoBin() || cargo->ItemDeliveryIsComplete());
+    const bool delivering =
+        m_levelCompleted && level && (level->CargoJumpingIntoBin() || level->CargoDeliveryIsComplete());
     if (delivering && bin) m_binHold = std::min(1.0f, m_binHold + dt / std::max(0.01f, m_binHoldSeconds));
     if (m_binHold <= 0.0f || !bin) return;
     const float t = m_binHold * m_binHold * (3.0f - 2.0f * m_binHold); // eased in and out

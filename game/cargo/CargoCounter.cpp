@@ -7,7 +7,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Transform.h"
 #include "game/cargo/CargoItem.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 
@@ -45,7 +45,7 @@ void CargoCounter::Update() {
     m_emptyTimer -= engine::Time::deltaTime();
     if (m_emptyTimer > 0.0f) return;
     // Asked without creating: a counter must not bring up a game manager of its own.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     Level* level = gm ? gm->CurrentLevel() : nullptr;
     if (level && level->EmptyTruckStopsGame() && gm->TruckIsDriving()) {
         engine::Debug::Log("Container is empty");

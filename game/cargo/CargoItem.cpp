@@ -11,7 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "game/cargo/CargoManager.h"
 #include "game/camera/CameraShake.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 
 void CargoItem::Reflect(engine::TypeBuilder<CargoItem>& t) {
@@ -47,7 +47,7 @@ void CargoItem::SetInTruckCount(int count) {
     // Cargo spilling over the top on the road jolts the view a little and is announced (the
     // delivery's jump is not a spill).
     if (leftTheContainer && m_jumpTimer < 0.0f) {
-        GameManager* gm = GameManager::Existing();
+        LevelView* gm = LevelView::Existing();
         if (gm && gm->TruckIsDriving() && !gm->TruckHasFinished()) {
             CameraShake::Kick(SPILL_SHAKE);
             GameplayEvents::SendCargoSpilledEvent(transform()->position());

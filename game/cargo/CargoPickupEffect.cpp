@@ -11,7 +11,7 @@
 #include "game/cargo/CargoVolume.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/cargo/Pickup.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 void CargoPickupEffect::Reflect(engine::TypeBuilder<CargoPickupEffect>& t) {
     t.Field("m_cargoItemPrefab", &CargoPickupEffect::m_cargoItemPrefab)
@@ -40,7 +40,7 @@ void CargoPickupEffect::OnLanded(const Landing& landing) {
         // Launched at the velocity of the container it landed in (any vehicle's), so it lands
         // moving with it.
         const CargoVolume* into = landing.container ? landing.container->GetComponent<CargoVolume>() : nullptr;
-        GameManager* gm = GameManager::Existing();
+        LevelView* gm = LevelView::Existing();
         const glm::vec3 carried = into ? into->Velocity() : gm ? gm->TruckContainerVelocity() : glm::vec3(0.0f);
         body->AddForce(carried + glm::vec3(0.0f, -0.1f, 0.0f), engine::ForceMode::VelocityChange);
     }

@@ -16,13 +16,13 @@
 #include "engine/scene/Transform.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/Level.h"
 
 namespace {
 Level* CurrentLevel() {
     // Asked without creating: a container spawned outside a level has nothing to load.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     return gm ? gm->CurrentLevel() : nullptr;
 }
 

@@ -12,11 +12,11 @@
 #include "engine/scene/Transform.h"
 #include "game/audio/GameSounds.h"
 #include "game/cargo/PickupEffect.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "savedata/Vantor.h"
 
 namespace {
-GameManager* Gm() { return GameManager::Existing(); }
+LevelView* Gm() { return LevelView::Existing(); }
 } // namespace
 
 void Pickup::Reflect(engine::TypeBuilder<Pickup>& t) {
@@ -76,7 +76,7 @@ void Pickup::Land(const glm::vec3& worldPoint) {
     m_landed = true;
     // Asked before the object is destroyed: a destroyed object lists no components.
     const std::vector<PickupEffect*> effects = gameObject()->GetComponents<PickupEffect>();
-    if (GameManager* gm = Gm()) gm->RemovePickup(this);
+    if (LevelView* gm = Gm()) gm->RemovePickup(this);
     // Also when no manager listed it: a landed pickup never stays behind.
     engine::Destroy(gameObject());
 
@@ -91,6 +91,6 @@ void Pickup::Land(const glm::vec3& worldPoint) {
 void Pickup::Discard() {
     m_jumpTimer = -1.0f;
     m_landed = true;
-    if (GameManager* gm = Gm()) gm->RemovePickup(this);
+    if (LevelView* gm = Gm()) gm->RemovePickup(this);
     engine::Destroy(gameObject());
 }

@@ -2,7 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/runtime/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 
 void CheatButtons::Reflect(engine::TypeBuilder<CheatButtons>& t) {
     t.Field("m_cheatButtons", &CheatButtons::m_cheatButtons)

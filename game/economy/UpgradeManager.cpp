@@ -13,7 +13,7 @@
 #include "game/economy/TimeBank.h"
 #include "game/economy/UpgradeScriptable.h"
 #include "game/economy/Wallet.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "savedata/SavedKeys.h"
 
@@ -99,8 +99,8 @@ int UpgradeManager::GetEarningsPerMinute() const {
 
 float UpgradeManager::GetLevelCoinValue() const {
     // The game manager's level number is the saved one; read it directly when there is none.
-    int n = GameManager::HasInstance() ? GameManager::Instance()->CurrentLevelNum()
-                                       : VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
+    int n = LevelView::HasInstance() ? LevelView::Instance()->CurrentLevelNum()
+                                     : VTCore::SaveData::SaveStore::Get(VTCore::SaveData::SavedKeys::LEVEL_NUM_KEY);
     float base = m_economySettings ? m_economySettings->levelCoinValueBase : 100.0f;
     float inc = m_economySettings ? m_economySettings->levelCoinValueInc : 10.0f;
     return base + inc * static_cast<float>(static_cast<int64_t>(n) - 1);

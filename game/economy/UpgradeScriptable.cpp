@@ -2,7 +2,6 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/economy/EconomySettings.h"
-#include "game/economy/WeaponScriptable.h"
 
 void UpgradeScriptable::Cost::Reflect(engine::TypeBuilder<Cost>& t) {
     // Prices are money: negative or astronomical ones would turn the bank negative.
@@ -60,26 +59,4 @@ void EconomySettings::Reflect(engine::TypeBuilder<EconomySettings>& t) {
         .Range(0.0, 1.0e9)
         .Field("levelCoinValueInc", &EconomySettings::levelCoinValueInc)
         .Range(0.0, 1.0e9);
-}
-
-void WeaponData::Reflect(engine::TypeBuilder<WeaponData>& t) {
-    t.Field("weaponObject", &WeaponData::weaponObject).Field("weaponSprite", &WeaponData::weaponSprite);
-}
-
-void WeaponScriptable::Reflect(engine::TypeBuilder<WeaponScriptable>& t) {
-    t.Field("leftHandWeapon", &WeaponScriptable::leftHandWeapon)
-        .Field("rightHandWeapon", &WeaponScriptable::rightHandWeapon)
-        .Field("isTwoHanded", &WeaponScriptable::isTwoHanded)
-        .Field("damage", &WeaponScriptable::damage)
-        .Field("health", &WeaponScriptable::health);
-}
-
-void WeaponUpgrade::Reflect(engine::TypeBuilder<WeaponUpgrade>& t) {
-    t.Base<UpgradeScriptable>().Field("weaponOrder", &WeaponUpgrade::weaponOrder);
-}
-
-void ArmyUpgrade::Reflect(engine::TypeBuilder<ArmyUpgrade>& t) {
-    t.Base<UpgradeScriptable>()
-        .Field("startingArmySize", &ArmyUpgrade::startingArmySize)
-        .Field("armyIncreaseMulti", &ArmyUpgrade::armyIncreaseMulti);
 }

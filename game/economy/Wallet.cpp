@@ -6,10 +6,9 @@
 
 #include "engine/math/Saturate.h"
 #include "engine/runtime/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/vehicles/TruckController.h"
 #include "savedata/SimpleBank.h"
 
 using VTCore::SaveData::SaveStore;
@@ -37,7 +36,7 @@ int64_t Wallet::LevelEarnings(bool won, float share, float coinValue, bool bonus
 int64_t Wallet::AfterBonusDoubling(int64_t amount) { return engine::Saturate::Add<int64_t>(amount, amount); }
 
 int64_t Wallet::LevelEarningsNow(bool won) {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
     Track* track = Track::Existing();
     const float finish = track ? track->FinishPos() : 0.0f;
@@ -48,18 +47,20 @@ int64_t Wallet::LevelEarningsNow(bool won) {
 }
 
 int64_t Wallet::FinalLevelEarningsNow(bool won) {
-    const GameManager* gm = GameManager::Existing();
+    const LevelView* gm = LevelView::Existing();
     const int64_t amount = LevelEarningsNow(won);
     return gm && gm->GotTimeBonus() ? AfterBonusDoubling(amount) : amount;
 }
 
 int64_t Wallet::EmptyTruckEarningsNow() {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     UpgradeManager* upgrades = UpgradeManager::Instance();
-    TruckController* truck = gm ? gm->GetTruckController() : nullptr;
+    // The truck's distance: the empty container ends a truck level only.
+    const bool truck = gm && gm->GetTruckController();
     Track* track = Track::Existing();
     const float finish = track ? track->FinishPos() : 0.0f;
-    const float share = finish > 0.0f && truck ? std::clamp(truck->DistanceAlongSpline() / finish, 0.0f, 1.0f) : 0.0f;
+    const float share =
+        finish > 0.0f && truck ? std::clamp(gm->DistanceTrainHasTravelled() / finish, 0.0f, 1.0f) : 0.0f;
     return engine::Saturate::ToInt32(share * (upgrades ? upgrades->GetLevelCoinValue() : 0.0f));
 }
 

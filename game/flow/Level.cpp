@@ -2,9 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/spline/SplineContainer.h"
-#include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelNeeds.h"
+#include "game/flow/LevelView.h"
 
 void Level::Reflect(engine::TypeBuilder<Level>& t) {
     t.Field("m_trackSpline", &Level::m_trackSpline)
@@ -24,14 +22,11 @@ void Level::Reflect(engine::TypeBuilder<Level>& t) {
         .Range(-1.0, 10000.0)
         .Field("m_cameraElevationAngle", &Level::m_cameraElevationAngle)
         .Range(-1.0, 89.0)
-        .Check([](const Level& level, const engine::FieldFail& fail) {
-            // The upgrades are the first scene's, in place before any level is built.
-            LevelNeeds::Check(level, LevelNeeds::Supply::AtStart(UpgradeManager::Existing()), fail);
-        });
+        .Check([](const Level& level, const engine::FieldFail& fail) { LevelView::CheckPlayable(level, fail); });
 }
 
 engine::SplineContainer* Level::TrackSpline() const { return m_trackSpline.Get(); }
 
 void Level::Start() {
-    if (GameManager* gm = GameManager::Instance()) gm->RegisterLevel(this);
+    if (LevelView* flow = LevelView::Instance()) flow->RegisterLevel(this);
 }

@@ -6,7 +6,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 void ScenarioManager::Reflect(engine::TypeBuilder<ScenarioManager>& t) {
     t.Field("m_scenarioNames", &ScenarioManager::m_scenarioNames)
@@ -29,7 +29,7 @@ std::string ScenarioManager::ScenarioNameForIndex(const std::vector<std::string>
 }
 
 void ScenarioManager::LoadScenario(int index) {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     if (!gm || !gm->ShouldLoadScenarios()) return;
     std::string name = ScenarioName(index);
     if (name.empty()) {

@@ -4,8 +4,8 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/runtime/Log.h"
 #include "engine/spline/SplineContainer.h"
-#include "game/cargo/CargoBin.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/CargoBin.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 
 void Track::Reflect(engine::TypeBuilder<Track>& t) {
@@ -50,8 +50,8 @@ void Track::Start() {
         return;
     }
     const float length = spline->Length();
-    GameManager* gm = GameManager::Instance();
-    const float adjust = gm ? gm->FinishLinePositionAdjust() : GameManager::DEFAULT_FINISH_LINE_POSITION_ADJUST;
+    LevelView* gm = LevelView::Instance();
+    const float adjust = gm ? gm->FinishLinePositionAdjust() : LevelView::DEFAULT_FINISH_LINE_POSITION_ADJUST;
 
     PlaceAt(m_startLinePrefab, m_startPosition);
     PlaceAt(m_endLinePrefab, FinishPos() + adjust);

@@ -5,6 +5,7 @@
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 #include "game/train/TrainLevel.h"
+#include "game/train/TrainSounds.h"
 #include "game/ui/Tutorial.h"
 
 void RegisterTrainTypes() {
@@ -23,4 +24,5 @@ void RegisterTrainTypes() {
     TypeRegistry::Register<CoalVolume>("CoalVolume");
     TypeRegistry::Register<TrainLevel>("TrainLevel");
     TypeRegistry::Register<Tutorial>("Tutorial");
+    TypeRegistry::Register<TrainSounds>("TrainSounds");
 }

@@ -20,7 +20,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
 #include "engine/spline/SplineController.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/ui/UnitHUD.h"
@@ -103,7 +103,7 @@ void Train::OnDestroy() {
 
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     // The tutorial runs on the first train level the player meets: between truck levels that
     // is the train's own first level, in a train-only game its level 0.
     const bool firstTrainLevel =
@@ -258,7 +258,7 @@ void Train::DoDriving(float dt) {
 void Train::BoardPickups() {
     // Only while it is the level's vehicle: the next level loads before this one unloads, and
     // its pickups are not this train's to board.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (gm && gm->GetVehicle() == this) gm->CheckForNearbyPickups(this);
 }
 
@@ -368,7 +368,7 @@ void Train::OnLevelFailShown() {
 }
 
 void Train::StartLevelSuccessSequence() {
-    if (GameManager* gm = GameManager::Existing()) gm->AdvanceToNextLevel(true);
+    if (LevelView* gm = LevelView::Existing()) gm->AdvanceToNextLevel(true);
     m_state = TrainState::END_OF_RACE;
     Track* track = Track::Existing();
     // Braking that brings the train to rest m_stationOffset past the station.

@@ -9,7 +9,7 @@
 #include "engine/spline/SplineContainer.h"
 #include "game/camera/ChaseCam.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 
@@ -52,7 +52,7 @@ void TrainLevel::Start() {
     train->SetPower(m_power > 0.0f ? m_power : (upgrades ? upgrades->GetPowerLevel() : 0.0f));
     train->Setup();
 
-    if (GameManager* gm = GameManager::Existing()) {
+    if (LevelView* gm = LevelView::Existing()) {
         gm->SetTrain(train);
         if (m_tutorialPrefab) m_tutorial = engine::Instantiate(m_tutorialPrefab, gm->UnitHUDParent());
     }
@@ -89,7 +89,7 @@ void TrainLevel::AimCamera(bool snap) {
 }
 
 void TrainLevel::OnDestroy() {
-    if (GameManager* gm = GameManager::Existing())
+    if (LevelView* gm = LevelView::Existing())
         if (gm->GetTrain() == m_train.Get()) gm->SetTrain(nullptr);
     if (Train* train = m_train.Get()) engine::Destroy(train->gameObject());
     if (engine::GameObject* prompts = m_tutorial.Get()) engine::Destroy(prompts);

@@ -5,7 +5,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Time.h"
-#include "game/cargo/CargoManager.h"
+#include "game/flow/LevelView.h"
 
 void CargoCountUpBar::Reflect(engine::TypeBuilder<CargoCountUpBar>& t) {
     t.Field("m_animator", &CargoCountUpBar::m_animator)
@@ -16,7 +16,10 @@ void CargoCountUpBar::Reflect(engine::TypeBuilder<CargoCountUpBar>& t) {
 namespace {
 // A level whose vehicle carried no cargo at all (the train) has no share to show: a "0 %"
 // would read as a failed delivery.
-bool NoCargoThisLevel() { return CargoManager::HasInstance() && CargoManager::Instance()->RegisteredCount() == 0; }
+bool NoCargoThisLevel() {
+    const LevelView* flow = LevelView::Existing();
+    return flow && flow->HasCargo() && flow->CargoLoaded() == 0;
+}
 } // namespace
 
 void CargoCountUpBar::Awake() {
@@ -56,13 +59,14 @@ void CargoCountUpBar::Show(float p) {
 
 engine::Coroutine CargoCountUpBar::CountUp() {
     for (;;) {
-        CargoManager* cargo = CargoManager::Existing();
-        const float target = cargo ? cargo->DeliveredShareOfLoad() : 0.0f;
+        const LevelView* flow = LevelView::Existing();
+        const bool cargo = flow && flow->HasCargo();
+        const float target = cargo ? flow->CargoDeliveredShareOfLoad() : 0.0f;
         // Counts up towards the share, and follows it down at once (a share never drops in play).
         const float step = engine::Time::deltaTime() / COUNT_UP_SECONDS;
         m_shownShare = std::min(target, m_shownShare + step);
         Show(m_shownShare);
-        if ((!cargo || cargo->ItemDeliveryIsComplete()) && m_shownShare >= target) {
+        if ((!cargo || flow->CargoDeliveryIsComplete()) && m_shownShare >= target) {
             if (engine::Animator* animator = m_animator.Get()) animator->Play(INTRO_STATE, -1, 0.0f);
             co_return;
         }

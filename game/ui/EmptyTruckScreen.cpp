@@ -2,7 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "game/economy/Wallet.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 
 void EmptyTruckScreen::Reflect(engine::TypeBuilder<EmptyTruckScreen>& t) {
@@ -20,6 +20,6 @@ void EmptyTruckScreen::Config() {
 void EmptyTruckScreen::RestartLevel() {
     if (m_restarted) return;
     m_restarted = true;
-    if (GameManager* gm = GameManager::Instance()) gm->CompletedLevel(false);
+    if (LevelView* gm = LevelView::Instance()) gm->CompletedLevel(false);
     GameplayEvents::SendRestartGameEvent();
 }

@@ -1,13 +1,13 @@
 #include "game/ui/FuelGauge.h"
 
 #include "engine/assets/FieldCodec.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 void FuelGauge::Reflect(engine::TypeBuilder<FuelGauge>& t) { t.Field("m_animator", &FuelGauge::m_animator); }
 
 void FuelGauge::Update() {
     // Reads only: a gauge never brings a game manager into being.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     engine::Animator* animator = m_animator.Get();
     if (!gm) return;
     const bool low = gm->TrainHasLowFuel();

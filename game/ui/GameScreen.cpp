@@ -7,13 +7,10 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
-#include "game/camera/OverheadCam2.h"
-#include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/LevelStars.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
-#include "game/vehicles/TruckController.h"
 
 void GameScreen::Reflect(engine::TypeBuilder<GameScreen>& t) {
     t.Base<UI::Screen>()
@@ -68,9 +65,9 @@ void GameScreen::Start() {
     SetShown(m_vignetteImage.Get(), false);
     SetShown(m_bonusTimer.Get(), false);
     SetShown(m_lostPop.Get(), false);
-    UpdateCargoCounter(GameManager::Existing());
+    UpdateCargoCounter(LevelView::Existing());
     if (engine::RectTransform* bar = m_progressBar.Get()) m_initialProgressBarWidth = bar->rect().width;
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1"; // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumber.Get()) label->SetText(m_levelLabel);
 }
@@ -80,7 +77,7 @@ void GameScreen::DisplayFuelAmount(float fullness) {
 }
 
 void GameScreen::Update() {
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     DisplayFuelAmount(gm ? gm->FuelTankLevel() : 0.0f);
 
     const bool outOfFuel = gm && gm->TrainIsOutOfFuel() && !gm->TruckHasFinished();
@@ -107,7 +104,7 @@ void GameScreen::Update() {
     if (engine::GameObject* timer = m_bonusTimer.Get()) {
         // Shown while the quick delivery can still be had, so the player can chase it.
         const float left = gm ? gm->BonusTimeLeft() : -1.0f;
-        const bool show = left > 0.0f && !gm->TruckHasFinished() && !gm->TrainIsOutOfFuel();
+        const bool show = gm && left > 0.0f && !gm->TruckHasFinished() && !gm->TrainIsOutOfFuel();
         SetShown(timer, show);
         if (engine::Text* text = m_bonusTimerText.Get(); text && show) text->SetText(BonusTimerText(left));
     }
@@ -121,15 +118,14 @@ bool GameScreen::CargoCounterWarns(int aboard, int loaded, float share) {
     return loaded > 0 && static_cast<float>(aboard) < share * static_cast<float>(loaded);
 }
 
-void GameScreen::UpdateCargoCounter(GameManager* gm) {
+void GameScreen::UpdateCargoCounter(LevelView* gm) {
     engine::GameObject* counter = m_cargoCounter.Get();
     if (!counter) return;
-    CargoManager* cargo = CargoManager::Existing();
-    const int loaded = cargo ? cargo->RegisteredCount() : 0;
+    const int loaded = gm ? gm->CargoLoaded() : 0;
     counter->SetActive(loaded > 0); // a level without loose cargo (the train) has nothing to count
     // The delivery takes the boxes out of the container: the count at the finish stays up.
     if (loaded == 0 || (gm && gm->TruckHasFinished())) return;
-    const int aboard = cargo->NumberOfItemsInTruck();
+    const int aboard = gm->CargoAboard();
     if (engine::Text* text = m_cargoCounterText.Get()) {
         text->SetText(CargoCounterText(aboard, loaded));
         // Red below the share that two stars need: the same line the level-complete screen uses.
@@ -141,9 +137,8 @@ void GameScreen::UpdateCargoCounter(GameManager* gm) {
 void GameScreen::OnCargoSpilled(const glm::vec3& where) {
     engine::RectTransform* pop = m_lostPop.Get();
     auto* root = GetComponent<engine::RectTransform>();
-    GameManager* gm = GameManager::Existing();
-    OverheadCam2* follow = gm ? gm->Camera() : nullptr;
-    engine::Camera* camera = follow ? follow->Camera() : nullptr;
+    LevelView* gm = LevelView::Existing();
+    engine::Camera* camera = gm ? gm->WorldCamera() : nullptr;
     if (!pop || !root || !isActiveAndEnabled()) return;
     // Where the box left, in the screen's own units from its bottom-left corner, the pop kept
     // wholly inside the screen; without a camera it rises from the screen's middle.
@@ -217,9 +212,8 @@ void GameScreen::StartFruitBonusSequence() {
 
 engine::Coroutine GameScreen::LevelCompleteSequence() {
     // Judged at the finish, on what reaches the station: only fruit earns the fruit bonus.
-    CargoManager* cargoAtFinish = CargoManager::Existing();
-    const bool fruitAboard = cargoAtFinish && cargoAtFinish->NumberOfFruitInTruck() >= 1;
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
+    const bool fruitAboard = gm && gm->FruitAboard() >= 1;
     if (gm && gm->IsWithinTimeLimit() && m_showQuickDeliveryText) {
         StartQuickDeliverySequence();
         co_await engine::WaitForSeconds(MESSAGE_SECONDS);

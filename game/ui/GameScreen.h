@@ -20,7 +20,7 @@
 /// reading once the truck has finished, while the delivery empties the container. Every spill
 /// pops a "-1" from where the box left (projected onto the screen, kept inside it) that rises and
 /// fades over m_lostPopSeconds; spills while it shows add up ("-2").
-class GameManager;
+class LevelView;
 
 class GameScreen : public UI::Screen {
 public:
@@ -58,7 +58,7 @@ public:
 private:
     void OnLevelComplete();
     void OnCargoSpilled(const glm::vec3& where);
-    void UpdateCargoCounter(GameManager* gm);
+    void UpdateCargoCounter(LevelView* gm);
     void UpdateLostPop();
     engine::Coroutine LevelCompleteSequence();
     engine::Coroutine QuickDeliverySequence();

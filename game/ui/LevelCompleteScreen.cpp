@@ -9,11 +9,10 @@
 #include "engine/runtime/Time.h"
 #include "game/audio/GameSounds.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/LevelStars.h"
 #include "game/flow/Track.h"
-#include "game/train/Train.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/GameScreenManager.h"
 
@@ -67,15 +66,14 @@ LevelCompleteScreen::Moment LevelCompleteScreen::SequenceAt(float t, int64_t ope
 }
 
 void LevelCompleteScreen::Config(LevelCompleteStatus status) {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     const bool bonus = gm && gm->GotTimeBonus();
     const int64_t amount = Wallet::LevelEarningsNow(status == LEVEL_COMPLETE);
 
     engine::GameObject* complete = m_levelCompleteText.Get();
     engine::GameObject* failed = m_levelFailedText.Get();
     engine::GameObject* derailed = m_derailedText.Get();
-    Train* train = gm && !gm->GetTruckController() ? gm->GetTrain() : nullptr;
-    const bool wentOffTheRails = status == LEVEL_FAIL && train && train->HasFallenOff();
+    const bool wentOffTheRails = status == LEVEL_FAIL && gm && gm->TrainHasFallenOff();
     if (status == LEVEL_FAIL) {
         if (complete) complete->SetActive(false);
         // A level lost by running dry shows neither caption; a derailment shows its own reason.
@@ -171,7 +169,7 @@ void LevelCompleteScreen::OnContinuePressed() {
     if (m_levelCompleteStatus == LEVEL_FAIL || m_levelCompleteStatus == LEVEL_COMPLETE)
         GameplayEvents::SendRestartGameEvent();
     PayOutstanding();
-    if (GameManager* gm = GameManager::Instance()) gm->LevelCoinsPaid(m_moneyEarnt);
+    if (LevelView* gm = LevelView::Instance()) gm->LevelCoinsPaid(m_moneyEarnt);
 }
 
 void LevelCompleteScreen::PayOutstanding() {

@@ -12,6 +12,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/economy/Wallet.h"
+#include "game/flow/LevelOutcome.h"
 #include "game/ui/Screen.h"
 
 /// The screen after a finished or failed drive: shows the coins earned (the share of the track
@@ -27,7 +28,10 @@
 /// payment are the wallet's: the screen shows them and asks it to pay.
 class LevelCompleteScreen : public UI::Screen {
 public:
-    enum LevelCompleteStatus { LEVEL_FAIL = 0, LEVEL_COMPLETE = 1 };
+    // The level flow decides the status; the screen shows it.
+    using LevelCompleteStatus = LevelOutcome::LevelCompleteStatus;
+    static constexpr LevelCompleteStatus LEVEL_FAIL = LevelOutcome::LEVEL_FAIL;
+    static constexpr LevelCompleteStatus LEVEL_COMPLETE = LevelOutcome::LEVEL_COMPLETE;
     static constexpr float TIME_BONUS_MULTIPLIER = Wallet::TIME_BONUS_MULTIPLIER;
     static constexpr const char* BONUS_STATE = "bonus multiplier";
     /// Seconds between the bonus animation starting and the amount doubling again.

@@ -7,7 +7,6 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/LevelStars.h"
 #include "savedata/SavedKeys.h"
 

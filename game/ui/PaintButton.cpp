@@ -5,7 +5,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/scene/GameObject.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/TruckPaint.h"
 
@@ -27,7 +27,7 @@ std::string PaintButton::LookText(const std::string& paint, const std::string& d
 }
 
 TruckPaint* PaintButton::Truck() const {
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     TruckController* truck = gm ? gm->GetTruckController() : nullptr;
     return truck ? truck->GetComponentInParent<TruckPaint>() : nullptr;
 }

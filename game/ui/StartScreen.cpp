@@ -4,7 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/RectTransform.h"
@@ -27,7 +27,7 @@ void StartScreen::Awake() { VTGameplay::TouchArea::Input.Subscribe({this, &Start
 void StartScreen::OnDestroy() { VTGameplay::TouchArea::Input.Unsubscribe({this, &StartScreen::OnTouch}); }
 
 void StartScreen::Start() {
-    GameManager* gm = GameManager::Instance();
+    LevelView* gm = LevelView::Instance();
     m_levelLabel = gm ? gm->LevelLabel() : "LEVEL 1"; // "TRAIN n" on a train level
     if (engine::Text* label = m_levelNumberText.Get()) label->SetText(m_levelLabel);
     m_gameStarted = false;
@@ -41,7 +41,7 @@ void StartScreen::Update() {
 
 void StartScreen::ShowWhatTheLevelAsks() {
     // A train level hands its train to the game manager as it starts.
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (!m_trainLevel.Get() && gm && gm->GetTrain()) m_trainLevel = engine::FindObjectOfType<TrainLevel>();
     const TrainLevel* train = gm && gm->GetTrain() ? m_trainLevel.Get() : nullptr;
     if (engine::Text* caption = m_captionText.Get()) {

@@ -4,8 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/OverheadCam2.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 
 void UnitHUD::Reflect(engine::TypeBuilder<UnitHUD>& t) {
     t.Field("m_target", &UnitHUD::m_target)
@@ -30,14 +29,13 @@ void UnitHUD::Start() { m_canvas = GetComponentInParent<engine::Canvas>(); }
 
 void UnitHUD::LateUpdate() {
     UpdatePosition();
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     if (engine::Image* ring = m_fillCircle.Get()) ring->SetFillAmount(gm ? gm->FuelTankLevel() : 0.0f);
 }
 
 void UnitHUD::UpdatePosition() {
-    GameManager* gm = GameManager::Existing();
-    OverheadCam2* follow = gm ? gm->Camera() : nullptr;
-    engine::Camera* camera = follow ? follow->Camera() : nullptr;
+    LevelView* gm = LevelView::Existing();
+    engine::Camera* camera = gm ? gm->WorldCamera() : nullptr;
     engine::RectTransform* rt = GetComponent<engine::RectTransform>();
     if (!camera || !rt) return; // without a camera the marker stays where it was this frame
 

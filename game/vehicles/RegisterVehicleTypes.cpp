@@ -1,6 +1,7 @@
 #include "game/vehicles/RegisterVehicleTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/vehicles/EngineSound.h"
 #include "game/vehicles/Trailer.h"
 #include "game/vehicles/TrailerController.h"
 #include "game/vehicles/Truck.h"
@@ -26,4 +27,5 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<TruckSplineController>("TruckSplineController");
     TypeRegistry::Register<TruckUpgradeLook>("TruckUpgradeLook");
     TypeRegistry::Register<TruckPaint>("TruckPaint");
+    TypeRegistry::Register<EngineSound>("EngineSound");
 }

@@ -13,10 +13,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
-#include "game/cargo/CargoBin.h"
+#include "game/flow/CargoBin.h"
 #include "game/camera/CameraShake.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/ui/UnitHUD.h"
@@ -116,7 +116,7 @@ UnitHUD* TruckController::FuelRing() const { return m_unitHUD.Get(); }
 
 void TruckController::Update() {
     m_touchingScreen = engine::Input::pointerHeld();
-    if (GameManager* gm = GameManager::Instance()) gm->CheckForNearbyPickups(this);
+    if (LevelView* gm = LevelView::Instance()) gm->CheckForNearbyPickups(this);
 }
 
 void TruckController::FixedUpdate() {
@@ -150,7 +150,7 @@ void TruckController::DoDriving(float dt) {
         SetSmokeRate(m_smokeParticleSystem.Get(),
                      THRUST_SMOKE_RATE + SMOKE_PER_SPEED * std::max(0.0f, step.speedBefore));
         if (!m_startedMoving) {
-            if (GameManager* gm = GameManager::Instance()) gm->TruckHasStartedMoving();
+            if (LevelView* gm = LevelView::Instance()) gm->TruckHasStartedMoving();
             m_startedMoving = true;
         }
     } else {
@@ -191,7 +191,7 @@ void TruckController::OnLevelFailDue() {
 
 void TruckController::StartLevelSuccessSequence() {
     EndDryCoastSpeedUp();
-    if (GameManager* gm = GameManager::Instance()) {
+    if (LevelView* gm = LevelView::Instance()) {
         gm->CompletedLevel(true);
         gm->AdvanceToNextLevel(true); // the next level index is saved now, with the coins owed
     }
@@ -234,7 +234,7 @@ void TruckController::DoEndOfRace(float dt) {
     // The countdown to the screen starts only once the delivery is complete.
     if (!cargo || !cargo->ItemDeliveryIsComplete()) return;
     // The delivery decides the level's stars (the game manager takes them once).
-    if (GameManager* gm = GameManager::Existing()) gm->CargoDelivered();
+    if (LevelView* gm = LevelView::Existing()) gm->CargoDelivered();
     CountDownToLevelComplete(dt, END_OF_RACE_SEQUENCE_DURATION);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/Progression.h"
 #include "game/flow/LevelStars.h"
 #include "savedata/SavedKeys.h"
 
@@ -35,8 +35,8 @@ std::vector<int> TruckPaint::Unlocked(const std::vector<int>& thresholds, int to
 }
 
 int TruckPaint::TotalStars() {
-    const int truckLevels = std::max(0, PlayerPrefs::GetInt(GameManager::LEVEL_KEY, 0));
-    const int trainLevels = std::max(0, PlayerPrefs::GetInt(GameManager::TRAIN_LEVEL_KEY, 0));
+    const int truckLevels = std::max(0, PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0));
+    const int trainLevels = std::max(0, PlayerPrefs::GetInt(Progression::TRAIN_LEVEL_KEY, 0));
     return LevelStars::Total(truckLevels, trainLevels);
 }
 

@@ -12,9 +12,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/cargo/CargoVolume.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/LevelView.h"
 #include "game/flow/Track.h"
-#include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/UnitHUD.h"
 
 float Vehicle::FuelTankLevel() const {
@@ -99,8 +98,7 @@ engine::Coroutine Vehicle::LevelFailSequence() {
     m_levelFailSequence = {};
     OnLevelFailDue();
     EndDryCoastSpeedUp();
-    if (GameManager* gm = GameManager::Existing())
-        gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_FAIL);
+    if (LevelView* gm = LevelView::Existing()) gm->ShowLevelCompleteScreen(LevelOutcome::LEVEL_FAIL);
     OnLevelFailShown();
 }
 
@@ -113,15 +111,14 @@ void Vehicle::BeginEndOfRace(float speed, float distance) {
 void Vehicle::CountDownToLevelComplete(float dt, float duration) {
     m_endOfRaceSequenceTimer += dt;
     if (m_endOfRaceSequenceTimer > duration && !m_levelCompleteScreenShown) {
-        if (GameManager* gm = GameManager::Existing())
-            gm->ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus::LEVEL_COMPLETE);
+        if (LevelView* gm = LevelView::Existing()) gm->ShowLevelCompleteScreen(LevelOutcome::LEVEL_COMPLETE);
         m_levelCompleteScreenShown = true;
     }
 }
 
 UnitHUD* Vehicle::CreateFuelGauge(const engine::Prefab& prefab, engine::Transform* target, const std::string& name) {
     if (!prefab || !prefab.GetComponent<UnitHUD>()) return nullptr;
-    GameManager* gm = GameManager::Existing();
+    LevelView* gm = LevelView::Existing();
     engine::Transform* parent = gm ? gm->UnitHUDParent() : nullptr;
     UnitHUD* gauge = engine::Instantiate<UnitHUD>(prefab, parent);
     if (gauge) gauge->Init(target, name, true);

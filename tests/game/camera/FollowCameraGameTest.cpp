@@ -11,7 +11,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "game/camera/OverheadCam2.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/vehicles/TruckController.h"
 #include "tests/support/game/GameFixtureBase.h"

@@ -19,7 +19,7 @@
 #include "game/cargo/CargoCounter.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/ui/EmptyTruckScreen.h"

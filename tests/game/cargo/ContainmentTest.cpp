@@ -11,7 +11,7 @@
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/CargoVolume.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 #include "tests/game/cargo/CargoFixture.h"

@@ -16,7 +16,7 @@
 #include "game/cargo/CargoManager.h"
 #include "game/cargo/Pickup.h"
 #include "game/cargo/PickupManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/input/TouchArea.h"

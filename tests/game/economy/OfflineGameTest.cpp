@@ -24,7 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/ScreenManager.h"

@@ -6,7 +6,7 @@
 #include "core/ServiceHub.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/StartScreen.h"

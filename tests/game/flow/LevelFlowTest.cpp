@@ -8,7 +8,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/flow/ScenarioManager.h"
@@ -262,6 +262,30 @@ TEST_F(LevelFlowTest, QuickFinishEarnsTheTimeBonusAndDoublesThePay) {
     Simulate(1.1f);
     EXPECT_EQ(screen->MoneyEarnt(), shown * 2);
     EXPECT_EQ(screen->FinalAmount(), shown * 2);
+}
+
+TEST_F(LevelFlowTest, NothingOfAWonLevelsPlayReachesTheNextLevel) {
+    StartDriving();
+    LevelCompleteScreen* screen = DriveToTheFinish();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Gm()->LevelStarsFinal(); }, 10.0f));
+    ASSERT_TRUE(Gm()->GotTimeBonus());
+    const int stars = Gm()->LevelStarsEarned();
+    screen->OnContinuePressed();
+    screen->OnContinuePressed();
+    Step();
+    ASSERT_EQ(Current(), "Level02");
+    // The new level's session starts clean: no bonus, stars or outcome of the last one.
+    EXPECT_FALSE(Gm()->GotTimeBonus());
+    EXPECT_EQ(Gm()->LevelStarsEarned(), 0);
+    EXPECT_FALSE(Gm()->LevelStarsFinal());
+    EXPECT_EQ(Gm()->Session().CurrentLevel(), Gm()->CurrentLevel());
+    EXPECT_EQ(Gm()->GetVehicle(), TruckCtl());
+    ASSERT_EQ(Gm()->LevelReports().size(), 2u);
+    EXPECT_TRUE(Gm()->LevelReports().back().outcome.empty());
+    // The last level's line keeps what it recorded.
+    EXPECT_EQ(Gm()->LevelReports().front().outcome, "complete");
+    EXPECT_EQ(Gm()->LevelReports().front().stars, stars);
 }
 
 TEST_F(LevelFlowTest, PowerUpgradeDuringALevelKeepsThePowerTheTruckWasSpawnedWith) {

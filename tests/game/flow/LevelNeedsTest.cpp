@@ -6,7 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeScriptable.h"
-#include "game/flow/LevelNeeds.h"
+#include "game/session/LevelNeeds.h"
 #include "tests/game/flow/FlowFixture.h"
 
 namespace {

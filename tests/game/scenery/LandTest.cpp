@@ -19,7 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineContainer.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/ScenarioManager.h"
 #include "game/flow/Track.h"
 #include "game/flow/TrackRibbon.h"

@@ -22,7 +22,7 @@
 #include "game/cargo/CargoVolume.h"
 #include "game/cargo/Pickup.h"
 #include "game/cargo/PickupManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"
 #include "game/train/TrainLevel.h"

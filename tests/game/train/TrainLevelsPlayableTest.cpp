@@ -8,7 +8,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/spline/SplineContainer.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Track.h"
 #include "kit/gameplay/input/TouchArea.h"
 #include "tests/game/train/TrainFixture.h"

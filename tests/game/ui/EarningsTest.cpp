@@ -9,7 +9,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/EmptyTruckScreen.h"

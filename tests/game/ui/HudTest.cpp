@@ -17,7 +17,7 @@
 #include "game/camera/OverheadCam2.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Track.h"

@@ -32,7 +32,7 @@
 #include "engine/scene/Scene.h"
 #include "game/economy/OfflineEarningsScreen.h"
 #include "game/economy/UpgradeManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/LevelStars.h"
 #include "game/flow/Track.h"
 #include "game/train/Train.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/cargo/CargoItem.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "tests/game/ui/ScreensFixture.h"

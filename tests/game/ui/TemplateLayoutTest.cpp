@@ -8,7 +8,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/CoinWidget.h"
 #include "game/ui/UnitHUD.h"
 #include "game/vehicles/TruckController.h"

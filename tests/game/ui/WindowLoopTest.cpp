@@ -31,7 +31,7 @@
 #include "engine/platform/Display.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/CoinWidget.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"

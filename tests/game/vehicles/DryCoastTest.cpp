@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Time.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/vehicles/TruckController.h"

@@ -11,7 +11,7 @@
 #include "engine/spline/SplineTypes.h"
 #include "engine/ui/UITypes.h"
 #include "game/RegisterGameTypes.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/vehicles/Truck.h"
 #include "tests/game/vehicles/VehicleFixture.h"

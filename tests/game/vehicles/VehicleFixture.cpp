@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/spline/SplineCurve.h"
 #include "game/cargo/CargoManager.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/flow/GameplayEvents.h"
 #include "tests/support/game/VehicleTestAccess.h"
 

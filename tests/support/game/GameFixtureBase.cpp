@@ -5,7 +5,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
-#include "game/flow/GameManager.h"
+#include "game/session/GameManager.h"
 #include "game/vehicles/TruckController.h"
 #include "kit/gameplay/input/TouchArea.h"
 #include "tests/support/game/GameStatics.h"

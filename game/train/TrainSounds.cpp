@@ -1,4 +1,4 @@
-#include "game/audio/TrainSounds.h"
+#include "game/train/TrainSounds.h"
 
 #include <algorithm>
 #include <cmath>

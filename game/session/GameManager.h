@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,12 @@
 #include "engine/scene/Ref.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/flow/LevelOrder.h"
+#include "game/flow/LevelOutcome.h"
 #include "game/flow/LevelReport.h"
 #include "game/flow/LevelStars.h"
-#include "game/ui/LevelCompleteScreen.h"
+#include "game/flow/LevelView.h"
+#include "game/flow/Progression.h"
+#include "game/session/LevelSession.h"
 
 namespace engine {
 class BoxCollider;
@@ -31,25 +35,30 @@ class Vehicle;
 class VehicleController;
 
 /// Drives the cycle of a level. It loads the level scene of the saved level number, and when
-/// that scene's Level registers it spawns the truck, wires camera, trailers, container and
-/// pickups to it, and opens the start screen or goes straight into driving. It answers the end
-/// of a level (success, failure, empty container) with the right screen, reloads the level
-/// scene on restart, advances and saves the level number, and forwards the truck's state to
-/// the HUD, screens and camera.
+/// that scene's Level registers it starts the level's session (which spawns the truck, wires
+/// camera, trailers, container and pickups to it) and opens the start screen or goes straight
+/// into driving. It answers the end of a level (success, failure, empty container) with the
+/// right screen, reloads the level scene on restart and moves the progression on.
+///
+/// The state lives in two parts it owns: the LevelSession of the level in play (made anew at
+/// every registration) and the Progression of the whole run (level numbers, train levels,
+/// saving). The queries below forward to them. The modules below this one (the HUD, screens,
+/// camera, sounds, vehicles, cargo) ask through LevelView, which it implements, so they need
+/// none of the modules it drives.
 ///
 /// Lives in the main scene for the whole run. Its set-up runs when the boot component switches
 /// its object on, so the core services exist by then.
-class GameManager : public VTCore::Utils::MonoSingleton<GameManager> {
+class GameManager : public VTCore::Utils::MonoSingleton<GameManager>, public LevelView {
 public:
-    /// Preferences key of the level index (int, 0 for the first level).
-    static constexpr const char* LEVEL_KEY = "LevelNum";
-    /// Preferences key of the train's own progress: train levels won (int, 0 at first).
-    static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
-    /// Preferences key set to 1 when a train level is due next, 0 once it is won.
-    static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
-    static constexpr float DEFAULT_FINISH_LINE_POSITION_ADJUST = 8.0f;
-    /// The process exit code when no level scene of the list can be loaded.
-    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
+    static constexpr const char* LEVEL_KEY = Progression::LEVEL_KEY;
+    static constexpr const char* TRAIN_LEVEL_KEY = Progression::TRAIN_LEVEL_KEY;
+    static constexpr const char* TRAIN_DUE_KEY = Progression::TRAIN_DUE_KEY;
+    static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = Progression::NO_PLAYABLE_LEVEL_EXIT_CODE;
+
+    // The game manager's own accessors (LevelView's forward to these).
+    using MonoSingleton::Existing;
+    using MonoSingleton::HasInstance;
+    using MonoSingleton::Instance;
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
@@ -57,33 +66,33 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void RegisterLevel(Level* level);
+    void RegisterLevel(Level* level) override;
     /// push: push the start screen (replacing a finished level's end screen instead of covering
     /// it) and run the while-away check; otherwise replace the top screen.
     void ShowStartScreen(bool push);
-    void ShowLevelCompleteScreen(LevelCompleteScreen::LevelCompleteStatus completeStatus);
+    void ShowLevelCompleteScreen(LevelOutcome::LevelCompleteStatus completeStatus) override;
     void ShowTruckIsEmptyScreen();
     /// Sets whether the next registration shows the start screen.
-    void CompletedLevel(bool completed);
+    void CompletedLevel(bool completed) override;
     /// Saves the next level index at once. `won`: the level in play has just been won, and the
     /// coins its level-complete screen will pay are kept as due in the same write, so that a
     /// process stopped before the screen pays them pays them at its next start.
-    void AdvanceToNextLevel(bool won = false);
+    void AdvanceToNextLevel(bool won = false) override;
     /// The truck's cargo delivery into the bin has completed: the level's stars are final now
     /// and raise its saved best, in one write (once per level).
-    void CargoDelivered();
+    void CargoDelivered() override;
     /// The stars of the level just played: 0 until it is won, then what the finish line (a
     /// train level) or the delivery (a truck level) decided; while the delivery runs, what the
     /// cargo aboard at the finish would earn.
-    int LevelStarsEarned() const { return m_levelStars; }
-    bool LevelStarsFinal() const { return m_levelStarsFinal; }
-    LevelStars::Rules StarRules() const;
+    int LevelStarsEarned() const override { return m_session->LevelStarsEarned(); }
+    bool LevelStarsFinal() const { return m_session->LevelStarsFinal(); }
+    LevelStars::Rules StarRules() const override;
     /// Re-reads the saved level index.
-    int CurrentLevelNum();
+    int CurrentLevelNum() override;
     /// Train levels won so far (the train's saved progress).
-    int TrainLevelNum() const;
+    int TrainLevelNum() const override;
     /// Whether the level in play is a train level met between truck levels.
-    bool IsPlayingTrainLevel() const { return m_playingTrain; }
+    bool IsPlayingTrainLevel() const override { return m_progression.IsPlayingTrainLevel(); }
     /// Whether the next level to load is a train level.
     bool TrainLevelIsDue() const;
     /// The order this main scene plays its levels in.
@@ -93,50 +102,62 @@ public:
     /// Saves a place in that order at once (the keys that change).
     void SaveProgress(const LevelProgress& progress);
     /// The label of the level in play: "LEVEL 5", or "TRAIN 2" on a train level.
-    std::string LevelLabel();
-    Level* CurrentLevel() const;
+    std::string LevelLabel() override;
+    Level* CurrentLevel() const override;
     /// Debug jump: clears the pickups, destroys the truck and loads the named level scene.
     void LoadNewLevel(const std::string& levelName);
-    void TruckHasStartedMoving();
+    void TruckHasStartedMoving() override;
     /// Whether the time since the truck's first thrust is within the level's bonus limit.
-    bool IsWithinTimeLimit() const;
+    bool IsWithinTimeLimit() const override;
     /// Seconds of the level's quick-delivery limit still left (the whole limit before the
     /// first thrust); negative when the level has no limit or it has run out.
-    float BonusTimeLeft() const;
+    float BonusTimeLeft() const override;
 
     // The state of the level's vehicle (GetVehicle), with defaults when there is none.
-    float FuelTankLevel() const;
-    bool TruckIsDriving() const;
-    bool TrainHasLowFuel() const;
-    bool TrainIsOutOfFuel() const;
-    float DistanceTrainHasTravelled() const;
-    bool TruckHasFinished() const;
+    float FuelTankLevel() const override;
+    bool TruckIsDriving() const override;
+    bool TrainHasLowFuel() const override;
+    bool TrainIsOutOfFuel() const override;
+    float DistanceTrainHasTravelled() const override;
+    bool TruckHasFinished() const override;
 
-    float CameraAngleRangeOverride() const;
-    float CameraRestAngle() const;
-    glm::vec3 TruckContainerVelocity() const;
-    void RemovePickup(Pickup* pickup);
-    /// Starts the boarding of the level's pickups `vehicle` has reached (any vehicle: the truck, a train).
-    void CheckForNearbyPickups(const Vehicle* vehicle);
-    float FinishLinePositionAdjust() const { return m_finishLinePositionAdjust; }
-    bool ShouldLoadScenarios() const { return m_loadScenarios; }
+    float CameraAngleRangeOverride() const override;
+    float CameraRestAngle() const override;
+    bool TrainHasFallenOff() const override;
+    glm::vec3 TruckContainerVelocity() const override;
+    void RemovePickup(Pickup* pickup) override;
+    void CheckForNearbyPickups(const Vehicle* vehicle) override;
+    float FinishLinePositionAdjust() const override { return m_finishLinePositionAdjust; }
+    bool ShouldLoadScenarios() const override { return m_loadScenarios; }
     /// The train level scenes that come between truck levels (checked at start-up too).
     const std::vector<std::string>& TrainScenarioNames() const { return m_trainScenarioNames; }
-    OverheadCam2* Camera() const;
-    engine::Transform* UnitHUDParent() const;
-    bool GotTimeBonus() const { return m_gotTimeBonus; }
-    void SetGotTimeBonus(bool value) { m_gotTimeBonus = value; }
+    Showing ScreenShowing() const override;
+    OverheadCam2* Camera() const override;
+    engine::Camera* WorldCamera() const override;
+    bool HasCargo() const override;
+    int CargoLoaded() const override;
+    int CargoAboard() const override;
+    int FruitAboard() const override;
+    float CargoDeliveredShareOfLoad() const override;
+    bool CargoJumpingIntoBin() const override;
+    bool CargoDeliveryIsComplete() const override;
+    void CargoBodies(std::vector<CargoBody>& out) const override;
+    engine::Transform* UnitHUDParent() const override;
+    bool GotTimeBonus() const override { return m_session->GotTimeBonus(); }
+    void SetGotTimeBonus(bool value) override { m_session->SetGotTimeBonus(value); }
 
-    TruckController* GetTruckController() const;
+    TruckController* GetTruckController() const override;
     Truck* GetTruck() const;
     /// A train level's train (its owner hands it over; none clears it).
-    void SetTrain(Train* train);
-    Train* GetTrain() const;
+    void SetTrain(Train* train) override;
+    Train* GetTrain() const override;
     /// The vehicle the level is played with: the truck's controller, else the train; none
     /// between levels. The vehicle queries above ask it.
-    Vehicle* GetVehicle() const;
-    bool HasCompletedLevel() const { return m_completedLevel; }
-    int LevelNum() const { return m_levelNum; }
+    Vehicle* GetVehicle() const override;
+    bool HasCompletedLevel() const { return m_progression.HasCompletedLevel(); }
+    int LevelNum() const { return m_progression.LevelNum(); }
+    /// The level in play (an empty session before the first registration).
+    const LevelSession& Session() const { return *m_session; }
 
     // --- Run report ---
     /// Every level registered in this run, in order; the last one may still be in play.
@@ -144,23 +165,13 @@ public:
     /// Number of levels that reached an outcome.
     int OutcomeCount() const;
     /// The level-complete screen's continue reports what it paid into the bank.
-    void LevelCoinsPaid(int64_t coins);
+    void LevelCoinsPaid(int64_t coins) override;
 
 private:
-    /// Sets the keys of a place in the level order that change, without saving yet.
-    void WriteProgress(const LevelProgress& progress);
     void OnRestartedGame();
-    /// Loads the train level when one is due, else the truck level of m_levelNum, skipping (and
-    /// logging) scenes that cannot be loaded.
-    void LoadLevelScene();
-    /// Goes on with the next level, as if this one had been played.
-    void SkipLevel();
     static std::string SceneNameOf(const Level* level);
     void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void OnContainerIsEmpty();
-    void SpawnTruck(Level* level);
-    void DestroyTruck();
-    void RecordOutcome(const char* outcome);
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<OverheadCam2> m_camera;
@@ -173,28 +184,14 @@ private:
     // levels won (0: never), in turn from this list.
     std::vector<std::string> m_trainScenarioNames;
     int m_truckLevelsPerTrainLevel = 0;
-    bool m_playingTrain = false;
-    engine::Ref<Level> m_level;
-    engine::Ref<PickupManager> m_pickupManager;
-    int m_levelNum = 0;
-    engine::Ref<TruckController> m_truckController;
-    engine::Ref<Truck> m_truck;
-    engine::Ref<Train> m_train;
-    engine::Ref<CargoVolume> m_truckCargoVolume;
-    engine::Ref<engine::BoxCollider> m_truckContainerVolume;
-    bool m_completedLevel = true;
-    float m_truckStartTime = 0.0f;
-    bool m_truckHasStarted = false;
-    bool m_gotTimeBonus = false;
-    // Stars: the content's thresholds, and the level in play's result and best key.
+    // The stars' thresholds.
     float m_twoStarCargoShare = 0.7f;
     float m_threeStarCargoShare = 0.95f;
     int m_threeStarTrainWarnings = 0;
     int m_twoStarTrainWarnings = 2;
-    std::string m_levelStarsKey;
-    int m_levelStars = 0;
-    bool m_levelStarsFinal = false;
 
+    // Reads the settings above, so it is declared after them.
+    Progression m_progression{m_levelKey, m_trainScenarioNames, m_truckLevelsPerTrainLevel, m_loadScenarios};
+    std::unique_ptr<LevelSession> m_session = std::make_unique<LevelSession>();
     std::vector<LevelReport> m_reports;
-    float m_levelRegisteredAt = 0.0f;
 };

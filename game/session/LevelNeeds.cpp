@@ -1,4 +1,4 @@
-#include "game/flow/LevelNeeds.h"
+#include "game/session/LevelNeeds.h"
 
 #include <fmt/format.h>
 

@@ -63,6 +63,15 @@ void Vehicle::SpeedUpDryCoast(const DryCoast& coast, float wallSeconds, float ma
     m_dryCoastSpedUp = true;
 }
 
+void Vehicle::AddFuel(float amount) {
+    if (!(amount > 0.0f)) return; // NaN too
+    m_drive.SetFuel(std::min(m_drive.Fuel() + amount, MaxFuel()));
+    // Fuel again: a dry coast sped up towards its failure drives on at the normal rate, and the
+    // next time the tank runs dry its coast is judged anew.
+    EndDryCoastSpeedUp();
+    m_dryCoastJudged = false;
+}
+
 void Vehicle::EndDryCoastSpeedUp() {
     if (!m_dryCoastSpedUp) return;
     engine::Time::SetTimeScale(1.0f);

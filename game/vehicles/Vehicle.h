@@ -67,6 +67,8 @@ public:
     /// Speed along the track; negative when rolling back.
     float Speed() const { return m_drive.Speed(); }
     float Power() const { return m_drive.m_power; }
+    /// Adds fuel (a pickup's, say) up to the tank; an amount of 0 or less adds nothing.
+    void AddFuel(float amount);
     const Drivetrain& Drive() const { return m_drive; }
     /// The box pickups that reach this vehicle jump into (a CargoVolume's): none when it has no
     /// container.

@@ -77,3 +77,24 @@ TEST_F(DryCoastTest, ADryCoastThatReachesTheFinishIsNotSpedUp) {
         60.0f));
     EXPECT_EQ(fastest, 1.0f);
 }
+
+TEST_F(DryCoastTest, FuelAddedOnASpedUpDryCoastEndsTheSpeedUpAndTheTruckDrivesOn) {
+    LaunchGame(4);
+    TapStart();
+    Hold(true);
+    Simulate(8.0f);
+    VehicleTestAccess::SetFuel(*TruckCtl(), 0.0f);
+    ASSERT_TRUE(RunUntil([] { return engine::Time::timeScale() > 1.0f; }, 5.0f)) << "a coast that is sped up";
+
+    TruckController* truck = TruckCtl();
+    truck->AddFuel(-5.0f);
+    EXPECT_EQ(truck->Fuel(), 0.0f) << "a negative amount adds nothing";
+    truck->AddFuel(truck->MaxFuel() * 2.0f);
+    EXPECT_EQ(truck->Fuel(), truck->MaxFuel()) << "filled to the tank, no further";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    Simulate(2.0f);
+    EXPECT_FALSE(truck->LevelFailSequenceHasStarted());
+    EXPECT_LT(truck->Fuel(), truck->MaxFuel()) << "the hold burns fuel again";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}

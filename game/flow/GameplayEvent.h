@@ -22,8 +22,8 @@ public:
     ~GameplayTraceArgs();
     GameplayTraceArgs(const GameplayTraceArgs&) = delete;
     GameplayTraceArgs& operator=(const GameplayTraceArgs&) = delete;
-    nlohmann::json& json() { return *m_json; }
-    const nlohmann::json& json() const { return *m_json; }
+    nlohmann::json& Json() { return *m_json; }
+    const nlohmann::json& Json() const { return *m_json; }
 
 private:
     std::unique_ptr<nlohmann::json> m_json;
@@ -42,7 +42,7 @@ public:
     GameplayEventBase(const GameplayEventBase&) = delete;
     GameplayEventBase& operator=(const GameplayEventBase&) = delete;
 
-    const char* name() const { return m_name; }
+    const char* Name() const { return m_name; }
     /// Drops this run's handlers of the event.
     virtual void Clear() = 0;
     /// Every declared event, in declaration order.

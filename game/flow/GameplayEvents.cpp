@@ -22,18 +22,18 @@ std::vector<GameplayEventBase*>& Declared() {
 GameplayTraceArgs::GameplayTraceArgs() : m_json(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 GameplayTraceArgs::~GameplayTraceArgs() = default;
 
-void AddTraceArg(GameplayTraceArgs& args, const char* name, bool value) { args.json()[name] = value; }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, int value) { args.json()[name] = value; }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, int64_t value) { args.json()[name] = value; }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, float value) { args.json()[name] = value; }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, const std::string& value) { args.json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, bool value) { args.Json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, int value) { args.Json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, int64_t value) { args.Json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, float value) { args.Json()[name] = value; }
+void AddTraceArg(GameplayTraceArgs& args, const char* name, const std::string& value) { args.Json()[name] = value; }
 void AddTraceArg(GameplayTraceArgs& args, const char* /*name*/, const glm::vec3& value) {
-    args.json()["x"] = value.x;
-    args.json()["y"] = value.y;
-    args.json()["z"] = value.z;
+    args.Json()["x"] = value.x;
+    args.Json()["y"] = value.y;
+    args.Json()["z"] = value.z;
 }
 void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeManager::UpgradeType value) {
-    args.json()[name] = UpgradeManager::UpgradeTypeName(value);
+    args.Json()[name] = UpgradeManager::UpgradeTypeName(value);
 }
 
 GameplayEventBase::GameplayEventBase(const char* name) : m_name(name) { Declared().push_back(this); }
@@ -47,7 +47,7 @@ bool GameplayEventBase::Tracing() {
 
 void GameplayEventBase::Trace(const GameplayTraceArgs& args) const {
     // Called where it is kept: the app's hook keeps state between calls.
-    if (auto& hook = Slot().hook) hook(m_name, args.json());
+    if (auto& hook = Slot().hook) hook(m_name, args.Json());
 }
 
 void GameplayEvents::SetTraceHook(TraceHook hook) { Slot().hook = std::move(hook); }

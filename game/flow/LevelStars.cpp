@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
+#include "savedata/SaveStore.h"
 #include "savedata/SavedKeys.h"
 
-using engine::PlayerPrefs;
 using Keys = VTCore::SaveData::SavedKeys;
+using VTCore::SaveData::SaveKey;
+using VTCore::SaveData::SavePlace;
+using VTCore::SaveData::SaveStore;
+
+namespace {
+// A level's best is under a key of its own ("level_stars_4"); the record of stars judged but
+// not yet raised holds "<that key> <stars>".
+SaveKey<int> BestOf(const std::string& key) { return {key.c_str(), 0, SavePlace::Prefs}; }
+const SaveKey<std::string> STARS_DUE{Keys::LEVEL_STARS_DUE, "", SavePlace::Prefs};
+} // namespace
 
 int LevelStars::ForCargo(const Rules& rules, bool finished, int loaded, int delivered) {
     if (!finished || delivered <= 0 || loaded <= 0) return 0;
@@ -30,7 +39,7 @@ std::string LevelStars::BestKey(bool train, int levelIndex) {
 }
 
 int LevelStars::Best(const std::string& key) {
-    const int stored = PlayerPrefs::GetInt(key, 0);
+    const int stored = SaveStore::Get(BestOf(key));
     return stored >= 0 && stored <= MAX_STARS ? stored : 0;
 }
 
@@ -47,18 +56,18 @@ int LevelStars::Total(int truckLevelNum, int trainLevelNum) {
 
 void LevelStars::Raise(const std::string& key, int stars) {
     stars = std::clamp(stars, 0, MAX_STARS);
-    if (stars > Best(key)) PlayerPrefs::SetInt(key, stars);
+    if (stars > Best(key)) SaveStore::Set(BestOf(key), stars);
 }
 
 void LevelStars::SetDue(const std::string& key, int stars) {
-    PlayerPrefs::SetString(Keys::LEVEL_STARS_DUE, key + " " + std::to_string(std::clamp(stars, 0, MAX_STARS)));
+    SaveStore::Set(STARS_DUE, key + " " + std::to_string(std::clamp(stars, 0, MAX_STARS)));
 }
 
-void LevelStars::ClearDue() { PlayerPrefs::DeleteKey(Keys::LEVEL_STARS_DUE); }
+void LevelStars::ClearDue() { SaveStore::Delete(STARS_DUE); }
 
 int LevelStars::ApplyDueFromAnEarlierRun() {
-    if (!PlayerPrefs::HasKey(Keys::LEVEL_STARS_DUE)) return -1;
-    std::istringstream in(PlayerPrefs::GetString(Keys::LEVEL_STARS_DUE, ""));
+    if (!SaveStore::Has(STARS_DUE)) return -1;
+    std::istringstream in(SaveStore::Get(STARS_DUE));
     std::string key;
     int stars = -1;
     in >> key >> stars;
@@ -73,6 +82,6 @@ int LevelStars::ApplyDueFromAnEarlierRun() {
                                   "': not a level's stars");
     }
     ClearDue();
-    PlayerPrefs::Save();
+    SaveStore::Commit();
     return applied;
 }

@@ -4,21 +4,27 @@
 #include <cstdint>
 
 #include "engine/math/Saturate.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "game/flow/ScenarioManager.h"
 
-using engine::PlayerPrefs;
+using VTCore::SaveData::SaveKey;
+using VTCore::SaveData::SavePlace;
+using VTCore::SaveData::SaveStore;
 
-void Progression::ReadSaved() { m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0); }
+namespace {
+// The level number's key is the main scene's content (the train's own for a train-only game).
+SaveKey<int> LevelNumber(const std::string& key) { return {key.c_str(), 0, SavePlace::Prefs}; }
+} // namespace
+
+void Progression::ReadSaved() { m_levelNum = SaveStore::Get(LevelNumber(m_levelKey)); }
 
 int Progression::CurrentLevelNum() {
-    m_levelNum = PlayerPrefs::GetInt(m_levelKey, 0);
+    m_levelNum = SaveStore::Get(LevelNumber(m_levelKey));
     return m_levelNum;
 }
 
-int Progression::TrainLevelNum() const { return std::max(0, PlayerPrefs::GetInt(TRAIN_LEVEL_KEY, 0)); }
+int Progression::TrainLevelNum() const { return std::max(0, SaveStore::Get(TRAIN_LEVEL_NUM)); }
 
 bool Progression::TrainLevelIsDue() const { return Order().TrainLevelNext(SavedProgress()); }
 
@@ -27,20 +33,20 @@ LevelOrder Progression::Order() const {
 }
 
 LevelProgress Progression::SavedProgress() const {
-    return {PlayerPrefs::GetInt(m_levelKey, 0), TrainLevelNum(), PlayerPrefs::GetInt(TRAIN_DUE_KEY, 0) == 1};
+    return {SaveStore::Get(LevelNumber(m_levelKey)), TrainLevelNum(), SaveStore::Get(TRAIN_DUE) == 1};
 }
 
 void Progression::SaveProgress(const LevelProgress& progress) {
     WriteProgress(progress);
-    PlayerPrefs::Save();
+    SaveStore::Commit();
 }
 
 void Progression::WriteProgress(const LevelProgress& progress) {
     const LevelProgress was = SavedProgress();
     m_levelNum = progress.levelNum;
-    if (progress.levelNum != was.levelNum) PlayerPrefs::SetInt(m_levelKey, progress.levelNum);
-    if (progress.trainLevelNum != was.trainLevelNum) PlayerPrefs::SetInt(TRAIN_LEVEL_KEY, progress.trainLevelNum);
-    if (progress.trainDue != was.trainDue) PlayerPrefs::SetInt(TRAIN_DUE_KEY, progress.trainDue ? 1 : 0);
+    if (progress.levelNum != was.levelNum) SaveStore::Set(LevelNumber(m_levelKey), progress.levelNum);
+    if (progress.trainLevelNum != was.trainLevelNum) SaveStore::Set(TRAIN_LEVEL_NUM, progress.trainLevelNum);
+    if (progress.trainDue != was.trainDue) SaveStore::Set(TRAIN_DUE, progress.trainDue ? 1 : 0);
 }
 
 void Progression::WriteAdvance() {
@@ -51,7 +57,7 @@ void Progression::WriteAdvance() {
 void Progression::Advance() {
     WriteAdvance();
     // Written through at once: the player may close (or lose) the app before continuing.
-    PlayerPrefs::Save();
+    SaveStore::Commit();
 }
 
 std::string Progression::LevelLabel() {
@@ -60,7 +66,9 @@ std::string Progression::LevelLabel() {
     return "LEVEL " + std::to_string(static_cast<int64_t>(CurrentLevelNum()) + 1);
 }
 
-int Progression::StarsIndex() const { return m_playingTrain ? TrainLevelNum() : PlayerPrefs::GetInt(m_levelKey, 0); }
+int Progression::StarsIndex() const {
+    return m_playingTrain ? TrainLevelNum() : SaveStore::Get(LevelNumber(m_levelKey));
+}
 
 int Progression::RunningIndex() const {
     // Train levels met between truck levels leave the truck's number as it was: counting them

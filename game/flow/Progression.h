@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/flow/LevelOrder.h"
+#include "savedata/SaveStore.h"
 
 /// Where the player is in the game's levels and what comes next: the saved level number, the
 /// train levels met between truck levels and when one is due, whether the next level opens with
@@ -19,6 +20,12 @@ public:
     static constexpr const char* TRAIN_LEVEL_KEY = "train_level_num";
     /// Preferences key set to 1 when a train level is due next, 0 once it is won.
     static constexpr const char* TRAIN_DUE_KEY = "train_level_due";
+    /// The same as typed keys of the store (the truck's level number under LEVEL_KEY, which a
+    /// main scene's content may change for its own count).
+    static constexpr VTCore::SaveData::SaveKey<int> TRUCK_LEVEL_NUM{LEVEL_KEY, 0, VTCore::SaveData::SavePlace::Prefs};
+    static constexpr VTCore::SaveData::SaveKey<int> TRAIN_LEVEL_NUM{TRAIN_LEVEL_KEY, 0,
+                                                                    VTCore::SaveData::SavePlace::Prefs};
+    static constexpr VTCore::SaveData::SaveKey<int> TRAIN_DUE{TRAIN_DUE_KEY, 0, VTCore::SaveData::SavePlace::Prefs};
     /// The process exit code when no level scene of the list can be loaded.
     static constexpr int NO_PLAYABLE_LEVEL_EXIT_CODE = 4;
 

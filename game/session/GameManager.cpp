@@ -1,7 +1,6 @@
 #include "game/session/GameManager.h"
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
@@ -24,8 +23,8 @@
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/Vehicle.h"
+#include "savedata/SaveStore.h"
 
-using engine::PlayerPrefs;
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("m_canvas", &GameManager::m_canvas)
@@ -167,7 +166,7 @@ void GameManager::AdvanceToNextLevel(bool won) {
     // The amount the screen's sequence ends on: a tap completes it, so that is what it pays.
     if (won) Wallet::KeepCoinsDue(Wallet::FinalLevelEarningsNow(true));
     // Written through at once: the player may close (or lose) the app before continuing.
-    PlayerPrefs::Save();
+    VTCore::SaveData::SaveStore::Commit();
 }
 
 void GameManager::CargoDelivered() { m_session->CargoDelivered(StarRules()); }

@@ -2,7 +2,6 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "game/camera/OverheadCam2.h"
@@ -17,6 +16,7 @@
 #include "game/vehicles/Truck.h"
 #include "game/vehicles/TruckController.h"
 #include "game/vehicles/Vehicle.h"
+#include "savedata/SaveStore.h"
 
 LevelSession::LevelSession(Level* level, const LevelSession& previous)
     : m_level(level), m_train(previous.m_train), m_truckStartTime(previous.m_truckStartTime) {
@@ -160,7 +160,7 @@ void LevelSession::CargoDelivered(const LevelStars::Rules& rules) {
     m_levelStarsFinal = true;
     LevelStars::Raise(m_levelStarsKey, m_levelStars);
     LevelStars::ClearDue();
-    engine::PlayerPrefs::Save();
+    VTCore::SaveData::SaveStore::Commit();
     if (LevelReport* report = Report()) report->stars = m_levelStars;
 }
 

@@ -11,7 +11,6 @@
 #include "engine/math/SmoothDamp.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/camera/CameraShake.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Log.h"
@@ -25,6 +24,7 @@
 #include "game/flow/Track.h"
 #include "game/ui/UnitHUD.h"
 #include "savedata/Vantor.h"
+#include "savedata/SaveStore.h"
 
 using Haptic = VTCore::IHapticsManager::HapticType;
 
@@ -438,6 +438,6 @@ engine::Coroutine Train::TutorialSequence() {
         co_await engine::NextFrame();
     }
     GameplayEvents::SendTutorialClearAllEvent();
-    engine::PlayerPrefs::SetInt(TUTORIAL_SHOWN_KEY, 1);
+    VTCore::SaveData::SaveStore::Set(TUTORIAL_SHOWN, 1);
     m_tutorial = {};
 }

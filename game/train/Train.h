@@ -13,6 +13,7 @@
 #include "game/train/TrainCar.h"
 #include "game/vehicles/TrackFollower.h"
 #include "game/vehicles/Vehicle.h"
+#include "savedata/SaveStore.h"
 
 namespace engine {
 class GameObject;
@@ -53,6 +54,8 @@ public:
     static constexpr float END_OF_RACE_SEQUENCE_DURATION = 3.0f;
     /// Preference written (int 1) when the tutorial ends; nothing reads it.
     static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
+    static constexpr VTCore::SaveData::SaveKey<int> TUTORIAL_SHOWN{TUTORIAL_SHOWN_KEY, 0,
+                                                                   VTCore::SaveData::SavePlace::Prefs};
     /// Camera-shake trauma of a derailment.
     static constexpr float DERAIL_SHAKE = 0.8f;
     /// Tank size when the template gives none.

@@ -6,13 +6,19 @@
 #include "engine/assets/ContentError.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "game/vehicles/TruckPaint.h"
+#include "savedata/SaveStore.h"
 #include "savedata/SavedKeys.h"
 
-using engine::PlayerPrefs;
 using Keys = VTCore::SaveData::SavedKeys;
+using VTCore::SaveData::SaveStore;
+
+namespace {
+// The choice, saved at once.
+constexpr VTCore::SaveData::SaveKey<int> CHOICE{Keys::TRUCK_DECAL, TruckDecal::NONE,
+                                                VTCore::SaveData::SavePlace::Prefs};
+} // namespace
 
 void TruckDecal::Decal::Reflect(engine::TypeBuilder<Decal>& t) {
     t.Field("m_name", &Decal::m_name).Field("m_stars", &Decal::m_stars).Field("m_template", &Decal::m_template);
@@ -30,7 +36,7 @@ std::vector<int> TruckDecal::Thresholds() const {
 
 int TruckDecal::Chosen(int totalStars) const {
     const std::vector<int> open = TruckPaint::Unlocked(Thresholds(), totalStars);
-    const int saved = PlayerPrefs::GetInt(Keys::TRUCK_DECAL, NONE);
+    const int saved = SaveStore::Get(CHOICE);
     return std::find(open.begin(), open.end(), saved) != open.end() ? saved : NONE;
 }
 
@@ -43,9 +49,9 @@ int TruckDecal::ChooseNext(int totalStars) {
     } else if (at + 1 != open.end()) {
         next = *(at + 1);
     }
-    PlayerPrefs::SetInt(Keys::TRUCK_DECAL, next);
+    SaveStore::Set(CHOICE, next);
     // Written through at once: a choice is not lost to a process that is killed next.
-    PlayerPrefs::Save();
+    SaveStore::Commit();
     PutOn(next);
     return next;
 }

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/Progression.h"
 #include "game/flow/LevelStars.h"
+#include "savedata/SaveStore.h"
 #include "savedata/SavedKeys.h"
 
-using engine::PlayerPrefs;
 using Keys = VTCore::SaveData::SavedKeys;
+using VTCore::SaveData::SaveStore;
+
+namespace {
+// The choice, saved at once.
+constexpr VTCore::SaveData::SaveKey<int> CHOICE{Keys::TRUCK_PAINT, 0, VTCore::SaveData::SavePlace::Prefs};
+} // namespace
 
 void TruckPaint::Paint::Reflect(engine::TypeBuilder<Paint>& t) {
     t.Field("m_name", &Paint::m_name).Field("m_stars", &Paint::m_stars).Field("m_material", &Paint::m_material);
@@ -35,8 +40,8 @@ std::vector<int> TruckPaint::Unlocked(const std::vector<int>& thresholds, int to
 }
 
 int TruckPaint::TotalStars() {
-    const int truckLevels = std::max(0, PlayerPrefs::GetInt(Progression::LEVEL_KEY, 0));
-    const int trainLevels = std::max(0, PlayerPrefs::GetInt(Progression::TRAIN_LEVEL_KEY, 0));
+    const int truckLevels = std::max(0, SaveStore::Get(Progression::TRUCK_LEVEL_NUM));
+    const int trainLevels = std::max(0, SaveStore::Get(Progression::TRAIN_LEVEL_NUM));
     return LevelStars::Total(truckLevels, trainLevels);
 }
 
@@ -48,7 +53,7 @@ std::vector<int> TruckPaint::Thresholds() const {
 
 int TruckPaint::Chosen(int totalStars) const {
     const std::vector<int> open = Unlocked(Thresholds(), totalStars);
-    const int saved = PlayerPrefs::GetInt(Keys::TRUCK_PAINT, 0);
+    const int saved = SaveStore::Get(CHOICE);
     if (std::find(open.begin(), open.end(), saved) != open.end()) return saved;
     return open.empty() ? 0 : open.front();
 }
@@ -58,9 +63,9 @@ int TruckPaint::ChooseNext(int totalStars) {
     if (open.empty()) return m_shown;
     auto at = std::find(open.begin(), open.end(), Chosen(totalStars));
     const int next = at == open.end() || at + 1 == open.end() ? open.front() : *(at + 1);
-    PlayerPrefs::SetInt(Keys::TRUCK_PAINT, next);
+    SaveStore::Set(CHOICE, next);
     // Written through at once: a choice is not lost to a process that is killed next.
-    PlayerPrefs::Save();
+    SaveStore::Commit();
     ApplyPaint(next);
     return next;
 }

@@ -32,8 +32,8 @@ void AddTraceArg(GameplayTraceArgs& args, const char* /*name*/, const glm::vec3&
     args.json()["y"] = value.y;
     args.json()["z"] = value.z;
 }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeManager::UpgradeType value) {
-    args.json()[name] = UpgradeManager::UpgradeTypeName(value);
+void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeType value) {
+    args.json()[name] = UpgradeTypeName(value);
 }
 
 GameplayEventBase::GameplayEventBase(const char* name) : m_name(name) { Declared().push_back(this); }

@@ -52,11 +52,9 @@ KNOWN = {
     ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),
     # The pickups are checked against the passing vehicle.
     ("game/cargo/PickupManager.cpp", "game/vehicles/Vehicle.h"),
-    # The paint button paints the level's truck; the start screen asks the train level which
-    # upgrades change its train.
+    # The paint button paints the level's truck.
     ("game/ui/PaintButton.cpp", "game/vehicles/TruckController.h"),
     ("game/ui/PaintButton.cpp", "game/vehicles/TruckPaint.h"),
-    ("game/ui/StartScreen.cpp", "game/train/TrainLevel.h"),
 }
 
 SOURCE_DIRS = ["engine", "core", "savedata", "kit", "game", "app"]

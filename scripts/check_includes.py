@@ -47,19 +47,12 @@ app             : engine core savedata kit game game/flow game/economy game/came
 # Includes that go against the table and are still to be removed, each with its reason. The
 # check fails on one that is no longer there, so the list only shrinks.
 KNOWN = {
-    # The event bus names the upgrade type in its delegates, and the upgrade manager sends on
-    # the bus: the type is to move to a header of the bus's own.
-    ("game/flow/GameplayEvents.h", "game/economy/UpgradeManager.h"),
     # The follow camera follows the truck's controller along the spline (its state, gradient,
     # speed, positions ahead): the vehicles' query face is to answer it.
     ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),
-    # The pickups are checked against the passing vehicle.
-    ("game/cargo/PickupManager.cpp", "game/vehicles/Vehicle.h"),
-    # The paint button paints the level's truck; the start screen asks the train level which
-    # upgrades change its train.
+    # The paint button paints the level's truck.
     ("game/ui/PaintButton.cpp", "game/vehicles/TruckController.h"),
     ("game/ui/PaintButton.cpp", "game/vehicles/TruckPaint.h"),
-    ("game/ui/StartScreen.cpp", "game/train/TrainLevel.h"),
 }
 
 SOURCE_DIRS = ["engine", "core", "savedata", "kit", "game", "app"]

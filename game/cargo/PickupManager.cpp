@@ -19,8 +19,8 @@
 #include "engine/spline/SplineContainer.h"
 #include "game/cargo/Pickup.h"
 #include "game/flow/GameplayEvents.h"
+#include "game/flow/PassingVehicle.h"
 #include "game/flow/Track.h"
-#include "game/vehicles/Vehicle.h"
 
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -168,7 +168,7 @@ void PickupManager::Remove(Pickup* pickup) {
     engine::Destroy(pickup->gameObject());
 }
 
-void PickupManager::CheckForNearbyPickups(const Vehicle* vehicle) {
+void PickupManager::CheckForNearbyPickups(const PassingVehicle* vehicle) {
     if (!vehicle) return;
     engine::BoxCollider* volume = vehicle->CargoContainer();
     if (!volume) volume = m_containerVolume.Get();

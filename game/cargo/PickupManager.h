@@ -14,7 +14,7 @@ class BoxCollider;
 class SplineContainer;
 } // namespace engine
 class Pickup;
-class Vehicle;
+class PassingVehicle;
 
 /// The pickups of a level, on the level's object. When the level registers it lays out
 /// m_numberOfGroups groups of m_numberOfPickupsInAGroup pickups from the track's StartPos to
@@ -49,7 +49,7 @@ public:
     /// Starts the boarding of every waiting pickup whose Distance is less than the vehicle's
     /// distance along the track plus m_embarkOffset, into the vehicle's CargoContainer (else
     /// the container given to SpawnPickups).
-    void CheckForNearbyPickups(const Vehicle* vehicle);
+    void CheckForNearbyPickups(const PassingVehicle* vehicle);
     /// Destroys every listed pickup that still exists and empties the list. Nothing happens
     /// when pickups were never laid out.
     void ClearAllPickups();

@@ -36,16 +36,6 @@ void UpgradeManager::RegisterEnums() {
         "UpgradeType");
 }
 
-std::string UpgradeManager::UpgradeTypeName(UpgradeType type) {
-    switch (type) {
-    case OFFLINE_EARNINGS: return "OFFLINE_EARNINGS";
-    case FORMATION: return "FORMATION";
-    case FUEL: return "FUEL";
-    case POWER: return "POWER";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
 int UpgradeManager::GetLevel(UpgradeType type) const {
     return VTCore::SaveData::SaveStore::Get(LEVEL, UpgradeTypeName(type));
 }

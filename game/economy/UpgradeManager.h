@@ -4,6 +4,7 @@
 
 #include "core/utils/MonoSingleton.h"
 #include "engine/assets/TypeBuilder.h"
+#include "game/flow/UpgradeType.h"
 #include "savedata/SaveStore.h"
 
 class FuelUpgrade;
@@ -16,9 +17,11 @@ class EconomySettings;
 /// name, default 1) and are read afresh by every query.
 class UpgradeManager : public VTCore::Utils::MonoSingleton<UpgradeManager> {
 public:
-    /// The value names double as saved sub-keys.
-    enum UpgradeType { OFFLINE_EARNINGS = 0, FORMATION = 1, FUEL = 2, POWER = 3 };
-    static std::string UpgradeTypeName(UpgradeType type);
+    /// The flow's type, under the name callers and content have always used
+    /// (UpgradeManager::FUEL, UpgradeManager::UpgradeType::FUEL).
+    using UpgradeType = ::UpgradeType;
+    using enum ::UpgradeType;
+    static std::string UpgradeTypeName(UpgradeType type) { return ::UpgradeTypeName(type); }
 
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int MAX_FORMATIONS = 5;

@@ -32,8 +32,8 @@ void AddTraceArg(GameplayTraceArgs& args, const char* /*name*/, const glm::vec3&
     args.Json()["y"] = value.y;
     args.Json()["z"] = value.z;
 }
-void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeManager::UpgradeType value) {
-    args.Json()[name] = UpgradeManager::UpgradeTypeName(value);
+void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeType value) {
+    args.Json()[name] = UpgradeTypeName(value);
 }
 
 GameplayEventBase::GameplayEventBase(const char* name) : m_name(name) { Declared().push_back(this); }

@@ -9,7 +9,7 @@
 #include "core/utils/Delegate.h"
 #include "core/utils/MulticastEvent.h"
 #include "game/flow/GameplayEvent.h"
-#include "game/economy/UpgradeManager.h"
+#include "game/flow/UpgradeType.h"
 
 /// The game's event bus: components announce moments of a level to each other without holding
 /// references. A send calls every handler in the order in which they subscribed: at once, or,
@@ -29,7 +29,7 @@ public:
     GameplayEvents() = delete;
 
     using BasicDelegate = VTCore::Utils::Delegate<>;
-    using TypeDelegate = VTCore::Utils::Delegate<UpgradeManager::UpgradeType, int>;
+    using TypeDelegate = VTCore::Utils::Delegate<UpgradeType, int>;
     using BoolDelegate = VTCore::Utils::Delegate<bool>;
     // Declared for later use; no event carries them yet.
     using IntDelegate = VTCore::Utils::Delegate<int>;
@@ -38,7 +38,7 @@ public:
     using LongDelegate = VTCore::Utils::Delegate<int64_t>;
 
     using BasicEvent = GameplayEvent<>;
-    using TypeEvent = GameplayEvent<UpgradeManager::UpgradeType, int>;
+    using TypeEvent = GameplayEvent<UpgradeType, int>;
     using BoolEvent = GameplayEvent<bool>;
     using PlaceEvent = GameplayEvent<const glm::vec3&>;
 
@@ -62,9 +62,7 @@ public:
 
     // The send operations under their established names.
     static void SendDummyEvent() { DummyEvent.Send(); }
-    static void SendUpgraded(UpgradeManager::UpgradeType upgradeType, int level) {
-        UpgradePurchased.Send(upgradeType, level);
-    }
+    static void SendUpgraded(UpgradeType upgradeType, int level) { UpgradePurchased.Send(upgradeType, level); }
     static void SendFireworksEvent() { FireworksEvent.Send(); }
     static void SendTutorialShowTouchToGoEvent() { TutorialShowTouchToTurn.Send(); }
     static void SendTutorialKeepHoldingEvent() { TutorialKeepHolding.Send(); }
@@ -91,4 +89,4 @@ public:
 };
 
 /// An upgrade type appears in the trace under its name.
-void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeManager::UpgradeType value);
+void AddTraceArg(GameplayTraceArgs& args, const char* name, UpgradeType value);

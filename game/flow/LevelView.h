@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "game/flow/LevelOutcome.h"
 #include "game/flow/LevelStars.h"
+#include "game/flow/UpgradeType.h"
 
 namespace engine {
 class Camera;
@@ -85,6 +86,11 @@ public:
     virtual Train* GetTrain() const = 0;
     /// The truck's controller, else the train; none between levels.
     virtual Vehicle* GetVehicle() const = 0;
+    /// A train level is in play and has handed over its train.
+    virtual bool TrainLevelInPlay() const = 0;
+    /// Whether buying `type` changes the level in play: a train level that fixes its train's
+    /// tank or power itself makes that upgrade idle; on any other level every upgrade does.
+    virtual bool UpgradeChangesLevel(UpgradeType type) const = 0;
     /// The train a train level was lost with has left the rails (false on a truck level).
     virtual bool TrainHasFallenOff() const = 0;
     virtual glm::vec3 TruckContainerVelocity() const = 0;

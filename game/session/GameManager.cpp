@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "game/cargo/CargoManager.h"
 #include "game/economy/Wallet.h"
 #include "game/train/Train.h"
+#include "game/train/TrainLevel.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
 #include "game/session/LevelNeeds.h"
@@ -228,6 +230,18 @@ TruckController* GameManager::GetTruckController() const { return m_session->Get
 Truck* GameManager::GetTruck() const { return m_session->GetTruck(); }
 void GameManager::SetTrain(Train* train) { m_session->SetTrain(train); }
 Train* GameManager::GetTrain() const { return m_session->GetTrain(); }
+
+const TrainLevel* GameManager::InPlayTrainLevel() const {
+    if (!GetTrain()) return nullptr;
+    if (!m_trainLevel.Get()) m_trainLevel = engine::FindObjectOfType<TrainLevel>();
+    return m_trainLevel.Get();
+}
+
+bool GameManager::UpgradeChangesLevel(UpgradeType type) const {
+    const TrainLevel* trainLevel = InPlayTrainLevel();
+    return !trainLevel || trainLevel->UpgradeHasEffect(type);
+}
+
 Vehicle* GameManager::GetVehicle() const { return m_session->GetVehicle(); }
 
 float GameManager::FuelTankLevel() const {

@@ -29,6 +29,7 @@ class OverheadCam2;
 class Pickup;
 class PickupManager;
 class Train;
+class TrainLevel;
 class Truck;
 class TruckController;
 class Vehicle;
@@ -154,6 +155,8 @@ public:
     /// The vehicle the level is played with: the truck's controller, else the train; none
     /// between levels. The vehicle queries above ask it.
     Vehicle* GetVehicle() const override;
+    bool TrainLevelInPlay() const override { return InPlayTrainLevel() != nullptr; }
+    bool UpgradeChangesLevel(UpgradeType type) const override;
     bool HasCompletedLevel() const { return m_progression.HasCompletedLevel(); }
     int LevelNum() const { return m_progression.LevelNum(); }
     /// The level in play (an empty session before the first registration).
@@ -172,6 +175,8 @@ private:
     static std::string SceneNameOf(const Level* level);
     void OnUpgradePurchased(UpgradeManager::UpgradeType type, int level);
     void OnContainerIsEmpty();
+    /// The owner of the train handed over, once it is in the scene; none without a train.
+    const TrainLevel* InPlayTrainLevel() const;
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<OverheadCam2> m_camera;
@@ -194,4 +199,6 @@ private:
     Progression m_progression{m_levelKey, m_trainScenarioNames, m_truckLevelsPerTrainLevel, m_loadScenarios};
     std::unique_ptr<LevelSession> m_session = std::make_unique<LevelSession>();
     std::vector<LevelReport> m_reports;
+    // Found once per train level: the start screen asks every frame until the drive starts.
+    mutable engine::Ref<TrainLevel> m_trainLevel;
 };

@@ -8,7 +8,6 @@
 #include "game/flow/GameplayEvents.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/RectTransform.h"
-#include "game/train/TrainLevel.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/UpgradeButton.h"
 
@@ -42,8 +41,7 @@ void StartScreen::Update() {
 void StartScreen::ShowWhatTheLevelAsks() {
     // A train level hands its train to the game manager as it starts.
     LevelView* gm = LevelView::Existing();
-    if (!m_trainLevel.Get() && gm && gm->GetTrain()) m_trainLevel = engine::FindObjectOfType<TrainLevel>();
-    const TrainLevel* train = gm && gm->GetTrain() ? m_trainLevel.Get() : nullptr;
+    const bool train = gm && gm->TrainLevelInPlay();
     if (engine::Text* caption = m_captionText.Get()) {
         const std::string& wanted = train ? m_trainCaption : m_truckCaption;
         if (m_captionFontSize <= 0) m_captionFontSize = caption->fontSize();
@@ -58,7 +56,7 @@ void StartScreen::ShowWhatTheLevelAsks() {
     }
     std::vector<UpgradeButton*> shown;
     for (UpgradeButton* card : gameObject()->GetComponentsInChildren<UpgradeButton>(true)) {
-        const bool onSale = !train || train->UpgradeHasEffect(card->Type());
+        const bool onSale = !train || gm->UpgradeChangesLevel(card->Type());
         if (card->gameObject()->activeSelf() != onSale) card->gameObject()->SetActive(onSale);
         if (onSale) shown.push_back(card);
     }

@@ -13,8 +13,6 @@
 ///
 /// The caption says what the level asks (the truck's or the train's), and only the upgrade cards
 /// that change the level in play are on sale, in one row centred m_cardSpacing apart.
-class TrainLevel;
-
 class StartScreen : public UI::Screen {
 public:
     static constexpr const char* START_OUT_STATE = "StartOut";
@@ -45,7 +43,6 @@ private:
     std::string m_truckCaption = "DELIVER THE CARGO";
     std::string m_trainCaption = "DRIVE THE TRAIN TO THE STATION";
     float m_cardSpacing = 300.0f;
-    engine::Ref<TrainLevel> m_trainLevel;
     int m_captionFontSize = 0; // the template's size, the largest the caption is drawn
     std::string m_levelLabel;
     bool m_gameStarted = false;

@@ -7,6 +7,7 @@
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/flow/PassingVehicle.h"
 #include "game/vehicles/Drivetrain.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class UnitHUD;
 ///
 /// Units: distances along the track in world units from the spline's start, speeds in units
 /// per second, fuel in tank units.
-class Vehicle {
+class Vehicle : public PassingVehicle {
 public:
     /// Seconds between a failure (running dry short of the finish, a derailment) and the
     /// failed level-complete screen.
@@ -54,7 +55,7 @@ public:
     virtual bool IsDriving() const = 0;
     virtual bool HasFinished() const = 0;
     /// How far along the track the vehicle is (its front, for a train).
-    virtual float DistanceAlongTrack() const = 0;
+    float DistanceAlongTrack() const override = 0;
     /// Halts the vehicle for good: the level has ended another way (the empty-container
     /// screen). A failure wait still running is cancelled, so its screen never replaces that one.
     virtual void Stop() = 0;
@@ -72,7 +73,7 @@ public:
     const Drivetrain& Drive() const { return m_drive; }
     /// The box pickups that reach this vehicle jump into (a CargoVolume's): none when it has no
     /// container.
-    engine::BoxCollider* CargoContainer() const;
+    engine::BoxCollider* CargoContainer() const override;
     /// Fuel as a fraction of the tank, 0..1 (0 for a tank of no size).
     float FuelTankLevel() const;
     bool IsOutOfFuel() const { return Fuel() == 0.0f; }

@@ -13,7 +13,7 @@ cases=(
   'ui includes the game manager|game/ui/FuelGauge.cpp|append|#include "game/session/GameManager.h"|game/ui/FuelGauge.cpp:'
   'flow includes a screen|game/flow/Track.cpp|append|#include "game/ui/Screen.h"|game/flow may not include game/ui/Screen.h'
   'game includes SDL|game/ui/FuelGauge.cpp|append|#include <SDL.h>|is a back end'"'"'s header'
-  'known crossing gone|game/ui/StartScreen.cpp|drop|#include "game/train/TrainLevel.h"|no longer includes game/train/TrainLevel.h'
+  'known crossing gone|game/camera/OverheadCam2.cpp|drop|#include "game/vehicles/TruckController.h"|no longer includes game/vehicles/TruckController.h'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file how line want <<<"$c"

@@ -28,8 +28,8 @@ struct Listener {
         if (throwOnCall) throw std::runtime_error("handler failed");
     }
     void OnOther() { log->push_back(name + ".other"); }
-    void OnUpgrade(UpgradeManager::UpgradeType type, int level) {
-        log->push_back(name + ":" + UpgradeManager::UpgradeTypeName(type) + ":" + std::to_string(level));
+    void OnUpgrade(UpgradeType type, int level) {
+        log->push_back(name + ":" + UpgradeTypeName(type) + ":" + std::to_string(level));
     }
 };
 
@@ -130,8 +130,8 @@ TEST_F(GameplayEventsTest, FailingHandlerReachesTheSenderAndStopsTheRest) {
 
 TEST_F(GameplayEventsTest, UpgradePurchasedDeliversTypeAndLevelUnchanged) {
     GameplayEvents::UpgradePurchased.Subscribe({&a, &Listener::OnUpgrade});
-    GameplayEvents::SendUpgraded(UpgradeManager::POWER, 7);
-    GameplayEvents::SendUpgraded(UpgradeManager::OFFLINE_EARNINGS, 2);
+    GameplayEvents::SendUpgraded(UpgradeType::POWER, 7);
+    GameplayEvents::SendUpgraded(UpgradeType::OFFLINE_EARNINGS, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"a:POWER:7", "a:OFFLINE_EARNINGS:2"}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(GameplayEventsTest, TraceHookSeesEverySendWithItsArguments) {
         [&](const char* name, const nlohmann::json& args) { trace.push_back(std::string(name) + " " + args.dump()); });
     GameplayEvents::SendTutorialShowTouchToGoEvent();
     GameplayEvents::SendPausedEvent(true);
-    GameplayEvents::SendUpgraded(UpgradeManager::FUEL, 3);
+    GameplayEvents::SendUpgraded(UpgradeType::FUEL, 3);
     EXPECT_EQ(trace, (std::vector<std::string>{"TutorialShowTouchToTurn {}", "Paused {\"paused\":true}",
                                                "UpgradePurchased {\"level\":3,\"upgradeType\":\"FUEL\"}"}));
 }

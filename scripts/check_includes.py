@@ -50,9 +50,6 @@ KNOWN = {
     # The follow camera follows the truck's controller along the spline (its state, gradient,
     # speed, positions ahead): the vehicles' query face is to answer it.
     ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),
-    # The paint button paints the level's truck.
-    ("game/ui/PaintButton.cpp", "game/vehicles/TruckController.h"),
-    ("game/ui/PaintButton.cpp", "game/vehicles/TruckPaint.h"),
 }
 
 SOURCE_DIRS = ["engine", "core", "savedata", "kit", "game", "app"]

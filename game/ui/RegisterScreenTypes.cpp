@@ -16,7 +16,6 @@
 #include "game/ui/Screen.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/LevelMap.h"
-#include "game/ui/PaintButton.h"
 #include "game/ui/SettingsButton.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StartScreen.h"
@@ -36,7 +35,6 @@ void RegisterScreenTypes() {
     TypeRegistry::Register<LevelSelectScreen>("LevelSelectScreen");
     TypeRegistry::Register<SettingsButton>("SettingsButton");
     TypeRegistry::Register<LevelMap>("LevelMap");
-    TypeRegistry::Register<PaintButton>("PaintButton");
     TypeRegistry::Register<SettingsPanel>("SettingsPanel");
     TypeRegistry::Register<GraphicsSettingWidget>("GraphicsSettingWidget");
     TypeRegistry::Register<CargoCountUpBar>("CargoCountUpBar");

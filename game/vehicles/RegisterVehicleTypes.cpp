@@ -9,6 +9,7 @@
 #include "game/vehicles/TruckSplineController.h"
 #include "game/vehicles/TruckPaint.h"
 #include "game/vehicles/TruckUpgradeLook.h"
+#include "game/vehicles/PaintButton.h"
 
 void RegisterVehicleTypes() {
     using engine::TypeRegistry;
@@ -26,6 +27,7 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<Trailer>("Trailer");
     TypeRegistry::Register<TruckSplineController>("TruckSplineController");
     TypeRegistry::Register<TruckUpgradeLook>("TruckUpgradeLook");
+    TypeRegistry::Register<PaintButton>("PaintButton");
     TypeRegistry::Register<TruckPaint>("TruckPaint");
     TypeRegistry::Register<EngineSound>("EngineSound");
 }

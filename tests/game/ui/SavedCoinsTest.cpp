@@ -40,7 +40,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/LevelCompleteScreen.h"
-#include "game/ui/PaintButton.h"
+#include "game/vehicles/PaintButton.h"
 #include "game/ui/StartScreen.h"
 #include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"

@@ -22,7 +22,7 @@
 #include "game/ui/UpgradeButton.h"
 #include "game/flow/LevelStars.h"
 #include "game/ui/LevelMap.h"
-#include "game/ui/PaintButton.h"
+#include "game/vehicles/PaintButton.h"
 #include "game/vehicles/TruckDecal.h"
 #include "game/vehicles/TruckPaint.h"
 #include "engine/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "game/ui/PaintButton.h"
+#include "game/vehicles/PaintButton.h"
 
 #include <string>
 #include <vector>

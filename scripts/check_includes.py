@@ -44,13 +44,10 @@ app             : engine core savedata kit game game/flow game/economy game/came
 """
 # clang-format on
 
-# Includes that go against the table and are still to be removed, each with its reason. The
-# check fails on one that is no longer there, so the list only shrinks.
-KNOWN = {
-    # The follow camera follows the truck's controller along the spline (its state, gradient,
-    # speed, positions ahead): the vehicles' query face is to answer it.
-    ("game/camera/OverheadCam2.cpp", "game/vehicles/TruckController.h"),
-}
+# Includes that go against the table and are still to be removed, each as a (file, header) pair
+# with its reason. None today; the check fails on one that is no longer there, so such a list
+# only shrinks.
+KNOWN = set()
 
 SOURCE_DIRS = ["engine", "core", "savedata", "kit", "game", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

@@ -11,11 +11,11 @@
 #include "engine/spline/SplineContainer.h"
 #include "game/camera/CameraShake.h"
 #include "game/flow/CargoBin.h"
+#include "game/flow/FollowedVehicle.h"
 #include "game/flow/LevelView.h"
 #include "game/flow/Track.h"
 #include "game/flow/GameplayEvents.h"
 #include "game/flow/Level.h"
-#include "game/vehicles/TruckController.h"
 
 namespace {
 // The factors and constants the camera has always used; kept exact so angles match.
@@ -82,7 +82,9 @@ void OverheadCam2::OnCrossedFinishLine() { m_levelCompleted = true; }
 
 float OverheadCam2::HeadingAngle(const glm::vec3& dir) { return std::atan2(-dir.z, dir.x); }
 
-void OverheadCam2::InitFollowCarriage(TruckController* truck, bool resetCamera) {
+FollowedVehicle* OverheadCam2::Followed() const { return dynamic_cast<FollowedVehicle*>(m_truckController.Get()); }
+
+void OverheadCam2::InitFollowCarriage(FollowedVehicle* truck, bool resetCamera) {
     // Read only when it exists: the camera never creates the game manager.
     if (LevelView* gm = LevelView::Existing()) {
         if (Level* level = gm->CurrentLevel()) {
@@ -90,8 +92,8 @@ void OverheadCam2::InitFollowCarriage(TruckController* truck, bool resetCamera) 
             if (level->CameraElevationAngle() > 0) m_defaultElevationAngle = level->CameraElevationAngle();
         }
     }
-    LookAt = truck ? truck->transform() : nullptr;
-    m_truckController = truck;
+    LookAt = truck ? truck->FollowedComponent().transform() : nullptr;
+    m_truckController = truck ? &truck->FollowedComponent() : nullptr;
     m_elevationAngle = m_defaultElevationAngle * DEG_TO_RAD;
     if (resetCamera && LookAt) m_cameraDirection = HeadingAngle(LookAt->forward()) + m_yawAngle * DEG_TO_RAD;
 }
@@ -110,8 +112,8 @@ float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
         else if (r < -R)
             r = engine::SmoothDamp(r, -R, v, m_limitDamp, dt);
     }
-    TruckController* truck = m_truckController.Get();
-    if (truck && truck->State() != TruckController::TruckState::WAITING_AT_START) {
+    FollowedVehicle* truck = Followed();
+    if (truck && truck->HasLeftStart()) {
         // The level keeps its rest angle in radians; only the finish drift is in degrees.
         float rest = gm ? gm->CameraRestAngle() : 0.0f;
         if (m_levelCompleted) rest += m_finishLineDrift * DEG_TO_RAD;
@@ -122,8 +124,8 @@ float OverheadCam2::ApplyDirectionRule(float d, float h, float dt) const {
 }
 
 void OverheadCam2::DriftStep(float dt) {
-    TruckController* truck = m_truckController.Get();
-    float g = truck ? truck->Gradient() : 0.0f;
+    FollowedVehicle* truck = Followed();
+    float g = truck ? truck->FollowedGradient() : 0.0f;
     float target = std::max(std::atan(-g), m_defaultElevationAngle * DEG_TO_RAD);
     // The angle form works in degrees; the elevation is kept in radians.
     float v = 0.0f;
@@ -140,7 +142,7 @@ void OverheadCam2::DriftStep(float dt) {
 
     // A little further back the faster the truck goes, eased so a burst of speed is felt, not seen as a jump.
     const float speedShare =
-        truck ? std::clamp(truck->Speed() / std::max(1.0f, m_pullBackFullSpeed), 0.0f, 1.0f) : 0.0f;
+        truck ? std::clamp(truck->FollowedSpeed() / std::max(1.0f, m_pullBackFullSpeed), 0.0f, 1.0f) : 0.0f;
     m_pullBack =
         engine::SmoothDamp(m_pullBack, m_levelCompleted ? 0.0f : speedShare, m_pullBackVelocity, m_pullBackDamp, dt);
     const float distance = m_fullDistanceFromTarget * (1.0f + m_speedPullBack * m_pullBack);
@@ -152,17 +154,16 @@ void OverheadCam2::DriftStep(float dt) {
 }
 
 void OverheadCam2::LateUpdate() {
-    TruckController* truck = m_truckController.Get();
+    FollowedVehicle* truck = Followed();
     if (!truck) return;
     const float dt = engine::Time::deltaTime();
-    if (engine::SplineContainer* spline = truck->Spline()) {
-        float s = truck->DistanceAlongSpline();
+    if (engine::SplineContainer* spline = truck->FollowedSpline()) {
+        float s = truck->FollowedDistanceAlongSpline();
         glm::vec3 tangent, up;
         float len = spline->Length();
         auto rel = [&](float dist) { return spline->DistanceToRelative(std::clamp(dist, 0.0f, len)); };
-        truck->GetInterpolatedSourcePosition(rel(s + m_lookAtOffset), m_lookAtTarget, tangent, up);
-        truck->GetInterpolatedSourcePosition(rel(s + m_lookAtOffset + m_lookAheadOffset), m_lookAheadTarget, tangent,
-                                             up);
+        truck->FollowedPointAt(rel(s + m_lookAtOffset), m_lookAtTarget, tangent, up);
+        truck->FollowedPointAt(rel(s + m_lookAtOffset + m_lookAheadOffset), m_lookAheadTarget, tangent, up);
     }
     UpdateBinHold(dt);
     switch (m_cameraMode) {

@@ -7,7 +7,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
-class TruckController;
+class FollowedVehicle;
 
 /// Follows the truck from above and behind. In drift mode it circles the look-at point ahead of
 /// the truck at a fixed distance: its direction lags the vehicle's heading within a range,
@@ -28,7 +28,7 @@ public:
     void LateUpdate() override;
 
     /// Follows a newly spawned truck; resetCamera puts the direction behind its heading.
-    void InitFollowCarriage(TruckController* truck, bool resetCamera);
+    void InitFollowCarriage(FollowedVehicle* truck, bool resetCamera);
     engine::Camera* Camera() const { return m_camera.Get(); }
 
     // Readings for tests and tools.
@@ -53,7 +53,9 @@ private:
     void UpdateBinHold(float dt);
 
     engine::Ref<engine::Transform> LookAt;
-    engine::Ref<TruckController> m_truckController;
+    /// What it follows: the component's handle tells when it is gone.
+    FollowedVehicle* Followed() const;
+    engine::Ref<engine::Component> m_truckController;
     engine::Ref<engine::Transform> MoveTo;
     float ChaseTime = 0.5f;
     float m_finishLineChaseTime = 0.7f;

@@ -2,6 +2,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/scene/Ref.h"
+#include "game/flow/FollowedVehicle.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/vehicles/VehicleController.h"
 
@@ -21,7 +22,7 @@ class UnitHUD;
 ///
 /// Set up by the game manager, in this order: SetSpline, SetMaxFuel, SetPower, Setup. Speeds in
 /// units per second, distances in world units from the spline's start, fuel in tank units.
-class TruckController : public VehicleController, public Vehicle {
+class TruckController : public VehicleController, public Vehicle, public FollowedVehicle {
 public:
     enum class TruckState {
         WAITING_AT_START = 0,
@@ -79,6 +80,17 @@ public:
 
     // --- Reads for the camera, HUD and tools ---
     TruckState State() const { return m_state; }
+
+    // --- What the follow camera reads ---
+    engine::Component& FollowedComponent() override { return *this; }
+    bool HasLeftStart() const override { return m_state != TruckState::WAITING_AT_START; }
+    float FollowedGradient() const override { return Gradient(); }
+    float FollowedSpeed() const override { return Speed(); }
+    engine::SplineContainer* FollowedSpline() const override { return Spline(); }
+    float FollowedDistanceAlongSpline() override { return DistanceAlongSpline(); }
+    void FollowedPointAt(float relative, glm::vec3& position, glm::vec3& tangent, glm::vec3& up) override {
+        GetInterpolatedSourcePosition(relative, position, tangent, up);
+    }
     /// Rise over horizontal run of the truck's forward direction, as of the last driving step.
     float Gradient() const { return m_drive.Gradient(); }
     float Friction() const { return m_drive.m_friction; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The include check passes on the tree and refuses a copy of it with one fault put in: an
-# include against the table, a back end's header above the engine, a known crossing that is gone.
+# include against the table, a back end's header above the engine.
 set -u
 src=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -13,7 +13,7 @@ cases=(
   'ui includes the game manager|game/ui/FuelGauge.cpp|append|#include "game/session/GameManager.h"|game/ui/FuelGauge.cpp:'
   'flow includes a screen|game/flow/Track.cpp|append|#include "game/ui/Screen.h"|game/flow may not include game/ui/Screen.h'
   'game includes SDL|game/ui/FuelGauge.cpp|append|#include <SDL.h>|is a back end'"'"'s header'
-  'known crossing gone|game/camera/OverheadCam2.cpp|drop|#include "game/vehicles/TruckController.h"|no longer includes game/vehicles/TruckController.h'
+  'camera includes a vehicle|game/camera/OverheadCam2.cpp|append|#include "game/vehicles/TruckController.h"|game/camera may not include game/vehicles/TruckController.h'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file how line want <<<"$c"

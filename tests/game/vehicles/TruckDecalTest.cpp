@@ -37,12 +37,7 @@ class TruckDecalTest : public VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterSplineTypes();
-        engine::RegisterUITypes();
-        RegisterGameTypes();
-        engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+        UseShippedContent();
         PlayerPrefs::DeleteAll();
     }
     void TearDown() override {

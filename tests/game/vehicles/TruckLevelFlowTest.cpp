@@ -39,13 +39,8 @@ class TruckLevelFlowTest : public VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterSplineTypes();
-        engine::RegisterUITypes();
-        RegisterGameTypes();
         engine::PlayerPrefs::DeleteKey(GameManager::LEVEL_KEY);
-        engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+        UseShippedContent();
         engine::AssetDatabase::SetInMemory("scenes/VehicleTestLevel", LEVEL_SCENE);
         engine::SceneManager::LoadScene("VehicleTestLevel", engine::LoadSceneMode::Additive);
         Step();

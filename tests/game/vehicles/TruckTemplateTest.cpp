@@ -49,12 +49,7 @@ class TruckTemplateTest : public VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterSplineTypes();
-        engine::RegisterUITypes();
-        RegisterGameTypes();
-        engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
+        UseShippedContent();
         m_spline = MakeStraightSpline(1000.0f);
         MakeTrack(m_spline, 100.0f, 95.0f);
     }

@@ -1,6 +1,12 @@
 #include "tests/game/vehicles/VehicleFixture.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/spline/SplineTypes.h"
+#include "engine/ui/UITypes.h"
+#include "game/RegisterGameTypes.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -62,6 +68,15 @@ TrailerController* VehicleTest::MakeTrailer(TruckController* truck, VehicleContr
     auto* trailer = body->AddComponent<TrailerController>();
     trailer->Setup(truck, inFront);
     return trailer;
+}
+
+void VehicleTest::UseShippedContent() {
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterSplineTypes();
+    engine::RegisterUITypes();
+    RegisterGameTypes();
+    engine::AssetDatabase::SetRoot(HAUL_ASSETS_DIR);
 }
 
 void VehicleTest::Hold(bool held) { engine::Input::SetHeld(engine::InputChannel::Scripted, held); }

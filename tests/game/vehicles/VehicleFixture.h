@@ -48,6 +48,9 @@ protected:
     }
     haul::test::HeadlessWorld& world() { return *m_world; }
 
+    /// Registers every type the shipped templates use and reads content from the shipped assets.
+    void UseShippedContent();
+
     /// Puts the truck into driving at a place and speed with a given fuel level.
     void Drive(TruckController* truck, float splinePos, float speed, float fuel);
 
